@@ -1,0 +1,409 @@
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/text.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+constexpr std::size_t kReadBuffer = 1 << 16;
+
+std::string slashes(const std::string& name) {
+  std::string out = name;
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+bool exists_exact(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> directory_names(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
+  return true;
+}
+
+// Joins a directory prefix ("" or ending in "/") and one component, matching the component
+// without regard to case when it does not exist as written.
+std::string join_component(const std::string& prefix, const std::string& comp) {
+  std::string exact = prefix + comp;
+  if (comp.empty() || comp == "." || comp == ".." || exists_exact(exact)) return exact;
+  for (const std::string& n : directory_names(prefix))
+    if (equal_ignoring_case(n, comp)) return prefix + n;
+  return exact;
+}
+
+// Splits a resolved name into directory prefix (ending in "/" or empty) and last component.
+void split_last(const std::string& path, std::string& dir, std::string& file) {
+  std::size_t p = path.rfind('/');
+  if (p == std::string::npos) {
+    dir.clear();
+    file = path;
+  } else {
+    dir = path.substr(0, p + 1);
+    file = path.substr(p + 1);
+  }
+}
+
+bool has_wildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+}  // namespace
+
+std::string command_tail_from(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+std::string program_directory(const char* argv0) {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string path;
+  if (n > 0) {
+    path.assign(buf, n);
+  } else if (argv0 && realpath(argv0, buf)) {
+    path = buf;
+  }
+  std::size_t p = path.rfind('/');
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string current_directory() {
+  char buf[PATH_MAX];
+  std::string dir = getcwd(buf, sizeof buf) ? buf : ".";
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::size_t last_separator(const std::string& name) { return name.find_last_of("\\/"); }
+
+std::string resolve_name(const std::string& name) {
+  std::string path = slashes(name);
+  if (path.empty() || exists_exact(path)) return path;
+  std::string out;
+  std::size_t start = 0;
+  if (path[0] == '/') {
+    out = "/";
+    start = 1;
+  }
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    std::string comp = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    out = join_component(out, comp);
+    if (end == std::string::npos) break;
+    out += '/';
+    start = end + 1;
+  }
+  return out;
+}
+
+bool wildcard_match(const std::string& pattern, const std::string& name) {
+  // "*.*" matches every name, names without a "." included.
+  if (pattern == "*.*") return true;
+  std::size_t p = 0, n = 0, star = std::string::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || to_upper(pattern[p]) == to_upper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  // "NAME.*" also matches "NAME", as on DOS.
+  if (p + 2 == pattern.size() && pattern[p] == '.' && pattern[p + 1] == '*') return true;
+  return p == pattern.size();
+}
+
+bool file_exists(const std::string& name) {
+  if (name.empty() || is_separator(name.back())) return false;
+  std::string path = slashes(name);
+  std::string dir, file;
+  split_last(path, dir, file);
+  if (!has_wildcards(file)) return exists_exact(resolve_name(path));
+  std::string rdir = dir.empty() ? dir : resolve_name(dir.substr(0, dir.size() - 1)) + "/";
+  for (const std::string& n : directory_names(rdir))
+    if (wildcard_match(file, n)) return true;
+  return false;
+}
+
+std::vector<std::string> find_files(const std::string& spec) {
+  std::vector<std::string> out;
+  if (spec.empty() || is_separator(spec.back())) return out;
+  std::string path = slashes(spec);
+  std::string dir, file;
+  split_last(path, dir, file);
+  std::string rdir = dir.empty() ? dir : resolve_name(dir.substr(0, dir.size() - 1)) + "/";
+  for (const std::string& n : directory_names(rdir)) {
+    if (n[0] == '.') continue;
+    if (!wildcard_match(file, n)) continue;
+    if (!has_wildcards(file) && !equal_ignoring_case(file, n)) continue;
+    struct stat st;
+    if (stat((rdir + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(n);
+  }
+  return out;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (stat(resolve_name(a).c_str(), &sa) != 0 || stat(resolve_name(b).c_str(), &sb) != 0)
+    return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool is_directory(const std::string& name) {
+  struct stat st;
+  return stat(resolve_name(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool delete_file(const std::string& name) { return unlink(resolve_name(name).c_str()) == 0; }
+
+std::string device_path(const std::string& name) {
+  std::string n = upper(name);
+  if (n.size() == 5 && n[4] == ':') n.pop_back();
+  if (n.size() != 4 || n[3] < '1' || n[3] > '4') return "";
+  int unit = n[3] - '1';
+  std::string base = n.substr(0, 3);
+  if (base != "LPT" && base != "COM") return "";
+  if (const char* env = std::getenv(("SCRIVLOX_" + n).c_str()); env && *env) return env;
+  return (base == "LPT" ? "/dev/lp" : "/dev/ttyS") + std::to_string(unit);
+}
+
+// ---- InputFile
+
+InputFile::~InputFile() { close(); }
+
+bool InputFile::open(const std::string& name) {
+  close();
+  if (name.empty() || is_separator(name.back())) return false;
+  std::string path = resolve_name(name);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  buf_.resize(kReadBuffer);
+  pos_ = len_ = 0;
+  eof_ = failed_ = false;
+  return true;
+}
+
+void InputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  pos_ = len_ = 0;
+  eof_ = true;
+}
+
+bool InputFile::fill() {
+  if (eof_ || fd_ < 0) return false;
+  pos_ = 0;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    if (n > 0) {
+      len_ = static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    len_ = 0;
+    eof_ = true;
+    return false;
+  }
+}
+
+int InputFile::peek() {
+  if (pos_ >= len_ && !fill()) return -1;
+  unsigned char c = static_cast<unsigned char>(buf_[pos_]);
+  if (c == kCtrlZ) {
+    eof_ = true;
+    pos_ = len_ = 0;
+    return -1;
+  }
+  return c;
+}
+
+int InputFile::get() {
+  int c = peek();
+  if (c >= 0) ++pos_;
+  return c;
+}
+
+bool InputFile::at_end() { return peek() < 0; }
+
+bool InputFile::read_line(std::string& line) {
+  line.clear();
+  if (peek() < 0) return false;
+  for (;;) {
+    if (pos_ >= len_ && !fill()) return true;
+    const char* start = buf_.data() + pos_;
+    const char* end = buf_.data() + len_;
+    const char* p = start;
+    while (p < end && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
+    line.append(start, p - start);
+    pos_ += p - start;
+    if (p == end) continue;
+    char c = *p;
+    if (c == kCtrlZ) {
+      eof_ = true;
+      pos_ = len_ = 0;
+      return true;
+    }
+    ++pos_;
+    if (c == '\r' && peek() == '\n') ++pos_;
+    return true;
+  }
+}
+
+// ---- OutputFile
+
+OutputFile::~OutputFile() { close(); }
+
+bool OutputFile::open(const std::string& name, bool allow_stdout) {
+  close();
+  failed_ = false;
+  error_.clear();
+  len_ = 0;
+  if (allow_stdout && name == "-") {
+    fd_ = STDOUT_FILENO;
+    owns_fd_ = false;
+    path_ = "-";
+    return true;
+  }
+  std::string dev = device_path(name);
+  path_ = dev.empty() ? resolve_name(name) : dev;
+  if (path_.empty() || path_.back() == '/') {
+    error_ = "no file name";
+    return false;
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (dev.empty() ? O_TRUNC : 0);
+  fd_ = ::open(path_.c_str(), flags, 0666);
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  owns_fd_ = true;
+  return true;
+}
+
+bool OutputFile::flush() {
+  std::size_t done = 0;
+  while (done < len_ && fd_ >= 0) {
+    ssize_t n = ::write(fd_, buf_ + done, len_ - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (!failed_) error_ = std::strerror(n < 0 ? errno : ENOSPC);
+      failed_ = true;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  len_ = 0;
+  return !failed_;
+}
+
+void OutputFile::spill(const char* data, std::size_t n) {
+  flush();
+  while (n > 0 && fd_ >= 0) {
+    ssize_t w = ::write(fd_, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (!failed_) error_ = std::strerror(w < 0 ? errno : ENOSPC);
+      failed_ = true;
+      return;
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+bool OutputFile::close() {
+  if (fd_ < 0) return !failed_;
+  flush();
+  if (owns_fd_) {
+    if (::close(fd_) != 0 && !failed_) {
+      failed_ = true;
+      error_ = std::strerror(errno);
+    }
+  }
+  fd_ = -1;
+  return !failed_;
+}
+
+bool read_whole_file(const std::string& name, std::string& data) {
+  data.clear();
+  if (name.empty() || is_separator(name.back())) return false;
+  int fd = ::open(resolve_name(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  char buf[kReadBuffer];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return n == 0;
+    }
+    data.append(buf, n);
+  }
+}
+
+ClockTime clock_now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  char* end = nullptr;
+  long long e = epoch ? std::strtoll(epoch, &end, 10) : 0;
+  if (epoch && *epoch && end && *end == '\0') {
+    t = static_cast<std::time_t>(e);
+    gmtime_r(&t, &tm);
+  } else {
+    localtime_r(&t, &tm);
+  }
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace scrivlox

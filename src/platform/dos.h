@@ -1,0 +1,138 @@
+// The DOS services the program was written against, on POSIX: the command tail, the program's
+// and the current directory, name lookup that ignores letter case, wildcards, find-first /
+// find-next, byte files for reading and writing, devices, deletion and the clock.
+//
+// Names arrive as the program holds them: "\" or "/" as separators, any letter case. A name
+// that does not exist as written is looked up component by component without regard to case;
+// an exact match wins, otherwise the first case variant in byte order.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace scrivlox {
+
+// The arguments joined by single blanks with one blank in front, as DOS passes the tail.
+std::string command_tail_from(int argc, char** argv);
+// Directory of the running executable (its real path), ending in "/".
+std::string program_directory(const char* argv0);
+// The current directory, ending in "/".
+std::string current_directory();
+
+// True when a separator ("\" or "/") is at position i of name.
+inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+// Position of the last separator, or npos.
+std::size_t last_separator(const std::string& name);
+
+// The path on this system that the name stands for: "\" turned into "/", and components that
+// do not exist as written matched without regard to case. Components that match nothing are
+// kept as written, so the result can name a file about to be created.
+std::string resolve_name(const std::string& name);
+
+// Whether at least one directory entry matches the name (wildcards "*" and "?" allowed in its
+// last component, every kind of entry counted). An empty name or one ending in a separator
+// matches nothing.
+bool file_exists(const std::string& name);
+
+// Names of the plain files (no directories, no hidden files) that a specification matches,
+// sorted in byte order; wildcards allowed in the last component. Errors give no names.
+std::vector<std::string> find_files(const std::string& spec);
+
+// Case-blind DOS wildcard match of one name component.
+bool wildcard_match(const std::string& pattern, const std::string& name);
+
+// True when both names lead to the same existing file (links and case variants included).
+bool same_file(const std::string& a, const std::string& b);
+
+// Whether the name is a directory (after the name lookup).
+bool is_directory(const std::string& name);
+
+bool delete_file(const std::string& name);
+
+// A device name LPT1..LPT4 or COM1..COM4 (any case, optional ":") maps to its device file, or
+// to the file that SCRIVLOX_LPT1.. names; other names give "".
+std::string device_path(const std::string& name);
+
+// A file read as bytes, buffered. Lines end at CR LF, LF or a lone CR; a byte 26 (Ctrl-Z)
+// ends the file; a last line without a line end is a line.
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool open(const std::string& name);  // false for a missing, unreadable or directory name
+  bool is_open() const { return fd_ >= 0; }
+  void close();
+  // Next byte, or -1 at the end of the file (Ctrl-Z ends it).
+  int get();
+  int peek();
+  bool at_end();
+  // Reads the next line without its line end; false at the end of the file.
+  bool read_line(std::string& line);
+  bool failed() const { return failed_; }
+
+ private:
+  bool fill();
+  int fd_ = -1;
+  std::vector<char> buf_;
+  std::size_t pos_ = 0, len_ = 0;
+  bool eof_ = false, failed_ = false;
+};
+
+// A file or device written as bytes, buffered. Write errors are kept: failed() tells whether
+// anything was lost, error() why.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens (replacing) the named file, a device name or, for "-" when allowed, standard output.
+  bool open(const std::string& name, bool allow_stdout = false);
+  bool is_open() const { return fd_ >= 0; }
+  bool close();  // flushes; false when anything could not be written
+  void write(const char* data, std::size_t n) {
+    if (n > sizeof buf_ - len_) {
+      spill(data, n);
+      return;
+    }
+    std::memcpy(buf_ + len_, data, n);
+    len_ += n;
+  }
+  void write(const std::string& s) { write(s.data(), s.size()); }
+  void put(char c) {
+    if (len_ == sizeof buf_) flush();
+    buf_[len_++] = c;
+  }
+  bool flush();
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  void spill(const char* data, std::size_t n);
+  int fd_ = -1;
+  bool owns_fd_ = true;
+  char buf_[1 << 16];
+  std::size_t len_ = 0;
+  bool failed_ = false;
+  std::string error_, path_;
+};
+
+// Whole-file read as bytes; false when the file cannot be read.
+bool read_whole_file(const std::string& name, std::string& data);
+
+// The clock: local time, or the instant of SOURCE_DATE_EPOCH in UTC when it is set.
+struct ClockTime {
+  int year, month, day, hour, minute, second;
+};
+ClockTime clock_now();
+
+}  // namespace scrivlox

@@ -1,0 +1,46 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace scrivlox {
+
+namespace {
+
+// Written before a run starts and read in the handler: a fixed buffer, no allocation there.
+char g_work_file[4096];
+volatile sig_atomic_t g_have_work_file = 0;
+void (*volatile g_restore)() = nullptr;
+
+void on_signal(int sig) {
+  if (g_have_work_file) unlink(g_work_file);
+  if (auto restore = g_restore) {
+    g_restore = nullptr;
+    restore();
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+void set_interrupt_work_file(const std::string& path) {
+  g_have_work_file = 0;
+  if (path.empty() || path.size() >= sizeof g_work_file) return;
+  std::memcpy(g_work_file, path.c_str(), path.size() + 1);
+  g_have_work_file = 1;
+}
+
+void set_interrupt_restore(void (*restore)()) { g_restore = restore; }
+
+}  // namespace scrivlox

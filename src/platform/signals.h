@@ -1,0 +1,15 @@
+// Interruption: SIGINT, SIGTERM and SIGHUP delete the work file of the run in progress,
+// restore the terminal and end the program by the same signal.
+#pragma once
+
+#include <string>
+
+namespace scrivlox {
+
+void install_signal_handlers();
+// The absolute name of the work file to delete when interrupted; "" when no run is going on.
+void set_interrupt_work_file(const std::string& path);
+// Called (once) when interrupted, before the program ends: restores the terminal.
+void set_interrupt_restore(void (*restore)());
+
+}  // namespace scrivlox

@@ -1,0 +1,27 @@
+// Byte-string helpers for code page 437 text: ASCII-only case mapping and character classes,
+// trimming and the fixed-width fields of the documentation. Nothing here depends on the locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace scrivlox {
+
+inline bool is_ascii_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline char to_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+std::string upper(std::string_view s);
+std::string trim(std::string_view s);        // blanks at both ends
+std::string trim_right(std::string_view s);  // blanks at the end
+std::string trim_left(std::string_view s);
+// Blank-padded or cut to exactly width bytes.
+std::string fixed(std::string_view s, std::size_t width);
+
+// A number in decimal with a sign position in front: " 80", "-3".
+std::string signed_number(long value);
+// A number right-aligned in a field of width places; a number too wide is written in full,
+// preceded by "%".
+std::string number_field(long value, int width);
+
+}  // namespace scrivlox

@@ -1,0 +1,95 @@
+// The two program-wide records: Options, the run settings that the command line, the
+// configuration file, the menus and the dialogs write; and RunState, the counters, levels,
+// prefixes and channels of one processing run. Settings are 16-bit; counters that grow with
+// the input are 32-bit, so that large programs never wrap them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace scrivlox {
+
+constexpr int16_t kOn = -1;
+constexpr int16_t kOff = 0;
+
+struct Options {
+  // Integer options 1..12, in their fixed order.
+  int16_t mak_list = 0;
+  int16_t doc_output = 0;
+  int16_t make_indented = 0;
+  int16_t local_vars = 0;
+  int16_t global_vars = 0;
+  int16_t local_keys = 0;
+  int16_t global_keys = 0;
+  int16_t process_includes = 0;
+  int16_t language = 0;
+  int16_t indent_width = 3;
+  int16_t line_length = 80;
+  int16_t page_length = 60;
+  // Text options 1..7.
+  std::string output_name;
+  std::string indent_ext;
+  std::string page_header;
+  std::string config_path;
+  std::string keyword_path;
+  std::string help_path;
+  std::string source_path;
+  std::string input_name;
+};
+
+// One open control structure.
+struct OpenStructure {
+  char kind;             // F D C I S X
+  int32_t start_line;    // listing line of the opening statement
+  std::string file;      // file that holds it, as it was opened
+  int32_t physical_line; // its line number in that file
+};
+
+constexpr int kMaxIncludeLevel = 10;
+
+struct RunState {
+  bool concordance_on = false;
+  int32_t source_line = 1;
+  int32_t listing_line = 1;
+  int32_t page_line = 5;
+  int32_t page_number = 0;
+  int32_t subroutine_number = 1;
+  std::string subroutine_name;
+  std::vector<OpenStructure> structure_stack;  // grows as needed; top at back()
+  std::vector<int32_t> case_numbers;           // saved CASE numbers of enclosing DO CASEs
+  int32_t case_depth = 0;
+  std::string bar_prefix;
+  std::string indent_prefix;
+  int include_level = 1;
+  int probe_count = 0;  // how many probe bytes the binary-file test read (0..2)
+  int probe_byte_1 = 0;
+  int probe_byte_2 = 0;
+  std::string heading_time;
+
+  // The run's copies of the page settings.
+  int16_t indent_width = 3;
+  int16_t line_length = 80;
+  int16_t page_length = 60;
+
+  // Channels.
+  OutputFile doc_out;
+  OutputFile indent_out;
+  InputFile source_in;
+  InputFile mak_in;
+  // Input channel of each include level (entry 0 is level 1, the top-level file).
+  std::vector<std::unique_ptr<InputFile>> include_channel;
+  InputFile* current_channel = nullptr;
+  // Name of the file read at each include level, for the problem reports.
+  std::vector<std::string> include_name;
+  // Physical line about to be read at each include level.
+  std::vector<int32_t> include_line;
+
+  // Set when the run must stop early (a store or output failure); every loop tests it.
+  bool stopping = false;
+};
+
+}  // namespace scrivlox

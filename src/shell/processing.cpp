@@ -1,0 +1,7 @@
+#include "shell/processing.h"
+
+namespace scrivlox {
+
+void run_processing(Context&, int) {}
+
+}  // namespace scrivlox

@@ -1,0 +1,31 @@
+// Keyword lists: the words of the chosen xBase dialect, read from a keyword file in the dBase
+// table layout, and the four-letter look-up that tells keywords from variables.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/context.h"
+
+namespace scrivlox {
+
+struct KeywordTable {
+  std::vector<std::string> words;  // entries 1..count are words[0..count-1]
+};
+
+// The keyword file of a language 1..4, "" for any other.
+std::string keyword_file_name(int language);
+
+// Parses the bytes of a keyword file. Every read is checked against the size: a damaged file
+// gives a shorter table, never a read outside the data.
+KeywordTable parse_keyword_file(std::string_view data);
+
+// Loads the file of ctx.opt.language from ctx.opt.keyword_path; false when it is missing or
+// holds no keyword.
+bool load_keywords(Context& ctx);
+
+// 0 when the name is not a keyword, otherwise the (1-based) entry that matched.
+int find_keyword(const KeywordTable& table, std::string_view name);
+
+}  // namespace scrivlox

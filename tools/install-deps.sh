@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian packages the build and the tests need, when any is missing.
+# Run as root it uses apt-get; otherwise it names what is missing and stops.
+set -e
+need=""
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+for p in cmake g++ make pkg-config libncurses-dev libsqlite3-dev libgtest-dev tmux python3; do
+  have_pkg "$p" || need="$need $p"
+done
+[ -z "$need" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  echo "Installing:$need"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq || true
+  apt-get install -y -qq $need >/dev/null
+else
+  echo "Missing packages:$need" >&2
+  echo "Install them with: sudo apt-get install$need" >&2
+  exit 1
+fi
