@@ -1,0 +1,17 @@
+// The file chooser: a file specification typed, checked, looked up and taken, or picked from
+// the list of matching names; an existing output file needs confirmation.
+#pragma once
+
+#include <string>
+
+#include "shell/context.h"
+
+namespace scrivlox {
+
+constexpr int kChooseOutput = 0;
+constexpr int kChooseInput = 1;
+
+// Runs the chooser; name changes only when a file is taken.
+void choose_file(Context& ctx, int mode, std::string& name);
+
+}  // namespace scrivlox
