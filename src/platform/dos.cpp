@@ -268,6 +268,31 @@ int InputFile::get() {
   return c;
 }
 
+std::size_t InputFile::read_raw(unsigned char* out, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    if (pos_ >= len_ && !fill()) break;
+    out[got++] = static_cast<unsigned char>(buf_[pos_++]);
+  }
+  return got;
+}
+
+void InputFile::unget(const std::string& bytes) {
+  if (bytes.empty() || fd_ < 0) return;
+  if (pos_ >= bytes.size()) {
+    pos_ -= bytes.size();
+    std::memcpy(buf_.data() + pos_, bytes.data(), bytes.size());
+    return;
+  }
+  std::vector<char> rest(buf_.begin() + static_cast<long>(pos_), buf_.begin() + static_cast<long>(len_));
+  buf_.assign(bytes.begin(), bytes.end());
+  buf_.insert(buf_.end(), rest.begin(), rest.end());
+  if (buf_.size() < kReadBuffer) buf_.resize(kReadBuffer);
+  len_ = bytes.size() + rest.size();
+  pos_ = 0;
+  eof_ = false;
+}
+
 bool InputFile::at_end() { return peek() < 0; }
 
 bool InputFile::read_line(std::string& line) {

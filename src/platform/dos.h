@@ -76,6 +76,10 @@ class InputFile {
   // Reads the next line without its line end; false at the end of the file.
   bool read_line(std::string& line);
   bool failed() const { return failed_; }
+  // Reads up to n bytes as they are (Ctrl-Z included); returns how many there were.
+  std::size_t read_raw(unsigned char* out, std::size_t n);
+  // Puts bytes back in front of what is still to be read.
+  void unget(const std::string& bytes);
 
  private:
   bool fill();

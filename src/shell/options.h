@@ -53,6 +53,7 @@ constexpr int kMaxIncludeLevel = 10;
 
 struct RunState {
   bool concordance_on = false;
+  bool keywords_on = false;  // a keyword list is loaded: names are told apart
   int32_t source_line = 1;
   int32_t listing_line = 1;
   int32_t page_line = 5;
@@ -81,7 +82,7 @@ struct RunState {
   InputFile source_in;
   InputFile mak_in;
   // Input channel of each include level (entry 0 is level 1, the top-level file).
-  std::vector<std::unique_ptr<InputFile>> include_channel;
+  std::vector<InputFile*> include_channel;
   InputFile* current_channel = nullptr;
   // Name of the file read at each include level, for the problem reports.
   std::vector<std::string> include_name;

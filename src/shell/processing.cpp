@@ -1,7 +1,313 @@
 #include "shell/processing.h"
 
+#include "analysis/line_loop.h"
+#include "analysis/report_pages.h"
+#include "platform/signals.h"
+#include "platform/text.h"
+#include "shell/config_file.h"
+#include "xref/contents.h"
+#include "xref/keywords.h"
+#include "xref/xref_reports.h"
+#include "xref/xref_store.h"
+
 namespace scrivlox {
 
-void run_processing(Context&, int) {}
+namespace {
+
+constexpr int kMenuMode = 1;
+
+// Every run alert is a box at rows 10 to 15, columns 10 to 70, printed in mode 2.
+int run_alert(Context& ctx, const std::string& text, const std::string& b1 = "",
+              const std::string& b2 = "") {
+  return ctx.alert(2, text, 10, 10, 15, 70, b1, b2);
+}
+
+void reset_run_state(Context& ctx) {
+  RunState& r = ctx.run;
+  const Options& o = ctx.opt;
+  r.concordance_on = o.local_vars || o.global_vars || o.local_keys || o.global_keys;
+  r.keywords_on = false;
+  r.page_number = 0;
+  r.page_line = 5;
+  r.listing_line = 1;
+  r.source_line = 1;
+  r.subroutine_number = 1;
+  r.subroutine_name.clear();
+  r.case_depth = 0;
+  r.structure_stack.clear();
+  r.case_numbers.clear();
+  r.bar_prefix.clear();
+  r.indent_prefix.clear();
+  r.include_level = 1;
+  r.include_channel.assign(kMaxIncludeLevel, nullptr);
+  r.include_name.assign(kMaxIncludeLevel, std::string());
+  r.include_line.assign(kMaxIncludeLevel, 0);
+  r.current_channel = nullptr;
+  r.probe_count = r.probe_byte_1 = r.probe_byte_2 = 0;
+  r.heading_time.clear();
+  r.indent_width = o.indent_width;
+  r.line_length = o.line_length;
+  r.page_length = o.page_length;
+  r.stopping = false;
+}
+
+// The text after the last separator, up to the first "." of that text.
+std::string base_name(const std::string& name) {
+  std::size_t sep = last_separator(name);
+  std::string file = sep == std::string::npos ? name : name.substr(sep + 1);
+  return file.substr(0, file.find('.'));
+}
+
+// The source name with the extension of its file part replaced.
+std::string indented_name(const std::string& name, const std::string& ext) {
+  std::size_t sep = last_separator(name);
+  std::size_t dot = name.find('.', sep == std::string::npos ? 0 : sep + 1);
+  return name.substr(0, dot) + "." + trim(ext);
+}
+
+class Run {
+ public:
+  Run(Context& ctx, int mode) : ctx_(ctx), o_(ctx.opt), r_(ctx.run), mode_(mode) {}
+
+  void go() {
+    reset_run_state(ctx_);
+    if (!open_store() || !check_output_is_no_source() || !open_output()) {
+      stop_early();
+      return;
+    }
+    load_keyword_list();
+    bool completed = o_.mak_list ? mak_loop() : single_file();
+    if (completed && !failure()) write_reports();
+    if (!completed || failure()) {
+      report_failure();
+      stop_early();
+      return;
+    }
+    finish();
+  }
+
+ private:
+  bool open_store() {
+    ctx_.store = std::make_unique<XrefStore>();
+    work_file_ = kWorkFileName;
+    set_interrupt_work_file(current_directory() + work_file_);
+    StoreOpen so = ctx_.store->create(work_file_, r_.concordance_on);
+    if (so == StoreOpen::kInUse) {
+      run_alert(ctx_, std::string("The work file ") + kWorkFileName +
+                          " is in use by another run in this directory.");
+      return false;
+    }
+    if (so != StoreOpen::kOk) {
+      run_alert(ctx_, std::string("The work file ") + kWorkFileName +
+                          " cannot be created here: " + ctx_.store->error() + ".");
+      return false;
+    }
+    return true;
+  }
+
+  // The documentation must never replace a file it documents.
+  bool check_output_is_no_source() {
+    if (!o_.doc_output || ctx_.doc_to_stdout) return true;
+    std::vector<std::string> sources{o_.input_name};
+    if (o_.mak_list) {
+      InputFile list;
+      if (list.open(o_.input_name)) {
+        std::string entry;
+        while (read_item(list, entry)) sources.push_back(entry_name(entry));
+      }
+    }
+    for (const std::string& s : sources) {
+      if (same_file(s, o_.output_name)) {
+        run_alert(ctx_, "The documentation output " + o_.output_name + " is the source file " + s +
+                            "; nothing is written.");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool open_output() {
+    if (!o_.doc_output) return true;
+    if (!r_.doc_out.open(o_.output_name, ctx_.doc_to_stdout)) {
+      run_alert(ctx_, "Output " + o_.output_name + " cannot be opened: " + r_.doc_out.error() + ".");
+      return false;
+    }
+    return true;
+  }
+
+  void load_keyword_list() {
+    if (!r_.concordance_on || o_.language <= 0) return;
+    if (load_keywords(ctx_)) {
+      r_.keywords_on = true;
+      return;
+    }
+    run_alert(ctx_, "Keyword file " + o_.keyword_path + keyword_file_name(o_.language) +
+                        " not found or empty; keywords are not told apart.",
+              "OK");
+  }
+
+  std::string entry_name(const std::string& entry) const {
+    return last_separator(entry) == std::string::npos ? o_.source_path + entry : entry;
+  }
+
+  bool failure() const {
+    return r_.stopping || r_.doc_out.failed() || r_.indent_out.failed() || ctx_.store->failed();
+  }
+
+  // Reads the first bytes of the source; true when they look like text.
+  bool probe_is_text() {
+    unsigned char probe[2] = {0, 0};
+    r_.probe_count = static_cast<int>(r_.source_in.read_raw(probe, 2));
+    r_.probe_byte_1 = probe[0];
+    r_.probe_byte_2 = probe[1];
+    return probe[0] < 128 && probe[1] < 128;
+  }
+
+  // The name does not exist, or exists but cannot be read as a file.
+  std::string missing_text(const std::string& name) const {
+    if (file_exists(name) && !is_directory(name)) return "File " + name + " cannot be read.";
+    return "File " + name + " does not exist.";
+  }
+
+  bool mak_loop() {
+    const std::string list_name = o_.input_name;
+    if (!r_.mak_in.open(list_name)) {
+      run_alert(ctx_, missing_text(list_name), "OK");
+      return false;
+    }
+    bool completed = true;
+    std::string entry;
+    while (!failure() && read_item(r_.mak_in, entry)) {
+      o_.input_name = entry_name(entry);
+      if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
+        if (run_alert(ctx_, missing_text(o_.input_name), "Process Next File",
+                      "Return to Main Menu") == 2) {
+          completed = false;
+          break;
+        }
+        continue;
+      }
+      r_.source_line = 1;
+      if (!probe_is_text() &&
+          run_alert(ctx_, "File " + o_.input_name + " appears to be a binary file.",
+                    "Continue Processing", "Go to Next File") != 1) {
+        r_.source_in.close();
+        continue;
+      }
+      process_file();
+    }
+    r_.mak_in.close();
+    // The list's own name comes back, so that a second run reads the list again.
+    o_.input_name = list_name;
+    return completed;
+  }
+
+  bool single_file() {
+    if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
+      run_alert(ctx_, missing_text(o_.input_name), "OK");
+      return false;
+    }
+    if (!probe_is_text() &&
+        run_alert(ctx_, "File " + o_.input_name + " appears to be a binary file.",
+                  "Continue Processing", "Go to Main Menu") == 2) {
+      r_.source_in.close();
+      return false;
+    }
+    process_file();
+    return true;
+  }
+
+  void open_indented_copy() {
+    if (!o_.make_indented) return;
+    std::string name = indented_name(o_.input_name, o_.indent_ext);
+    if (same_file(name, o_.input_name)) {
+      run_alert(ctx_, "The indented copy of " + o_.input_name +
+                          " would replace the file itself; no copy is written.",
+                "OK");
+      return;
+    }
+    if (o_.doc_output && !ctx_.doc_to_stdout && same_file(name, o_.output_name)) {
+      run_alert(ctx_, "The indented copy of " + o_.input_name +
+                          " would replace the documentation output; no copy is written.",
+                "OK");
+      return;
+    }
+    if (!r_.indent_out.open(name))
+      run_alert(ctx_, "The indented copy " + name + " cannot be written: " +
+                          r_.indent_out.error() + ".",
+                "OK");
+  }
+
+  void process_file() {
+    r_.subroutine_name = base_name(o_.input_name);
+    ctx_.store->add_subroutine(r_.subroutine_name, o_.input_name, r_.subroutine_number,
+                               r_.page_number + 1);
+    open_indented_copy();
+    r_.include_level = 1;
+    r_.include_channel[0] = &r_.source_in;
+    r_.include_name[0] = o_.input_name;
+    r_.include_line[0] = 0;
+    r_.current_channel = &r_.source_in;
+    if (o_.doc_output) new_page(ctx_);
+    process_lines(ctx_);
+    r_.source_in.close();
+    if (r_.indent_out.is_open() && !r_.indent_out.close()) {
+      run_alert(ctx_, "The indented copy " + r_.indent_out.path() + " could not be written: " +
+                          r_.indent_out.error() + ".");
+      r_.stopping = true;
+    }
+  }
+
+  void write_reports() {
+    if (o_.global_vars && o_.doc_output) print_xref(ctx_, kGlobalVariables);
+    if (o_.global_keys && o_.doc_output) print_xref(ctx_, kGlobalKeywords);
+    if (o_.doc_output) print_contents(ctx_);
+  }
+
+  void report_failure() {
+    if (r_.doc_out.failed()) {
+      run_alert(ctx_, "Output " + o_.output_name + " could not be written: " +
+                          r_.doc_out.error() + "; the documentation is incomplete.");
+    } else if (ctx_.store && ctx_.store->failed()) {
+      run_alert(ctx_, std::string("The work file ") + kWorkFileName +
+                          " could not be written: " + ctx_.store->error() + ".");
+    }
+  }
+
+  void close_all() {
+    r_.mak_in.close();
+    r_.source_in.close();
+    r_.indent_out.close();
+    if (ctx_.store) ctx_.store->close_and_delete();
+    ctx_.store.reset();
+    set_interrupt_work_file("");
+  }
+
+  void stop_early() {
+    r_.doc_out.close();
+    close_all();
+  }
+
+  void finish() {
+    bool written = r_.doc_out.close();
+    close_all();
+    if (!written) {
+      run_alert(ctx_, "Output " + o_.output_name + " could not be written: " +
+                          r_.doc_out.error() + "; the documentation is incomplete.");
+      return;
+    }
+    if (mode_ == kMenuMode) ctx_.kit->show_alert(2, "Processing Completed", 10, 20, 15, 60, "OK", "", "");
+  }
+
+  Context& ctx_;
+  Options& o_;
+  RunState& r_;
+  int mode_;
+  std::string work_file_;
+};
+
+}  // namespace
+
+void run_processing(Context& ctx, int mode) { Run(ctx, mode).go(); }
 
 }  // namespace scrivlox

@@ -1,0 +1,53 @@
+#include "analysis/includes.h"
+
+#include "analysis/line_loop.h"
+#include "platform/text.h"
+
+namespace scrivlox {
+
+namespace {
+constexpr const char* kIncludeMarker = "## ";
+constexpr std::size_t kIncludeMarkerWidth = 3;
+}  // namespace
+
+std::string included_name(const Context& ctx, const std::string& text) {
+  std::size_t dollar = text.find('$');
+  if (dollar == std::string::npos) return "";
+  std::size_t open = text.find('\'', dollar + 1);
+  if (open == std::string::npos) return "";
+  std::size_t close = text.find('\'', open + 1);
+  if (close == std::string::npos) return "";
+  std::string name = trim(text.substr(open + 1, close - open - 1));
+  if (last_separator(name) == std::string::npos) name = ctx.opt.source_path + name;
+  return name;
+}
+
+void include_test(Context& ctx, const std::string& text, const std::string& first_word) {
+  if (first_word != "INCLUDE" || !ctx.opt.doc_output || !ctx.opt.process_includes) return;
+  std::string name = included_name(ctx, text);
+  if (name.empty() || !file_exists(name)) return;
+  include_file(ctx, name);
+}
+
+void include_file(Context& ctx, const std::string& name) {
+  RunState& r = ctx.run;
+  if (r.include_level >= kMaxIncludeLevel) return;
+  // A name that exists but cannot be read as a file (a directory, no permission) is skipped.
+  InputFile channel;
+  if (!channel.open(name)) return;
+  ++r.include_level;
+  const std::size_t i = std::size_t(r.include_level - 1);
+  r.include_channel[i] = &channel;
+  r.include_name[i] = name;
+  r.include_line[i] = 0;
+  r.bar_prefix.insert(0, kIncludeMarker);
+  r.current_channel = &channel;
+  process_lines(ctx);
+  channel.close();
+  r.include_channel[i] = nullptr;
+  r.bar_prefix.erase(0, kIncludeMarkerWidth);
+  --r.include_level;
+  r.current_channel = r.include_channel[std::size_t(r.include_level - 1)];
+}
+
+}  // namespace scrivlox

@@ -1,0 +1,86 @@
+#include "analysis/line_loop.h"
+
+#include "analysis/includes.h"
+#include "analysis/listing.h"
+#include "analysis/report_pages.h"
+#include "analysis/structure_tracker.h"
+#include "analysis/subroutines.h"
+#include "xref/scanner.h"
+#include "xref/xref_store.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr int kTab = 9;
+constexpr int kFirstPrintable = 32;
+
+// The probe bytes that the binary-file test took go back in front of the first line; control
+// characters among them, other than TAB and the line ends, are dropped.
+void give_back_probe_bytes(RunState& r, InputFile& in) {
+  std::string back;
+  const int bytes[2] = {r.probe_byte_1, r.probe_byte_2};
+  for (int i = 0; i < r.probe_count; ++i) {
+    int b = bytes[i];
+    if (b == kTab || b >= kFirstPrintable || b == '\r' || b == '\n') back += static_cast<char>(b);
+  }
+  in.unget(back);
+  r.probe_count = 0;
+}
+
+void show_progress(Context& ctx) {
+  if (!ctx.kit->progress_due()) return;
+  ctx.kit->window_locate(2, 4);
+  ctx.kit->window_print(4, "Processing line number: " + std::to_string(ctx.run.source_line));
+}
+
+}  // namespace
+
+void form_statement(const std::string& line, std::string& text) {
+  std::size_t start = 0, end = line.size();
+  while (start < end && line[start] == ' ') ++start;
+  while (end > start && line[end - 1] == ' ') --end;
+  text.assign(line, start, end - start);
+  text += ' ';
+}
+
+void process_lines(Context& ctx) {
+  RunState& r = ctx.run;
+  WindowKit& kit = *ctx.kit;
+  const int handle = kit.next_window_handle();
+  kit.open_window(handle, 8, 20, 15, 60, 0, 7, 0, 7, 15, 0, 0, 0, -1, 1, "");
+  if (r.include_level == 1) {
+    r.bar_prefix.clear();
+    r.indent_prefix.clear();
+  }
+  const int level = r.include_level;
+  InputFile& in = *r.current_channel;
+  if (level == 1) give_back_probe_bytes(r, in);
+  int32_t case_number = 0;
+  std::string line, text, first_word, first_letter;
+  while (!r.stopping && in.read_line(line)) {
+    show_progress(ctx);
+    ++r.include_line[level - 1];
+    for (char& c : line)
+      if (c == '\t') c = ' ';
+    const bool empty = line.empty();
+    if (!empty) {
+      form_statement(line, text);
+      first_word.clear();
+      first_letter.clear();
+      scan_statement(ctx, text, first_word, first_letter);
+      if (r.page_line > r.page_length) new_page(ctx);
+      if (ctx.opt.doc_output) write_number_field(ctx);
+      track_statement(ctx, text, first_word, first_letter, case_number);
+    }
+    ++r.listing_line;
+    ++r.source_line;
+    if (!empty) include_test(ctx, text, first_word);
+    if (r.doc_out.failed() || r.indent_out.failed() || (ctx.store && ctx.store->failed()))
+      r.stopping = true;
+  }
+  if (level == 1 && !r.stopping) end_of_file(ctx);
+  kit.close_window(handle);
+}
+
+}  // namespace scrivlox

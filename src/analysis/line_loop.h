@@ -1,0 +1,16 @@
+// The line loop: reads the current input channel line by line and, for each line, forms the
+// statement, has it scanned, breaks the page when it is full, writes the line-number field,
+// has the structure tracker write it, advances the counters and processes INCLUDE files.
+#pragma once
+
+#include "shell/context.h"
+
+namespace scrivlox {
+
+void process_lines(Context& ctx);
+
+// The statement text of a line: TABs already turned into blanks, blanks trimmed at both ends,
+// one blank appended.
+void form_statement(const std::string& line, std::string& text);
+
+}  // namespace scrivlox

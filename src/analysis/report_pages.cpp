@@ -1,0 +1,78 @@
+#include "analysis/report_pages.h"
+
+#include <cstdio>
+
+#include "platform/text.h"
+
+namespace scrivlox {
+
+namespace {
+
+std::string two_digits(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", v % 100);
+  return buf;
+}
+
+}  // namespace
+
+std::string heading_line(const Context& ctx, const std::string& pattern) {
+  std::string out;
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t bs = pattern.find('\\', pos);
+    if (bs == std::string::npos) {
+      out.append(pattern, pos, std::string::npos);
+      return out;
+    }
+    out.append(pattern, pos, bs - pos);
+    char sel = bs + 1 < pattern.size() ? to_upper(pattern[bs + 1]) : '\0';
+    switch (sel) {
+      case 'D': {
+        ClockTime t = clock_now();
+        out += two_digits(t.month) + "-" + two_digits(t.day) + "-" + std::to_string(t.year);
+        break;
+      }
+      case 'T':
+        out += ctx.run.heading_time;
+        break;
+      case 'N':
+        out += ctx.opt.input_name;
+        break;
+      case 'S':
+        out += ctx.run.subroutine_name;
+        break;
+      case 'P':
+        out += number_field(ctx.run.page_number, 3);
+        break;
+      default:
+        break;
+    }
+    pos = bs + 2;
+    if (pos > pattern.size()) return out;
+  }
+}
+
+void new_page(Context& ctx) {
+  RunState& r = ctx.run;
+  if (r.page_number == 0) {
+    ClockTime t = clock_now();
+    r.heading_time = two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second);
+  }
+  if (!ctx.opt.doc_output) return;
+  OutputFile& out = r.doc_out;
+  if (r.page_number > 0) {
+    out.put('\f');
+    doc_line_end(ctx);
+  }
+  ++r.page_number;
+  doc_line_end(ctx);
+  doc_line_end(ctx);
+  out.write(heading_line(ctx, ctx.opt.page_header));
+  doc_line_end(ctx);
+  doc_line_end(ctx);
+  doc_line_end(ctx);
+  r.page_line = kPageHeadingLines;
+}
+
+}  // namespace scrivlox

@@ -1,0 +1,254 @@
+#include "analysis/structure_tracker.h"
+
+#include <cstring>
+
+#include "analysis/listing.h"
+#include "analysis/report_pages.h"
+#include "platform/text.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr const char* kStructureLetters = "DECOFIST";
+constexpr const char* kKeywordText =
+    "DO ENDDO CASE OTHERWISE ENDCASE FOR ENDFOR IF ELSE ENDIF SCAN ENDSCAN TEXT ENDTEXT";
+
+const char* message_for(const char* word) {
+  static const struct {
+    const char* word;
+    const char* message;
+  } kMessages[] = {
+      {"ELSE", "ELSE statement encountered without corresponding IF statement"},
+      {"CASE", "CASE statement encountered without corresponding DO CASE statement"},
+      {"OTHERWISE", "OTHERWISE statement encountered without corresponding DO CASE statement"},
+      {"ENDFOR", "ENDFOR statement encountered without corresponding FOR statement"},
+      {"ENDDO", "ENDDO statement encountered without corresponding DO statement"},
+      {"ENDSCAN", "ENDSCAN statement encountered without corresponding SCAN statement"},
+      {"ENDTEXT", "ENDTEXT statement encountered without corresponding TEXT statement"},
+      {"ENDCASE", "ENDCASE statement encountered without corresponding DO CASE statement"},
+      {"ENDIF", "END IF statement encountered without corresponding IF statement"},
+  };
+  for (const auto& m : kMessages)
+    if (std::strcmp(m.word, word) == 0) return m.message;
+  return "";
+}
+
+class Tracker {
+ public:
+  Tracker(Context& ctx, const std::string& text, int32_t& case_number)
+      : ctx_(ctx), r_(ctx.run), text_(text), case_number_(case_number),
+        w_(r_.indent_width > 0 ? r_.indent_width : 0) {}
+
+  void plain() { write(); }
+
+  void push(char kind) {
+    r_.structure_stack.push_back(
+        {kind, r_.listing_line, current_file(ctx_), current_physical_line(ctx_)});
+  }
+  bool top_is(char kind) const {
+    return !r_.structure_stack.empty() && r_.structure_stack.back().kind == kind;
+  }
+  void add_level(const std::string& marker) {
+    r_.bar_prefix += marker;
+    r_.bar_prefix.append(w_, ' ');
+    r_.indent_prefix.append(w_, ' ');
+  }
+  void add_blank_levels(int levels) {
+    r_.bar_prefix.append(std::size_t(levels) * (w_ + 1), ' ');
+    r_.indent_prefix.append(std::size_t(levels) * w_, ' ');
+  }
+  void remove_levels(int levels) {
+    cut(r_.bar_prefix, std::size_t(levels) * (w_ + 1));
+    cut(r_.indent_prefix, std::size_t(levels) * w_);
+  }
+  void write() { print_statement(ctx_, text_); }
+  void mismatch(const char* word) {
+    write();
+    std::string message = message_for(word);
+    if (ctx_.opt.doc_output) {
+      r_.doc_out.write(message);
+      doc_line_end(ctx_);
+    }
+    ctx_.report_problem(current_file(ctx_), current_physical_line(ctx_), message);
+  }
+
+  void do_case() {
+    if (r_.case_depth > 0) {
+      if (r_.case_numbers.size() < std::size_t(r_.case_depth)) r_.case_numbers.resize(r_.case_depth);
+      r_.case_numbers[r_.case_depth - 1] = case_number_;
+    }
+    ++r_.case_depth;
+    case_number_ = 0;
+    push('C');
+    write();
+    add_blank_levels(2);
+  }
+
+  // The marker of a CASE branch keeps the level's width: the number, then blanks.
+  std::string case_marker(int32_t n) const {
+    std::string digits = std::to_string(n);
+    std::size_t width = w_ + 1;
+    if (digits.size() < width) digits.append(width - digits.size(), ' ');
+    return digits;
+  }
+
+  void run(const std::string& first_word, const std::string& first_letter);
+
+ private:
+  static void cut(std::string& s, std::size_t n) { s.resize(s.size() > n ? s.size() - n : 0); }
+
+  Context& ctx_;
+  RunState& r_;
+  const std::string& text_;
+  int32_t& case_number_;
+  std::size_t w_;
+};
+
+void Tracker::run(const std::string& first_word, const std::string& first_letter) {
+  if (first_letter.empty() || !std::strchr(kStructureLetters, first_letter[0]) ||
+      first_word.size() < 2) {
+    plain();
+    return;
+  }
+  const char* hit = std::strstr(kKeywordText, first_word.c_str());
+  int p = hit ? int(hit - kKeywordText) + 1 : 0;
+  auto close = [&](char kind, const char* word) {
+    if (top_is(kind)) {
+      r_.structure_stack.pop_back();
+      remove_levels(1);
+      write();
+    } else {
+      mismatch(word);
+    }
+  };
+  switch (p) {
+    case 1: {  // DO
+      std::string up = upper(text_);
+      if (up.find("WHILE") != std::string::npos) {
+        push('D');
+        write();
+        add_level("W");
+      } else if (up.find("CASE") != std::string::npos) {
+        do_case();
+      } else {
+        write();
+      }
+      break;
+    }
+    case 4:
+      close('D', "ENDDO");
+      break;
+    case 10:  // CASE
+      if (top_is('C')) {
+        remove_levels(1);
+        write();
+        ++case_number_;
+        // The CASE marker carries its own blanks.
+        r_.bar_prefix += case_marker(case_number_);
+        r_.indent_prefix.append(w_, ' ');
+      } else {
+        mismatch("CASE");
+      }
+      break;
+    case 15:  // OTHERWISE
+      if (top_is('C')) {
+        remove_levels(1);
+        write();
+        add_level("O");
+      } else {
+        mismatch("OTHERWISE");
+      }
+      break;
+    case 25:  // ENDCASE
+      if (top_is('C')) {
+        r_.structure_stack.pop_back();
+        --r_.case_depth;
+        case_number_ = (r_.case_depth > 0 && std::size_t(r_.case_depth) <= r_.case_numbers.size())
+                           ? r_.case_numbers[r_.case_depth - 1]
+                           : 0;
+        remove_levels(2);
+        write();
+      } else {
+        mismatch("ENDCASE");
+      }
+      break;
+    case 33:  // FOR
+      push('F');
+      write();
+      add_level("N");
+      break;
+    case 37:
+      close('F', "ENDFOR");
+      break;
+    case 44:  // IF
+      write();
+      push('I');
+      add_level("T");
+      break;
+    case 47:  // ELSE
+      if (top_is('I')) {
+        remove_levels(1);
+        write();
+        add_level("F");
+      } else {
+        mismatch("ELSE");
+      }
+      break;
+    case 52:
+      close('I', "ENDIF");
+      break;
+    case 58:  // SCAN
+      push('S');
+      write();
+      add_level("S");
+      break;
+    case 63:
+      close('S', "ENDSCAN");
+      break;
+    case 71:  // TEXT
+      push('X');
+      write();
+      add_level(" ");
+      break;
+    case 76:
+      close('X', "ENDTEXT");
+      break;
+    default:
+      plain();
+      break;
+  }
+}
+
+}  // namespace
+
+const char* structure_label(char kind) {
+  switch (kind) {
+    case 'F': return "FOR..ENDFOR";
+    case 'D': return "DO..ENDDO";
+    case 'C': return "DO CASE";
+    case 'I': return "IF..ENDIF";
+    case 'S': return "SCAN..ENDSCAN";
+    case 'X': return "TEXT..ENDTEXT";
+    default: return "";
+  }
+}
+
+std::string current_file(const Context& ctx) {
+  const RunState& r = ctx.run;
+  std::size_t i = std::size_t(r.include_level > 0 ? r.include_level - 1 : 0);
+  return i < r.include_name.size() ? r.include_name[i] : ctx.opt.input_name;
+}
+
+int32_t current_physical_line(const Context& ctx) {
+  const RunState& r = ctx.run;
+  std::size_t i = std::size_t(r.include_level > 0 ? r.include_level - 1 : 0);
+  return i < r.include_line.size() ? r.include_line[i] : 0;
+}
+
+void track_statement(Context& ctx, const std::string& text, const std::string& first_word,
+                     const std::string& first_letter, int32_t& case_number) {
+  Tracker(ctx, text, case_number).run(first_word, first_letter);
+}
+
+}  // namespace scrivlox

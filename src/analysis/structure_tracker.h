@@ -1,0 +1,27 @@
+// The control-structure tracker: recognises FOR, DO WHILE, DO CASE, IF, SCAN and TEXT with
+// their branches and ends from a statement's first word, keeps the stack of open structures
+// and the two indentation texts (the listing's marker prefix and the indented copy's
+// blanks), writes each statement once, and a message for a statement that does not fit the
+// innermost open structure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/context.h"
+
+namespace scrivlox {
+
+// The label of an open structure of the given kind code, as the open-structure lines show it.
+const char* structure_label(char kind);
+
+// Where the current line is: its file and physical line, for the problem reports.
+std::string current_file(const Context& ctx);
+int32_t current_physical_line(const Context& ctx);
+
+// case_number is the running CASE number of the innermost DO CASE, kept per pass of the line
+// loop.
+void track_statement(Context& ctx, const std::string& text, const std::string& first_word,
+                     const std::string& first_letter, int32_t& case_number);
+
+}  // namespace scrivlox

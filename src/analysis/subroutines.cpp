@@ -1,0 +1,57 @@
+#include "analysis/subroutines.h"
+
+#include "analysis/report_pages.h"
+#include "analysis/structure_tracker.h"
+#include "platform/text.h"
+#include "xref/xref_reports.h"
+#include "xref/xref_store.h"
+
+namespace scrivlox {
+
+void close_subroutine(Context& ctx) {
+  RunState& r = ctx.run;
+  while (!r.structure_stack.empty()) {
+    const OpenStructure& s = r.structure_stack.back();
+    std::string line = std::string("Open ") + structure_label(s.kind) + " from line " +
+                       number_field(s.start_line, 4);
+    if (ctx.opt.doc_output) {
+      r.doc_out.write(line);
+      doc_line_end(ctx);
+    }
+    ctx.report_problem(s.file, s.physical_line, line);
+    if (s.kind == 'C') --r.case_depth;
+    r.structure_stack.pop_back();
+  }
+  if (ctx.opt.local_vars && ctx.opt.doc_output) print_xref(ctx, kLocalVariables);
+  if (ctx.opt.local_keys && ctx.opt.doc_output) print_xref(ctx, kLocalKeywords);
+  if (ctx.store) ctx.store->end_subroutine(r.subroutine_number);
+}
+
+std::string subroutine_name_of(const std::string& text, const std::string& first_word) {
+  std::string rest = first_word.size() < text.size() ? text.substr(first_word.size()) : "";
+  rest = trim_left(rest);
+  std::size_t cut = rest.find_first_of(" (");
+  return cut == std::string::npos ? rest : rest.substr(0, cut);
+}
+
+void start_subroutine(Context& ctx, const std::string& text, const std::string& first_word) {
+  RunState& r = ctx.run;
+  close_subroutine(ctx);
+  ++r.subroutine_number;
+  r.subroutine_name = subroutine_name_of(text, first_word);
+  if (ctx.store)
+    ctx.store->add_subroutine(r.subroutine_name, ctx.opt.input_name, r.subroutine_number,
+                              r.page_number + 1);
+  new_page(ctx);
+  r.listing_line = 1;
+  r.bar_prefix.clear();
+}
+
+void end_of_file(Context& ctx) {
+  close_subroutine(ctx);
+  ++ctx.run.subroutine_number;
+  ctx.run.listing_line = 1;
+  ctx.run.bar_prefix.clear();
+}
+
+}  // namespace scrivlox

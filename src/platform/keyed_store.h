@@ -1,0 +1,83 @@
+// A keyed record store over SQLite: named tables of fixed-layout records in one database file,
+// each with non-unique secondary indexes, a current index and a current position per table.
+// Text columns are blank-padded to their width and ordered by the work store's own text order
+// (registered as a collation); integer columns are 32-bit. Records with equal keys stay in the
+// order of their insertion.
+//
+// The store is a scratch file: no journal, no syncing, one transaction for its whole life, a
+// lock that keeps a second run in the same directory out. Every failure is kept as a value:
+// failed() and error() tell whether and why the store stopped working.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace scrivlox {
+
+struct Column {
+  std::string name;
+  int width;  // characters of a text column; 0 for an integer column
+};
+
+struct Value {
+  std::string text;
+  int64_t number = 0;
+  static Value of(std::string t) { return Value{std::move(t), 0}; }
+  static Value of(int64_t n) { return Value{std::string(), n}; }
+};
+using Record = std::vector<Value>;
+
+enum class SeekOp { kEqual, kGreaterOrEqual };
+
+// How creating the store's file went.
+enum class StoreOpen { kOk, kInUse, kCannotCreate };
+
+class Statement;
+
+class KeyedStore {
+ public:
+  KeyedStore();
+  ~KeyedStore();
+  KeyedStore(const KeyedStore&) = delete;
+  KeyedStore& operator=(const KeyedStore&) = delete;
+
+  // Creates the database file anew (a left-over one is deleted unless another run holds it).
+  StoreOpen create_file(const std::string& path);
+
+  bool open_table(const std::string& table, const std::vector<Column>& layout, int channel);
+  bool create_index(int channel, const std::string& index, const std::vector<std::string>& columns);
+  bool set_index(int channel, const std::string& index);
+  bool seek_key(int channel, SeekOp op, const Record& key);
+  bool at_end(int channel);
+  bool retrieve_record(int channel, Record& record);
+  bool move_next(int channel);
+  bool insert_record(int channel, const Record& record);
+  void close_store();
+  // Closes the store if open and deletes its file; then releases the lock.
+  void delete_file();
+
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Table;
+  Table* table(int channel);
+  bool fail(const std::string& what);
+  bool exec(const std::string& sql);
+  bool step_cursor(Table& t);
+
+  sqlite3* db_ = nullptr;
+  int lock_fd_ = -1;
+  std::string path_;
+  std::map<int, std::unique_ptr<Table>> tables_;
+  bool failed_ = false;
+  std::string error_;
+};
+
+}  // namespace scrivlox

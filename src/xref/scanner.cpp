@@ -1,0 +1,83 @@
+#include "xref/scanner.h"
+
+#include <cstring>
+
+#include "analysis/report_pages.h"
+#include "analysis/structure_tracker.h"
+#include "analysis/subroutines.h"
+#include "platform/text.h"
+#include "xref/xref_store.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr const char* kDelimiters = " <>+=-()*',.;:\\/";
+constexpr const char* kSubroutineWords = "PROCEDURE FUNCTION";
+constexpr std::size_t kMinSubroutineWord = 4;
+
+struct DelimiterTable {
+  bool ends_token[256] = {};
+  DelimiterTable() {
+    for (const char* p = kDelimiters; *p; ++p) ends_token[static_cast<unsigned char>(*p)] = true;
+    ends_token[static_cast<unsigned char>('"')] = true;
+  }
+};
+const DelimiterTable kTable;
+
+void quote_message(Context& ctx, const char* which) {
+  std::string message = std::string("Mismatched ") + which + " quotation marks in line " +
+                        number_field(ctx.run.listing_line, 5);
+  if (ctx.opt.doc_output) {
+    ctx.run.doc_out.write(message);
+    doc_line_end(ctx);
+  }
+  ctx.report_problem(current_file(ctx), current_physical_line(ctx), message);
+}
+
+}  // namespace
+
+void scan_statement(Context& ctx, const std::string& text, std::string& first_word,
+                    std::string& first_letter) {
+  if (text.empty() || text[0] == '*') return;
+  RunState& r = ctx.run;
+  const bool record = r.concordance_on && ctx.store;
+  bool word_pending = true;
+  bool subroutine_pending = true;
+  std::size_t token_start = 0;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!kTable.ends_token[c]) continue;
+    std::string_view token(text.data() + token_start, i - token_start);
+    if (!token.empty() && record) ctx.store->add_symbol(token, r.listing_line, r.subroutine_number);
+    if (word_pending) {
+      first_word = upper(token);
+      first_letter = first_word.substr(0, 1);
+      if (!first_letter.empty() && first_letter[0] >= '1' && first_letter[0] <= '9') {
+        // A leading line number: the next token is taken as the first word.
+        first_word.clear();
+        first_letter.clear();
+        while (i + 1 < n && text[i + 1] == ' ') ++i;
+      } else {
+        word_pending = false;
+      }
+    }
+    if (subroutine_pending && first_word.size() >= kMinSubroutineWord &&
+        std::strstr(kSubroutineWords, first_word.c_str())) {
+      subroutine_pending = false;
+      start_subroutine(ctx, text, first_word);
+    }
+    if (c == '"' || c == '\'') {
+      std::size_t close = text.find(static_cast<char>(c), i + 1);
+      if (close != std::string::npos) {
+        i = close;
+      } else {
+        quote_message(ctx, c == '"' ? "double" : "single");
+      }
+    }
+    token_start = i + 1;
+  }
+}
+
+}  // namespace scrivlox
