@@ -1,9 +1,112 @@
+// The chooser keeps its window, its field and its text between attempts: every rejected
+// attempt ends in an alert and the focus goes back to the field. Only Esc, a taken file or the
+// end of the pick list leave it. Long names are welcome: any non-empty file part is a valid
+// specification and the field scrolls. Names without a directory are looked up in
+// source_path; a directory part, relative or absolute, is used as typed.
 #include "ui/file_chooser.h"
+
+#include <vector>
+
+#include "platform/dos.h"
 
 namespace scrivlox {
 
-void choose_file(Context& ctx, int, std::string&) {
-  ctx.kit->show_alert(2, "Not available yet.", 10, 20, 14, 60, "OK", "", "");
+namespace {
+
+constexpr int kBlack = 0, kGrey = 7, kWhite = 15;
+constexpr int kSingleBorder = 1;
+constexpr int kModal = -1;
+constexpr int kSpecField = 1;
+constexpr int kOkButton = 1;
+constexpr int kSpecVisible = 23;
+constexpr int kSpecMaximum = 255;
+
+bool has_wildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+enum class Attempt { kRetry, kTaken, kLeft };
+
+Attempt try_spec(Context& ctx, int mode, const std::string& spec, std::string& name) {
+  WindowKit& kit = *ctx.kit;
+  std::size_t cut = last_separator(spec);
+  std::string dir = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
+  std::string file = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  if (file.empty()) {
+    kit.show_alert(4, dir + file + "  isn't a valid file specification.", 10, 15, 12, 62, "OK",
+                   "", "");
+    return Attempt::kRetry;
+  }
+  std::string place = dir.empty() ? ctx.opt.source_path : dir;
+  std::string full = place + file;
+  bool wild = has_wildcards(full);
+  std::vector<std::string> matches = find_files(full);
+
+  if (matches.empty()) {
+    if (mode == kChooseOutput && !wild) {
+      name = full;
+      return Attempt::kTaken;
+    }
+    kit.show_alert(2,
+                   "Input file: " + full +
+                       " not found.  Enter a new filename or check your path.",
+                   10, 10, 15, 70, "OK", "", "");
+    return Attempt::kRetry;
+  }
+  if (matches.size() == 1 && !wild) {
+    if (mode != kChooseOutput ||
+        kit.show_alert(2, "Output file already exists.  Do you want to overwrite it?", 10, 10,
+                       15, 70, "Yes", "No", "") == 1) {
+      name = full;
+      return Attempt::kTaken;
+    }
+    return Attempt::kRetry;
+  }
+  int choice = kit.list_box(matches);
+  if (choice >= 1 && choice <= int(matches.size())) {
+    name = place + matches[choice - 1];
+    return Attempt::kTaken;
+  }
+  kit.show_alert(4, "No File Selected", 10, 25, 12, 55, "OK", "", "");
+  return Attempt::kLeft;
 }
+
+}  // namespace
+
+bool pick_file(Context& ctx, int mode, std::string& name) {
+  WindowKit& kit = *ctx.kit;
+  int handle = kit.next_window_handle();
+  if (handle == 0) return false;
+  kit.open_window(handle, 8, 20, 15, 60, kBlack, kGrey, kBlack, kGrey, kWhite, 0, 0, 0, kModal,
+                  kSingleBorder, "");
+  kit.window_locate(2, 1);
+  kit.window_print(4, "Enter a file specification:");
+  kit.draw_box(3, 4, 5, 38);
+  kit.open_edit_field(kSpecField, "*.*", 4, 5, 0, 0, kSpecVisible, kSpecMaximum);
+  kit.draw_separator(7);
+  kit.open_button(kOkButton, 2, "OK", 8, 17, 8, 22, kCommandButton);
+
+  int button = 0, field = kSpecField;
+  Attempt result = Attempt::kRetry;
+  while (result == Attempt::kRetry) {
+    kit.run_dialog(button, field);
+    int event = kit.last_dialog_event(0);
+    if (event == kEventEsc) {
+      result = Attempt::kLeft;
+    } else if (event == kEventField) {
+      button = 0, field = kSpecField;
+    } else if (event == kEventTab || event == kEventBackTab) {
+      if (field) button = kOkButton, field = 0;
+      else button = 0, field = kSpecField;
+    } else if ((event == kEventButton && kit.last_dialog_event(1) == kOkButton) ||
+               event == kEventEnter || event == kEventSpace) {
+      result = try_spec(ctx, mode, kit.edit_field_text(kSpecField), name);
+      button = 0, field = kSpecField;
+    }
+  }
+  // After the pick list the window is already gone (the list closes every window).
+  kit.close_window(handle);
+  return result == Attempt::kTaken;
+}
+
+void choose_file(Context& ctx, int mode, std::string& name) { pick_file(ctx, mode, name); }
 
 }  // namespace scrivlox

@@ -14,4 +14,7 @@ constexpr int kChooseInput = 1;
 // Runs the chooser; name changes only when a file is taken.
 void choose_file(Context& ctx, int mode, std::string& name);
 
+// The same, telling whether a file was taken (a taken name may equal the old one).
+bool pick_file(Context& ctx, int mode, std::string& name);
+
 }  // namespace scrivlox
