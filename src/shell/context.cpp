@@ -1,5 +1,6 @@
 #include "shell/context.h"
 
+#include "platform/headless_kit.h"
 #include "ui/help_viewer.h"
 #include "xref/keywords.h"
 #include "xref/xref_store.h"
@@ -14,7 +15,11 @@ Context::~Context() = default;
 int Context::alert(int mode, const std::string& text, int top, int left, int bottom, int right,
                    const std::string& b1, const std::string& b2, const std::string& b3) {
   report_problem("", 0, text);
-  return kit ? kit->show_alert(mode, text, top, left, bottom, right, b1, b2, b3) : 0;
+  if (!kit) return 0;
+  // Without a screen the problem hook's line already stands on standard error; the kit
+  // would only print the alert a second time.
+  if (on_problem && kit->headless()) return esc_answer(b1, b2, b3);
+  return kit->show_alert(mode, text, top, left, bottom, right, b1, b2, b3);
 }
 
 }  // namespace scrivlox

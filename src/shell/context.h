@@ -34,6 +34,7 @@ struct Context {
   std::string program_dir;
   std::string start_dir;
   WindowKit* kit = nullptr;
+  bool doc_to_stdout = false;  // the conventional form's "-o -": doc_out is standard output
 
   std::unique_ptr<XrefStore> store;
   std::unique_ptr<KeywordTable> keywords;

@@ -1,21 +1,395 @@
 #include "shell/conventional.h"
 
+#include <getopt.h>
+
 #include <cstdio>
+
+#include "platform/text.h"
+#include "shell/config_file.h"
+#include "shell/numeric.h"
 
 namespace scrivlox {
 
-ConventionalResult parse_conventional(Context&, int, char**) {
+namespace {
+
+// Codes of the options that have no short letter.
+constexpr int kVarsOption = 256;
+constexpr int kKeysOption = 257;
+constexpr int kCheckOption = 258;
+constexpr int kVersionOption = 259;
+// What getopt_long returns for an argument that is not an option when the option string
+// begins with "-": the arguments then stay in their order.
+constexpr int kFileArgument = 1;
+
+struct OptionSpec {
+  const char* name;
+  int code;          // short letter, or one of the codes above
+  int has_arg;       // no_argument, required_argument or optional_argument
+  const char* arg;   // the value's name in the help text
+  const char* help;  // "\n" starts a continuation line
+};
+
+// The one table of options: the parser's option strings and the help text are both made
+// from it.
+const OptionSpec kOptions[] = {
+    {"input", 'f', required_argument, "FILE",
+     "the source file, or the MAK list with -m; FILE\nalone says the same"},
+    {"mak", 'm', no_argument, nullptr, "FILE is a MAK list of source files"},
+    {"output", 'o', required_argument, "NAME",
+     "documentation to a file, a device (LPT1..COM4),\nor \"-\" for standard output; "
+     "\"none\" switches it off"},
+    {"config", 'c', required_argument, "FILE", "read a configuration file, in order with the rest"},
+    {"includes", 'i', no_argument, nullptr, "process INCLUDE files"},
+    {"indent", 'n', required_argument, "N", "spaces per structure level"},
+    {"line-length", 'l', required_argument, "N", "characters per line, 0 for no wrapping"},
+    {"page-length", 'p', required_argument, "N", "lines per page"},
+    {"header", 'H', required_argument, "TEXT", "page header; blanks allowed, \"_\" kept as it is"},
+    {"vars", kVarsOption, required_argument, "local|global|both", "variable cross-references"},
+    {"keys", kKeysOption, required_argument, "local|global|both", "keyword cross-references"},
+    {"language", 'b', required_argument, "NAME|N",
+     "none, foxpro, dbase4, foxbase, dbase3, or 0..4"},
+    {"indented", 's', optional_argument, "EXT", "write indented copies (extension SRC by default)"},
+    {"batch", 'g', no_argument, nullptr, "run once without the menu and end"},
+    {"check", kCheckOption, no_argument, nullptr,
+     "batch run that reports every problem on standard\nerror as FILE:LINE: message"},
+    {"help", 'h', no_argument, nullptr, "this text"},
+    {"version", kVersionOption, no_argument, nullptr, "program name and version"},
+};
+
+constexpr std::size_t kHelpColumn = 28;
+
+const OptionSpec* find_option(int code) {
+  for (const OptionSpec& o : kOptions)
+    if (o.code == code) return &o;
+  return nullptr;
+}
+
+std::string short_options() {
+  std::string s = "-:";  // arguments in order; ':' for a missing value
+  for (const OptionSpec& o : kOptions) {
+    if (o.code > 255) continue;
+    s += static_cast<char>(o.code);
+    if (o.has_arg == required_argument) s += ':';
+    if (o.has_arg == optional_argument) s += "::";
+  }
+  return s;
+}
+
+std::vector<option> long_options() {
+  std::vector<option> v;
+  for (const OptionSpec& o : kOptions) v.push_back({o.name, o.has_arg, nullptr, o.code});
+  v.push_back({nullptr, 0, nullptr, 0});
+  return v;
+}
+
+ConventionalResult usage_error(const std::string& what) {
   ConventionalResult r;
-  std::fputs("scrivlox: use the DOS form of the command line, for example scrivlox /FMAIN.PRG "
-             "/OMAIN.LST /G; \"scrivlox /?\" lists the options\n",
-             stderr);
   r.exit_now = true;
   r.status = 2;
+  r.message = "scrivlox: " + what + "\nTry 'scrivlox --help'.\n";
   return r;
 }
 
-void apply_conventional(Context&, const ConventionalResult&) {}
+// A long option as typed ("--ind" or "--mak=x"): its name part.
+std::string long_name_typed(const char* arg) {
+  std::string s = arg + 2;
+  return s.substr(0, s.find('='));
+}
 
-int check_status(const Context&) { return 0; }
+// The options whose names begin with the typed text; one with exactly that name comes alone.
+std::vector<const OptionSpec*> long_matches(const std::string& typed) {
+  std::vector<const OptionSpec*> found;
+  for (const OptionSpec& o : kOptions) {
+    std::string name = o.name;
+    if (name == typed) return {&o};
+    if (name.compare(0, typed.size(), typed) == 0) found.push_back(&o);
+  }
+  return found;
+}
+
+// Whether the text begins with a number in the sense of numeric_value.
+bool has_number(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  return digit(i) || (i < text.size() && text[i] == '.' && digit(i + 1));
+}
+
+bool language_number(const std::string& text, int16_t& number) {
+  static const char* const kNames[] = {"NONE", "FOXPRO", "DBASE4", "FOXBASE", "DBASE3"};
+  std::string u = upper(text);
+  for (int16_t n = 0; n < 5; ++n) {
+    if (u == kNames[n]) {
+      number = n;
+      return true;
+    }
+  }
+  if (!has_number(text)) return false;
+  number = numeric_value(text);
+  return number >= 0 && number <= 4;
+}
+
+// "local", "global" or "both" in any letter case, as the letter the DOS form uses.
+bool concordance_letter(const std::string& text, std::string& letter) {
+  std::string u = upper(text);
+  if (u != "LOCAL" && u != "GLOBAL" && u != "BOTH") return false;
+  letter = u.substr(0, 1);
+  return true;
+}
+
+void set_concordance(const std::string& letter, int16_t& local, int16_t& global) {
+  if (letter == "L" || letter == "B") local = kOn;
+  if (letter == "G" || letter == "B") global = kOn;
+}
+
+}  // namespace
+
+std::string conventional_help() {
+  std::string out =
+      "Usage: scrivlox [OPTION]... [FILE]\n"
+      "Document and check xBase program source: a paged listing with the control\n"
+      "structures marked, cross-references of variables and keywords, indented copies.\n"
+      "Without --batch or --check the menu shell opens with these settings.\n\n";
+  for (const OptionSpec& o : kOptions) {
+    std::string left = "  ";
+    left += o.code <= 255 ? std::string("-") + static_cast<char>(o.code) + ", " : "    ";
+    left += "--";
+    left += o.name;
+    if (o.has_arg == required_argument) left += std::string("=") + o.arg;
+    if (o.has_arg == optional_argument) left += std::string("[=") + o.arg + "]";
+    out += left;
+    if (left.size() + 2 > kHelpColumn) {
+      out += '\n';
+      left.clear();
+    }
+    out += std::string(kHelpColumn - left.size(), ' ');
+    for (const char* c = o.help; *c; ++c) {
+      out += *c;
+      if (*c == '\n') out += std::string(kHelpColumn, ' ');
+    }
+    out += '\n';
+  }
+  out +=
+      "\nOptions apply in the order given; a later one wins, and -c reads its file at\n"
+      "its place among them. A first argument such as /FMAIN.PRG selects the DOS form\n"
+      "of the command line instead; \"scrivlox /?\" lists it.\n\n"
+      "Exit status: 0 done, or no problems found by --check; 1 --check found problems;\n"
+      "2 usage error.\n";
+  return out;
+}
+
+ConventionalResult parse_conventional(int argc, char** argv) {
+  ConventionalResult r;
+  const std::string shorts = short_options();
+  const std::vector<option> longs = long_options();
+  bool have_file = false;
+  std::string file;
+  std::string output;  // the last -o value
+  auto add_file = [&](const std::string& name) {
+    if (have_file) {
+      r = usage_error("only one FILE can be given ('" + file + "', then '" + name +
+                      "'); a MAK list (-m) names several");
+      return false;
+    }
+    have_file = true;
+    file = name;
+    r.settings.push_back({'f', name});
+    return true;
+  };
+
+  opterr = 0;
+  optind = 0;  // full reinitialisation, so that the parser can be called again
+  for (;;) {
+    // The argument getopt is about to look at: the one at optind, also in the middle of a
+    // group of short options such as "-mi".
+    const char* current = argv[optind == 0 ? 1 : optind];
+    int c = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr);
+    if (c == -1) break;
+    bool typed_long = current && current[0] == '-' && current[1] == '-';
+    if (c == '?' || c == ':') {
+      if (typed_long) {
+        std::string typed = long_name_typed(current);
+        std::vector<const OptionSpec*> found = long_matches(typed);
+        if (found.empty()) return usage_error("unrecognized option '--" + typed + "'");
+        if (found.size() > 1) return usage_error("option '--" + typed + "' is ambiguous");
+        if (c == ':')
+          return usage_error("option '--" + std::string(found[0]->name) + "' needs a value");
+        return usage_error("option '--" + std::string(found[0]->name) + "' takes no value");
+      }
+      std::string letter(1, static_cast<char>(optopt));
+      if (c == ':') return usage_error("option '-" + letter + "' needs a value");
+      return usage_error("invalid option '-" + letter + "'");
+    }
+    const OptionSpec* spec = find_option(c);
+    std::string named = spec ? (typed_long ? std::string("--") + spec->name
+                                           : std::string("-") + static_cast<char>(c))
+                             : std::string();
+    std::string value = optarg ? optarg : "";
+    auto bad_value = [&](const std::string& wanted) {
+      return usage_error("invalid value '" + value + "' for " + named + " (" + wanted + ")");
+    };
+    switch (c) {
+      case kFileArgument:
+        if (!add_file(value)) return r;
+        break;
+      case 'f':
+        have_file = true;
+        file = value;
+        r.settings.push_back({'f', value});
+        break;
+      case 'o':
+        if (value.empty()) return bad_value("a file or device name, \"-\" or \"none\"");
+        output = value;
+        r.settings.push_back({'o', value});
+        break;
+      case 'c':
+        if (!file_exists(value)) return usage_error("configuration file '" + value + "' not found");
+        r.settings.push_back({'c', value});
+        break;
+      case 'n':
+      case 'l':
+      case 'p': {
+        if (!has_number(value)) return bad_value("a number");
+        int16_t n = numeric_value(value);
+        if (n < 0) return bad_value("a number not below 0");
+        r.settings.push_back({c, value, n});
+        break;
+      }
+      case 'b': {
+        int16_t n = 0;
+        if (!language_number(value, n))
+          return bad_value("none, foxpro, dbase4, foxbase, dbase3 or 0..4");
+        r.settings.push_back({c, value, n});
+        break;
+      }
+      case kVarsOption:
+      case kKeysOption: {
+        std::string letter;
+        if (!concordance_letter(value, letter)) return bad_value("local, global or both");
+        r.settings.push_back({c, letter});
+        break;
+      }
+      case 's':
+        if (optarg && value.empty()) return bad_value("an extension such as SRC");
+        r.settings.push_back({c, value});
+        break;
+      case 'm':
+      case 'i':
+      case 'H':
+        r.settings.push_back({c, value});
+        break;
+      case 'g':
+        r.batch = true;
+        break;
+      case kCheckOption:
+        r.batch = true;
+        r.check = true;
+        break;
+      case 'h':
+        r = ConventionalResult{};
+        r.exit_now = true;
+        r.message = conventional_help();
+        return r;
+      case kVersionOption:
+        r = ConventionalResult{};
+        r.exit_now = true;
+        r.message = std::string("scrivlox ") + SCRIVLOX_VERSION + "\n";
+        return r;
+      default:
+        return usage_error("invalid option '" + std::string(current ? current : "") + "'");
+    }
+  }
+  // After "--" the rest are files whatever they look like.
+  for (int i = optind; i < argc; ++i)
+    if (!add_file(argv[i])) return r;
+
+  r.doc_to_stdout = output == "-";
+  if (r.doc_to_stdout && !r.batch)
+    return usage_error(
+        "standard output (-o -) is for --batch or --check runs; the menu shell "
+        "needs the terminal");
+  r.force_headless = r.check || r.doc_to_stdout;
+  return r;
+}
+
+void apply_conventional(Context& ctx, const ConventionalResult& r) {
+  Options& o = ctx.opt;
+  for (const ConventionalSetting& s : r.settings) {
+    switch (s.option) {
+      case 'f':
+        o.input_name = s.text;
+        break;
+      case 'm':
+        o.mak_list = kOn;
+        break;
+      case 'o':
+        o.output_name = s.text;
+        o.doc_output = upper(s.text) == "NONE" ? kOff : kOn;
+        break;
+      case 'c':
+        // Checked when parsing; a file removed since then is skipped as the DOS form skips it.
+        if (file_exists(s.text)) config_file(ctx, kConfigRead, s.text);
+        break;
+      case 'i':
+        o.process_includes = kOn;
+        break;
+      case 'n':
+        o.indent_width = s.number;
+        break;
+      case 'l':
+        o.line_length = s.number;
+        break;
+      case 'p':
+        o.page_length = s.number;
+        break;
+      case 'H':
+        o.page_header = s.text;
+        break;
+      case kVarsOption:
+        set_concordance(s.text, o.local_vars, o.global_vars);
+        break;
+      case kKeysOption:
+        set_concordance(s.text, o.local_keys, o.global_keys);
+        break;
+      case 'b':
+        o.language = s.number;
+        break;
+      case 's':
+        o.make_indented = kOn;
+        if (!s.text.empty()) o.indent_ext = s.text.substr(0, 3);
+        break;
+      default:
+        break;
+    }
+  }
+  ctx.doc_to_stdout = r.doc_to_stdout;
+  if (r.check) {
+    std::shared_ptr<int> count = r.problems;
+    ctx.on_problem = [count](const Problem& p) {
+      ++*count;
+      std::string line = problem_line(p);
+      std::fwrite(line.data(), 1, line.size(), stderr);
+      std::fflush(stderr);
+    };
+  }
+}
+
+std::string problem_line(const Problem& p) {
+  std::string message = p.message;
+  for (char& c : message)
+    if (c == '|') c = ' ';  // the pieces of an alert, on one line
+  std::string where;
+  if (p.file.empty()) {
+    where = "scrivlox";
+  } else if (p.line <= 0) {
+    where = p.file;
+  } else {
+    where = p.file + ":" + std::to_string(p.line);
+  }
+  return where + ": " + message + "\n";
+}
+
+int check_status(const ConventionalResult& r) { return *r.problems > 0 ? 1 : 0; }
 
 }  // namespace scrivlox

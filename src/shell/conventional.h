@@ -1,7 +1,14 @@
 // The conventional form of the command line (getopt_long): the same settings as the DOS form,
-// with errors reported, standard output as a documentation target, and the check mode.
+// with errors reported, standard output as a documentation target, and the check mode, which
+// prints every problem of the run on standard error as FILE:LINE: message.
+//
+// Parsing and applying are two steps because start-up must answer --help, --version and usage
+// errors before it draws anything, while the settings (a configuration file among them) take
+// effect where the DOS form's would, after the screen is set up, in the order they were given.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,19 +16,41 @@
 
 namespace scrivlox {
 
-struct ConventionalResult {
-  bool exit_now = false;  // help, version or a usage error: end with status
-  int status = 0;
-  bool batch = false;
-  bool check = false;
-  bool force_headless = false;  // documentation to standard output
-  // The settings in the order they were given, applied after the screen is set up.
-  std::vector<std::pair<int, std::string>> actions;
+// One setting of the command line, already checked: `option` is the short letter of its
+// option (or one of the codes in conventional.cpp for long-only ones), `text` the value as
+// typed, `number` the value read as a number where the option takes one.
+struct ConventionalSetting {
+  int option;
+  std::string text;
+  int16_t number = 0;
 };
 
-ConventionalResult parse_conventional(Context& ctx, int argc, char** argv);
+struct ConventionalResult {
+  bool exit_now = false;  // help, version or a usage error: print `message` and end with status
+  int status = 0;
+  std::string message;  // for standard output when status is 0, standard error otherwise
+  bool batch = false;
+  bool check = false;
+  bool force_headless = false;  // check mode, or documentation to standard output
+  bool doc_to_stdout = false;
+  std::vector<ConventionalSetting> settings;                 // in the order given
+  std::shared_ptr<int> problems = std::make_shared<int>(0);  // counted in check mode
+};
+
+// Reads the arguments (argv[1] on). Nothing is printed and nothing in ctx changes.
+ConventionalResult parse_conventional(int argc, char** argv);
+
+// Applies the settings to ctx.opt in order (reading configuration files), sets
+// ctx.doc_to_stdout, and in check mode hooks ctx.on_problem to print and count problems.
 void apply_conventional(Context& ctx, const ConventionalResult& r);
+
+// The text of --help, made from the table the parser uses.
+std::string conventional_help();
+
+// One problem as a check run prints it, line end included.
+std::string problem_line(const Problem& p);
+
 // Exit status of a check run: 0 without problems, 1 with at least one.
-int check_status(const Context& ctx);
+int check_status(const ConventionalResult& r);
 
 }  // namespace scrivlox

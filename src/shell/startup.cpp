@@ -49,12 +49,15 @@ int run_program(int argc, char** argv) {
   }
   set_defaults(ctx);
 
-  // The conventional form sets the same options; it may also choose standard output for the
-  // documentation, which keeps the run headless.
+  // The conventional form sets the same options; its check mode and standard output as the
+  // documentation target keep the run headless.
   ConventionalResult conv;
   if (!dos_form) {
-    conv = parse_conventional(ctx, argc, argv);
-    if (conv.exit_now) return conv.status;
+    conv = parse_conventional(argc, argv);
+    if (conv.exit_now) {
+      std::fputs(conv.message.c_str(), conv.status == 0 ? stdout : stderr);
+      return conv.status;
+    }
   }
 
   bool headless = conv.force_headless || !terminal_available();
@@ -83,7 +86,7 @@ int run_program(int argc, char** argv) {
     ctx.kit->clear_screen();
     ctx.kit->mouse_hide();
     terminal.reset();
-    return conv.check ? check_status(ctx) : 0;
+    return conv.check ? check_status(conv) : 0;
   }
   if (ctx.kit->headless()) {
     terminal.reset();
