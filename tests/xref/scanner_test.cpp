@@ -1,0 +1,97 @@
+#include "xref/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include "../support/in_process.h"
+#include "platform/text.h"
+#include "xref/xref_store.h"
+
+namespace scrivlox {
+namespace {
+
+using testing::InProcessRun;
+
+struct Scanned {
+  std::string first_word;
+  std::vector<std::string> symbols;  // in the order recorded
+};
+
+// Scans one statement with symbol recording on, in a store of its own.
+Scanned scan(const std::string& statement) {
+  testing::TempDir dir;
+  Context ctx;
+  ctx.run.concordance_on = true;
+  ctx.store = std::make_unique<XrefStore>();
+  EXPECT_EQ(ctx.store->create((dir.path / "work").string(), true), StoreOpen::kOk);
+  Scanned s;
+  std::string letter;
+  scan_statement(ctx, statement + " ", s.first_word, letter);
+  std::vector<std::pair<uint32_t, std::string>> seen;
+  for (const LocalReference& r : ctx.store->local_references(ctx.run.subroutine_number))
+    seen.push_back({0, std::string(r.name)});
+  for (auto& [n, name] : seen) s.symbols.push_back(trim_right(name));
+  ctx.store->close_and_delete();
+  return s;
+}
+
+TEST(ScanStatement, FirstWordAndSymbols) {
+  struct Case {
+    const char* statement;
+    const char* first_word;
+    std::vector<std::string> symbols;  // those that sort at or after "A", in index order
+  } cases[] = {
+      {"x=y+1", "X", {"x", "y"}},
+      {"USE customer ORDER TAG cust_id", "USE", {"cust_id", "customer", "ORDER", "TAG", "USE"}},
+      {"? customer->name + m.total", "?", {"customer", "m", "name", "total"}},
+      {"? \"Total: \" + STR(nTotal)", "?", {"nTotal", "STR"}},
+      {"? 'It''s'", "?", {}},
+      {"&& text", "&&", {"text"}},
+      {"10 IF x > 1", "IF", {"IF", "x"}},
+      {"0 IF x > 1", "0", {"IF", "x"}},
+      {"* any text", "", {}},
+      {"x = x + 1", "X", {"x", "x"}},
+  };
+  for (const Case& c : cases) {
+    Scanned s = scan(c.statement);
+    EXPECT_EQ(s.first_word, c.first_word) << c.statement;
+    EXPECT_EQ(s.symbols, c.symbols) << c.statement;
+  }
+}
+
+TEST(ScanStatement, QuoteMessagesStandBeforeTheirListingLine) {
+  InProcessRun run;
+  std::string src;
+  for (int i = 1; i < 12; ++i) src += "x = 1\n";
+  src += "? \"abc\n? 'a\n";
+  run.source("Q.PRG", src);
+  std::string doc = run.run("Q.PRG");
+  EXPECT_NE(doc.find("    11   x = 1 \r\nMismatched double quotation marks in line    12\r\n"
+                     "    12   ? \"abc \r\n"
+                     "Mismatched single quotation marks in line    13\r\n"),
+            std::string::npos);
+  // With documentation output off no message is written, and nothing else either.
+  InProcessRun quiet;
+  quiet.ctx.opt.doc_output = kOff;
+  quiet.source("Q.PRG", src);
+  EXPECT_EQ(quiet.run("Q.PRG"), "");
+}
+
+TEST(ScanStatement, SubroutineWordsAndNames) {
+  InProcessRun run;
+  run.ctx.opt.local_keys = kOn;
+  run.source("M.PRG",
+             "x = 1\nPROC One\nFUNCTION Calc(a, b)\nFUNCTIONS y\nPRO z\nCEDURE Inner\nPROCEDURE\n");
+  std::string doc = run.run("M.PRG");
+  for (const char* heading :
+       {"Local Keyword Cross Reference for Subroutine: M\r\n",
+        "Local Keyword Cross Reference for Subroutine: One\r\n",
+        "Local Keyword Cross Reference for Subroutine: Calc\r\n",
+        "Local Keyword Cross Reference for Subroutine: Inner\r\n",
+        "Local Keyword Cross Reference for Subroutine: \r\n"})
+    EXPECT_NE(doc.find(heading), std::string::npos) << heading;
+  EXPECT_EQ(doc.find("Subroutine: y"), std::string::npos);
+  EXPECT_EQ(doc.find("Subroutine: z"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scrivlox
