@@ -1,0 +1,157 @@
+// The check mode and standard output, end to end: the real program on the fixtures of
+// tests/fixtures/check, each run in a directory of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "../support/run_program.h"
+
+namespace scrivlox {
+namespace {
+
+using scrivlox::testing::read_file;
+using scrivlox::testing::RunResult;
+using scrivlox::testing::TempDir;
+using scrivlox::testing::write_file;
+namespace fs = std::filesystem;
+
+class CheckMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& e : fs::directory_iterator(fs::path(SCRIVLOX_FIXTURES) / "check"))
+      fs::copy_file(e.path(), tmp_.path / e.path().filename());
+    // The name the program gives an included file: the current directory in front.
+    dir_ = fs::canonical(tmp_.path).string() + "/";
+  }
+  RunResult run(const std::vector<std::string>& args) {
+    return scrivlox::testing::run_in(tmp_.path, SCRIVLOX_BINARY, args);
+  }
+  bool exists(const std::string& name) const { return fs::exists(tmp_.path / name); }
+  // The listing's lines without their CR LF.
+  std::vector<std::string> listing_lines(const std::string& name) const {
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(tmp_.path / name));
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      lines.push_back(l);
+    }
+    return lines;
+  }
+
+  TempDir tmp_;
+  std::string dir_;
+};
+
+// Each kind of problem, at the physical line of the file (not the listing number, which
+// restarts with the procedure): a structure open at a subroutine end, messages of the
+// tracker, an unpaired quote, structures open at the file end (innermost first).
+const char* const kProblems =
+    "problems.prg:3: Open DO..ENDDO from line    3\n"
+    "problems.prg:7: END IF statement encountered without corresponding IF statement\n"
+    "problems.prg:8: Mismatched double quotation marks in line     3\n"
+    "problems.prg:14: END IF statement encountered without corresponding IF statement\n"
+    "problems.prg:11: Open FOR..ENDFOR from line    6\n"
+    "problems.prg:10: Open IF..ENDIF from line    5\n";
+
+TEST_F(CheckMode, ReportsEveryProblemWithFileAndPhysicalLine) {
+  RunResult r = run({"--check", "problems.prg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kProblems);
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(exists("tavrel.var"));
+}
+
+TEST_F(CheckMode, SameProblemsWithTheListingWrittenAndTheSameTexts) {
+  RunResult r = run({"--check", "-o", "problems.lst", "problems.prg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kProblems);
+  std::vector<std::string> listing = listing_lines("problems.lst");
+  std::istringstream problems(r.err);
+  for (std::string line; std::getline(problems, line);) {
+    std::string message = line.substr(line.find(": ") + 2);
+    EXPECT_NE(std::find(listing.begin(), listing.end(), message), listing.end()) << message;
+  }
+}
+
+TEST_F(CheckMode, ProblemsInIncludedFilesNameThatFile) {
+  // inc_main.prg includes inc_one.prg, which includes inc_two.prg; the IF opened in
+  // inc_one.prg stays open to the end of inc_main.prg.
+  RunResult r = run({"--check", "-i", "-o", "inc.lst", "inc_main.prg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, dir_ +
+                       "inc_two.prg:3: ENDDO statement encountered without corresponding DO "
+                       "statement\n" +
+                       dir_ + "inc_two.prg:4: Mismatched double quotation marks in line    10\n" +
+                       "inc_main.prg:4: ENDFOR statement encountered without corresponding FOR "
+                       "statement\n" +
+                       dir_ + "inc_one.prg:2: Open IF..ENDIF from line    5\n");
+}
+
+TEST_F(CheckMode, CleanProgramGivesStatus0AndNoOutput) {
+  RunResult r = run({"--check", "clean.prg"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
+  write_file(tmp_.path / "binary.prg", "\xC9\xCD\r\nx = 1\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--check", "missing.prg"}, "missing.prg"},
+      {{"--check", "binary.prg"}, "File binary.prg appears to be a binary file."},
+      {{"--check", "-o", "no-dir/out.lst", "clean.prg"}, "no-dir/out.lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mentions);
+    RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("scrivlox: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST_F(CheckMode, UsageErrorGivesStatus2AndRunsNothing) {
+  RunResult r = run({"--check", "-o", "out.lst", "--indent=wide", "problems.prg"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "scrivlox: invalid value 'wide' for --indent (a number)\n"
+            "Try 'scrivlox --help'.\n");
+  EXPECT_FALSE(exists("out.lst"));
+  EXPECT_FALSE(exists("tavrel.var"));
+}
+
+TEST_F(CheckMode, StandardOutputCarriesOnlyTheDocumentation) {
+  RunResult checked = run({"--check", "-o", "-", "problems.prg"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.err, kProblems);
+  RunResult batch = run({"--batch", "--output=-", "problems.prg"});
+  EXPECT_EQ(batch.status, 0);  // only the check mode turns problems into a status
+  EXPECT_EQ(batch.err, "");
+  EXPECT_EQ(batch.out, checked.out);
+  // The same documentation as a file would hold.
+  run({"-g", "-o", "problems.lst", "problems.prg"});
+  EXPECT_EQ(batch.out, read_file(tmp_.path / "problems.lst"));
+  EXPECT_NE(batch.out.find("END IF statement encountered"), std::string::npos);
+
+  RunResult menu = run({"-o", "-", "problems.prg"});
+  EXPECT_EQ(menu.status, 2);
+  EXPECT_EQ(menu.out, "");
+}
+
+TEST_F(CheckMode, HelpAndVersionGoToStandardOutput) {
+  RunResult help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: scrivlox [OPTION]... [FILE]\n", 0), 0u);
+  RunResult version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("scrivlox ") + SCRIVLOX_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+}  // namespace
+}  // namespace scrivlox
