@@ -240,13 +240,13 @@ void ScreenModel::window_locate(int row, int col) {
 
 void ScreenModel::scroll_up(Window& w) {
   int wd = w.width();
-  for (int r = 1; r < w.height(); ++r)
+  for (int r = 1; r < w.print_rows(); ++r)
     for (int c = 1; c <= wd; ++c) {
       int from = (w.top + r - w.otop) * w.ocols + (w.left + c - 1 - w.oleft);
       int to = (w.top + r - 1 - w.otop) * w.ocols + (w.left + c - 1 - w.oleft);
       w.cells[to] = w.cells[from];
     }
-  for (int c = 1; c <= wd; ++c) put(w, w.height(), c, ' ', w.fg, w.bg);
+  for (int c = 1; c <= wd; ++c) put(w, w.print_rows(), c, ' ', w.fg, w.bg);
 }
 
 void ScreenModel::print_piece(Window& w, const std::string& text, int fg, int bg) {
@@ -261,7 +261,7 @@ void ScreenModel::window_print(int mode, const std::string& text) {
   int width = w.width();
   // A row below the interior scrolls it up until the row is the last one.
   auto to_row = [&w, this] {
-    while (w.row > w.height()) {
+    while (w.row > w.print_rows()) {
       scroll_up(w);
       --w.row;
     }
@@ -645,6 +645,8 @@ int ScreenModel::show_alert(int mode, const std::string& text, int top, int left
 
   open_window(handle, top, left, bottom, right, kAlertFg, kAlertBg, kAlertFg, kAlertBg,
               kAlertHighlight, 0, 0, 0, -1, 2, "");
+  // The text keeps clear of the buttons' row: a long text scrolls above it.
+  if (bottom > top) current()->text_rows = bottom - top;
   std::size_t start = 0;
   for (;;) {
     std::size_t bar = text.find('|', start);

@@ -157,6 +157,7 @@ class ScreenModel : public WindowKit {
     int top = 0, left = 0, bottom = 0, right = 0;  // interior, screen positions
     int text_fg = 15, text_bg = 1, fg = 15, bg = 1, highlight = 14, border = 0;
     int row = 1, col = 1;  // cursor, interior positions
+    int text_rows = 0;     // rows printing scrolls within, from row 1; 0: every row
     int otop = 0, oleft = 0;  // top-left of the cells below (frame included)
     int orows = 0, ocols = 0;
     std::vector<Cell> cells;
@@ -165,6 +166,7 @@ class ScreenModel : public WindowKit {
     int focus_button = 0, focus_field = 0;
 
     int height() const { return bottom - top + 1; }
+    int print_rows() const { return text_rows ? text_rows : height(); }
     int width() const { return right - left + 1; }
   };
   struct MenuItem {
