@@ -153,7 +153,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   sort_words(words);
-  if (kHeaderSize + kDescriptorSize + 1 + (words.size() - 1) * (1 + kFieldLength) > kMaxRecordStart) {
+  const std::size_t last_record =
+      kHeaderSize + kDescriptorSize + 1 + (words.size() - 1) * (1 + kFieldLength);
+  if (last_record > kMaxRecordStart) {
     std::cerr << "wky_gen: " << argv[1] << ": too many words for one keyword file\n";
     return 1;
   }

@@ -78,8 +78,8 @@ TEST(KeywordFiles, LoadSortedAndFindEveryListedWord) {
 }
 
 TEST(KeywordFiles, TellWordsEveryDialectHasFromVariableNames) {
-  const char* const keywords[] = {"USE",   "REPLACE", "SKIP",   "GO",   "LOCATE",
-                                  "STORE", "RETURN",  "SUBSTR", "RECNO", "use", "Replace"};
+  const char* const keywords[] = {"USE",    "REPLACE", "SKIP",  "GO",  "LOCATE", "STORE",
+                                  "RETURN", "SUBSTR",  "RECNO", "use", "Replace"};
   const char* const variables[] = {"nTotal", "cust", "x"};
   for (const char* dialect : kDialects) {
     SCOPED_TRACE(dialect);
