@@ -1,0 +1,24 @@
+#!/bin/sh
+# Runs the benchmark: scrivlox beside pr, ptx and cat on generated xBase programs.
+# Usage: sh bench/run.sh path/to/scrivlox [run.py options]
+#   BENCH_FULL=1   adds the 4,000,000-line scaling check (or pass --full)
+#   BENCH_RUNS=n   runs per command (default 3), the median is quoted
+#   BENCH_SEED=n   seed of the generated program (default 1)
+#   BENCH_SIZES=a,b line counts in place of 100000,1000000
+# The generated programs and the outputs go to bench/ beside the executable.
+set -e
+if [ $# -lt 1 ]; then
+  echo "usage: sh bench/run.sh path/to/scrivlox [--full] [--runs N] [--sizes N,N]" >&2
+  exit 2
+fi
+exe=$1
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+set -- --exe "$exe" --runs "${BENCH_RUNS:-3}" --seed "${BENCH_SEED:-1}" "$@"
+if [ "${BENCH_FULL:-0}" = 1 ]; then
+  set -- "$@" --full
+fi
+if [ -n "$BENCH_SIZES" ]; then
+  set -- "$@" --sizes "$BENCH_SIZES"
+fi
+exec python3 "$here/run.py" "$@"
