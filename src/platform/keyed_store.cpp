@@ -90,7 +90,6 @@ StoreOpen KeyedStore::create_file(const std::string& path) {
   delete_file();
   failed_ = false;
   error_.clear();
-  path_ = path;
   // A left-over file is deleted, unless a run in progress holds its lock.
   int old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (old >= 0) {
@@ -118,6 +117,9 @@ StoreOpen KeyedStore::create_file(const std::string& path) {
     error_ = "in use";
     return StoreOpen::kInUse;
   }
+  // Only a file this run created and holds is its own to delete: a run that finds the file in
+  // use must leave it to the run that holds it.
+  path_ = path;
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     fail("cannot open the work store");
     close_store();
