@@ -1,0 +1,109 @@
+#!/bin/sh
+# The menu shell in a real terminal: tmux at 80 x 25 runs scrivlox, the script types keys
+# and waits for what the screen must show, then checks the exit status and the files the run
+# from the menu wrote. Exit status 77 (skipped) when tmux is not installed.
+#
+# usage: menu_shell.sh SCRIVLOX_BINARY FIXTURES_DIR
+set -u
+
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+fixtures=$(cd "$2" && pwd)
+
+work=$(mktemp -d)
+sock="scrivlox-e2e-$$"
+tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $1"
+  echo "--- screen:"
+  tm capture-pane -p -t e2e 2>/dev/null
+  exit 1
+}
+
+screen() { tm capture-pane -p -t e2e; }
+
+# Waits until the screen shows (or, with "gone", no longer shows) a text; at most 10 s.
+wait_for() {
+  want=$1
+  mode=${2:-shown}
+  i=0
+  while [ $i -lt 200 ]; do
+    if screen | grep -qF -- "$want"; then
+      [ "$mode" = shown ] && return 0
+    else
+      [ "$mode" = gone ] && return 0
+    fi
+    sleep 0.05
+    i=$((i + 1))
+  done
+  fail "waited for \"$want\" to be $mode"
+}
+
+keys() { tm send-keys -t e2e "$@"; }
+
+run_dir="$fixtures/runs/002-sample-listing"
+cp "$run_dir/input/S.PRG" "$work/"
+
+tm new-session -d -s e2e -x 80 -y 25 -c "$work" \
+  "env SOURCE_DATE_EPOCH=1041480306 TZ=UTC LANG=C.UTF-8 '$bin' /FS.PRG /Oout.txt /S /Sind; \
+   echo \$? > '$work/status'; echo 'shell is back'; sleep 60" || fail "tmux did not start"
+
+# The main screen: menu bar, the panel's frame and the settings of the command line.
+wait_for "Input File: S.PRG"
+screen | sed -n 1p | grep -qF "  File  Options  Run  Help" || fail "menu bar on row 1"
+screen | sed -n 3p | grep -qF " ╔═══" || fail "panel frame from row 3, column 2"
+screen | sed -n 24p | grep -qF " ╚═══" || fail "panel frame to row 24"
+wait_for "Output to:  out.txt"
+wait_for "Create formatted source files?: Yes     Extension:  ind"
+
+# A smaller terminal gets a notice, a larger one the screen in its middle; both redraw.
+tm resize-window -t e2e -x 70 -y 20
+wait_for "needs a terminal of at least 80 x 25"
+tm resize-window -t e2e -x 90 -y 27
+wait_for "needs a terminal" gone
+screen | sed -n 2p | grep -qF "       File  Options  Run  Help" || fail "screen centred"
+tm resize-window -t e2e -x 80 -y 25
+wait_for "Input File: S.PRG"
+
+# File opens with Alt+F and with F10; Esc closes it.
+keys M-f
+wait_for "Save Configuration"
+keys Escape
+wait_for "Save Configuration" gone
+keys F10
+wait_for "Read Configuration"
+keys Down Down Escape
+wait_for "Read Configuration" gone
+
+# Help > About and back.
+keys M-h
+wait_for "About This Program"
+keys a
+wait_for "indented for more easy reading."
+keys Enter
+wait_for "indented for more easy reading." gone
+wait_for "Input File: S.PRG"
+
+# Run > Process File(s) ends with its message.
+keys M-r
+wait_for "Process File(s)"
+keys p
+wait_for "Processing Completed"
+keys Enter
+wait_for "Processing Completed" gone
+
+# File > Exit: status 0 and the terminal as it was.
+keys M-f
+wait_for "Exit"
+keys x
+wait_for "shell is back"
+screen | grep -qF "╔" && fail "the program's screen is still shown after Exit"
+[ "$(cat "$work/status")" = 0 ] || fail "exit status $(cat "$work/status")"
+
+for f in out.txt S.ind; do
+  cmp -s "$work/$f" "$run_dir/expected/$f" || fail "$f differs from the expected documentation"
+done
+echo "menu shell end to end: passed"
