@@ -19,11 +19,12 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $1"
   echo "--- screen:"
-  tm capture-pane -p -t e2e 2>/dev/null
+  tm capture-pane -p -t "$session" 2>/dev/null
   exit 1
 }
 
-screen() { tm capture-pane -p -t e2e; }
+session=e2e
+screen() { tm capture-pane -p -t "$session"; }
 
 # Waits until the screen shows (or, with "gone", no longer shows) a text; at most 10 s.
 wait_for() {
@@ -31,7 +32,8 @@ wait_for() {
   mode=${2:-shown}
   i=0
   while [ $i -lt 200 ]; do
-    if screen | grep -qF -- "$want"; then
+    shown=$(screen) || fail "tmux went away while waiting for \"$want\""
+    if printf '%s\n' "$shown" | grep -qF -- "$want"; then
       [ "$mode" = shown ] && return 0
     else
       [ "$mode" = gone ] && return 0
@@ -42,7 +44,7 @@ wait_for() {
   fail "waited for \"$want\" to be $mode"
 }
 
-keys() { tm send-keys -t e2e "$@"; }
+keys() { tm send-keys -t "$session" "$@"; }
 
 run_dir="$fixtures/runs/002-sample-listing"
 cp "$run_dir/input/S.PRG" "$work/"
@@ -60,12 +62,12 @@ wait_for "Output to:  out.txt"
 wait_for "Create formatted source files?: Yes     Extension:  ind"
 
 # A smaller terminal gets a notice, a larger one the screen in its middle; both redraw.
-tm resize-window -t e2e -x 70 -y 20
+tm resize-window -t "$session" -x 70 -y 20
 wait_for "needs a terminal of at least 80 x 25"
-tm resize-window -t e2e -x 90 -y 27
+tm resize-window -t "$session" -x 90 -y 27
 wait_for "needs a terminal" gone
 screen | sed -n 2p | grep -qF "       File  Options  Run  Help" || fail "screen centred"
-tm resize-window -t e2e -x 80 -y 25
+tm resize-window -t "$session" -x 80 -y 25
 wait_for "Input File: S.PRG"
 
 # File opens with Alt+F and with F10; Esc closes it.
@@ -106,4 +108,17 @@ screen | grep -qF "╔" && fail "the program's screen is still shown after Exit"
 for f in out.txt S.ind; do
   cmp -s "$work/$f" "$run_dir/expected/$f" || fail "$f differs from the expected documentation"
 done
+
+# An interruption also gives the terminal back. The pane's shell ignores Ctrl+C to stay and
+# report; the program sets its own handler.
+rm -f "$work/status"
+session=e2e-interrupted
+tm new-session -d -s "$session" -x 80 -y 25 -c "$work" \
+  "trap '' INT; env LANG=C.UTF-8 '$bin'; echo \$? > '$work/status'; echo 'shell is back'; sleep 60" ||
+  fail "tmux did not start again"
+wait_for "Input File:"
+keys C-c
+wait_for "shell is back"
+screen | grep -qF "╔" && fail "the program's screen is still shown after Ctrl+C"
+[ "$(cat "$work/status")" = 130 ] || fail "status after Ctrl+C: $(cat "$work/status")"
 echo "menu shell end to end: passed"
