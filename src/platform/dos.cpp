@@ -74,6 +74,21 @@ void split_last(const std::string& path, std::string& dir, std::string& file) {
 
 bool has_wildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
+// Opens a name for reading only when it is a plain file. A FIFO would block the open and a
+// device such as /dev/zero never ends, so neither can stand in for a source or a data file;
+// the open does not wait, and the descriptor blocks again once the file is known to be plain.
+int open_plain_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 std::string command_tail_from(int argc, char** argv) {
@@ -212,14 +227,8 @@ InputFile::~InputFile() { close(); }
 bool InputFile::open(const std::string& name) {
   close();
   if (name.empty() || is_separator(name.back())) return false;
-  std::string path = resolve_name(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_plain_file(resolve_name(name));
   if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   fd_ = fd;
   buf_.resize(kReadBuffer);
   pos_ = len_ = 0;
@@ -397,13 +406,8 @@ bool OutputFile::close() {
 bool read_whole_file(const std::string& name, std::string& data) {
   data.clear();
   if (name.empty() || is_separator(name.back())) return false;
-  int fd = ::open(resolve_name(name).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_plain_file(resolve_name(name));
   if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   char buf[kReadBuffer];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);

@@ -66,7 +66,7 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  bool open(const std::string& name);  // false for a missing, unreadable or directory name
+  bool open(const std::string& name);  // false unless the name is a readable plain file
   bool is_open() const { return fd_ >= 0; }
   void close();
   // Next byte, or -1 at the end of the file (Ctrl-Z ends it).
