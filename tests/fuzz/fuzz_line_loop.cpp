@@ -1,0 +1,71 @@
+// A whole batch run over one source file: the line reader, the statement scanner, the
+// structure tracker, INCLUDE files, the work store and the reports, with the listing written to
+// an in-memory file. The first four bytes of the input choose the settings, the rest is the
+// source. Besides the sanitizers it checks that the listing's line ends stay CR LF pairs.
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz_support.h"
+#include "shell/processing.h"
+
+using namespace scrivlox;
+
+namespace {
+
+constexpr std::size_t kSettingBytes = 4;
+
+// A file the source can name in INCLUDE $ 'inc.prg': it opens structures and closes others.
+const char* const kIncluded =
+    "DO CASE\r\nCASE x\r\nIF y\r\nENDDO\r\nENDCASE\r\nFOR i = 1 TO 3\r\nPROCEDURE Inner\r\n";
+
+void set_up_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const std::string& dir = fuzz::scratch_dir();
+  fuzz::write_file(dir + "inc.prg", kIncluded);
+  std::vector<std::vector<std::string>> words;
+  for (const char* w : {"CASE", "DO", "ENDDO", "FOR", "FUNCTION", "IF", "PROCEDURE", "REPLACE",
+                        "STORE", "USE", "WHILE"})
+    words.push_back({w});
+  fuzz::write_file(dir + "FOXPRO.WKY", fuzz::dbf_table({15}, words));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < kSettingBytes) return 0;
+  set_up_once();
+  static fuzz::QuietContext q;
+  static fuzz::MemoryFile listing;
+  q.reset();
+  Options& o = q.ctx.opt;
+  const uint8_t flags = data[0];
+  o.local_vars = (flags & 0x01) ? kOn : kOff;
+  o.global_vars = (flags & 0x02) ? kOn : kOff;
+  o.local_keys = (flags & 0x04) ? kOn : kOff;
+  o.global_keys = (flags & 0x08) ? kOn : kOff;
+  o.process_includes = (flags & 0x10) ? kOn : kOff;
+  o.make_indented = (flags & 0x20) ? kOn : kOff;
+  o.language = (flags & 0x40) ? 1 : 0;
+  o.doc_output = (flags & 0x80) ? kOff : kOn;
+  // Settings are not range-checked: negative and zero values reach the run too.
+  o.indent_width = int16_t(int8_t(data[1]) % 12);
+  o.line_length = int16_t(int8_t(data[2]));
+  o.page_length = int16_t(int8_t(data[3]) % 70);
+  o.page_header = "\\S \\P \\N \\D \\T \\X \\";
+  o.input_name = fuzz::scratch_dir() + "in.prg";
+  o.output_name = listing.name();
+  fuzz::write_file(o.input_name, data + kSettingBytes, size - kSettingBytes);
+
+  run_processing(q.ctx, 0);
+
+  if (access("tavrel.var", F_OK) == 0) std::abort();  // the work file outlived the run
+  std::string out = listing.contents();
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    bool lone_cr = out[i] == '\r' && (i + 1 == out.size() || out[i + 1] != '\n');
+    bool lone_lf = out[i] == '\n' && (i == 0 || out[i - 1] != '\r');
+    if (lone_cr || lone_lf) std::abort();
+  }
+  return 0;
+}
