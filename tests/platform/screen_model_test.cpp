@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/memory_kit.h"
 
 namespace scrivlox {
@@ -419,6 +421,26 @@ TEST(KitMenus, ABarTooLongEndsTheProgram) {
   kit.menu_layout();
   EXPECT_EQ(kit.end_message(), "Menu bar longer than screen!  Cannot function!");
   EXPECT_TRUE(kit.shows("Menu bar longer than screen!  Cannot function!"));
+}
+
+TEST(KitScript, AnEmptyScriptAnswersEscAndALoopThatIgnoresItIsCaught) {
+  MemoryKit kit;
+  small_window(kit);
+  kit.snapshot();
+  kit.press(KeyCode::kSpace);  // a script's blank
+  kit.run_dialog(1, 0);
+  EXPECT_EQ(kit.last_dialog_event(0), kEventSpace);
+  ASSERT_EQ(kit.snapshots().size(), 1u);
+  EXPECT_EQ(kit.snapshots()[0], kit.screen_text());
+
+  kit.run_dialog(0, 0);
+  EXPECT_EQ(kit.last_dialog_event(0), kEventEsc);
+  EXPECT_EQ(kit.starved_reads(), 1);
+  EXPECT_EQ(kit.menu_inkey(), "");  // the menu poll does not starve
+  EXPECT_EQ(kit.starved_reads(), 1);
+  // A caller that goes on after every Esc would never end: the kit stops it.
+  EXPECT_THROW(
+      for (int i = 0; i < 100; ++i) kit.run_dialog(0, 0), std::runtime_error);
 }
 
 }  // namespace
