@@ -31,7 +31,9 @@ void install_signal_handlers() {
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // SIGPIPE too: documentation on standard output read by "head" ends the program the same way,
+  // and its work file must not outlive it.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(sig, &sa, nullptr);
 }
 
 void set_interrupt_work_file(const std::string& path) {

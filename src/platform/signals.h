@@ -1,5 +1,6 @@
-// Interruption: SIGINT, SIGTERM and SIGHUP delete the work file of the run in progress,
-// restore the terminal and end the program by the same signal.
+// Interruption: SIGINT, SIGTERM and SIGHUP (and SIGPIPE, when the reader of the output goes
+// away) delete the work file of the run in progress, restore the terminal and end the program
+// by the same signal.
 #pragma once
 
 #include <string>
