@@ -66,7 +66,7 @@ TEST_P(Interrupted, DeletesTheWorkFileAndEndsByTheSameSignal) {
   put_keyword_files(ws);
   write_file(ws.work / "big.prg", large_program(200, 400));
   ASSERT_EQ(mkfifo((ws.work / "out.doc").c_str(), 0644), 0);
-  int pipe_fd = open((ws.work / "out.doc").c_str(), O_RDONLY | O_NONBLOCK);
+  int pipe_fd = open((ws.work / "out.doc").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(pipe_fd, 0);
 
   Child run = start(ws, kEverything);
@@ -90,6 +90,23 @@ INSTANTIATE_TEST_SUITE_P(Reliability, Interrupted, ::testing::Values(SIGINT, SIG
                                               : info.param == SIGTERM ? "Sigterm"
                                                                       : "Sighup");
                          });
+
+// The reader of the documentation goes away in the middle of the run ("| head" does so): the
+// program ends by SIGPIPE, as a filter does, and takes its work file with it.
+TEST(Interrupted, ByTheReaderOfTheOutputGoingAway) {
+  Workspace ws;
+  write_file(ws.work / "big.prg", large_program(200, 400));
+  ASSERT_EQ(mkfifo((ws.work / "out.doc").c_str(), 0644), 0);
+  int pipe_fd = open((ws.work / "out.doc").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(pipe_fd, 0);
+  Child run = start(ws, {"/Fbig.prg", "/Oout.doc", "/VB", "/G"});
+  EXPECT_GE(read_at_least(pipe_fd, 128 * 1024, std::chrono::seconds(20)), 128u * 1024u);
+  close(pipe_fd);
+  ASSERT_TRUE(run.wait(std::chrono::seconds(20)));
+  ASSERT_TRUE(WIFSIGNALED(run.wait_status)) << "wait status " << run.wait_status;
+  EXPECT_EQ(WTERMSIG(run.wait_status), SIGPIPE);
+  EXPECT_FALSE(fs::exists(ws.work / "tavrel.var"));
+}
 
 TEST(TwoRuns, TheSecondStopsWithTheAlertAndTheFirstFinishes) {
   const std::string program = large_program(20, 100);
@@ -115,7 +132,7 @@ TEST(TwoRuns, TheSecondStopsWithTheAlertAndTheFirstFinishes) {
   EXPECT_FALSE(fs::exists(ws.work / "second.doc"));
   EXPECT_TRUE(fs::exists(ws.work / "tavrel.var")) << "the second run took the first one's file";
 
-  int pipe_fd = open((ws.work / "out.doc").c_str(), O_RDONLY);
+  int pipe_fd = open((ws.work / "out.doc").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(pipe_fd, 0);
   std::string listing = read_to_end(pipe_fd);
   close(pipe_fd);
