@@ -153,7 +153,9 @@ bool KeyedStore::open_table(const std::string& name, const std::vector<Column>& 
       marks += ", ";
     }
     cols += quoted(layout[i].name) +
-            (layout[i].width > 0 ? " TEXT COLLATE " + std::string(kCollation) : " INTEGER");
+            (layout[i].width > 0   ? " TEXT COLLATE " + std::string(kCollation)
+             : layout[i].width < 0 ? std::string(" BLOB")
+                                   : std::string(" INTEGER"));
     marks += "?";
   }
   if (!exec("CREATE TABLE IF NOT EXISTS " + quoted(name) + " (" + cols + ")")) return false;
@@ -262,6 +264,10 @@ bool KeyedStore::retrieve_record(int channel, Record& record) {
       const unsigned char* p = sqlite3_column_text(t->cursor, int(i));
       int len = sqlite3_column_bytes(t->cursor, int(i));
       record[i].text.assign(p ? reinterpret_cast<const char*>(p) : "", len);
+    } else if (t->layout[i].width < 0) {
+      const void* p = sqlite3_column_blob(t->cursor, int(i));
+      int len = sqlite3_column_bytes(t->cursor, int(i));
+      record[i].text.assign(p ? static_cast<const char*>(p) : "", len);
     } else {
       record[i].number = sqlite3_column_int64(t->cursor, int(i));
     }
@@ -286,6 +292,9 @@ bool KeyedStore::insert_record(int channel, const Record& record) {
       std::string v = i < record.size() ? record[i].text : std::string();
       v.resize(c.width, ' ');
       sqlite3_bind_text(s, int(i + 1), v.data(), int(v.size()), SQLITE_TRANSIENT);
+    } else if (c.width < 0) {
+      const std::string& v = i < record.size() ? record[i].text : std::string();
+      sqlite3_bind_blob(s, int(i + 1), v.data(), int(v.size()), SQLITE_TRANSIENT);
     } else {
       sqlite3_bind_int64(s, int(i + 1), i < record.size() ? record[i].number : 0);
     }

@@ -20,9 +20,11 @@ struct sqlite3_stmt;
 
 namespace scrivlox {
 
+constexpr int kBlobColumn = -1;
+
 struct Column {
   std::string name;
-  int width;  // characters of a text column; 0 for an integer column
+  int width;  // characters of a text column; 0 for an integer column, kBlobColumn for bytes
 };
 
 struct Value {

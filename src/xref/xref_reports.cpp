@@ -64,10 +64,12 @@ class Report {
   }
 
   // A record of a new name: decides whether the name is shown and starts its line.
-  void new_name(std::string_view name) {
+  void new_name(uint32_t id, std::string_view name) {
     previous_.assign(name.data(), name.size());
     last_subroutine_ = 0;
-    bool keyword = r_.keywords_on && find_keyword(*ctx_.keywords, name) != 0;
+    int8_t& mark = ctx_.store->mark(id);
+    if (mark < 0) mark = r_.keywords_on && find_keyword(*ctx_.keywords, name) != 0;
+    bool keyword = mark != 0;
     shown_ = keyword == want_keywords_;
     if (!shown_) return;
     start_line();
@@ -84,8 +86,8 @@ class Report {
     out().write(std::string(kNameColumn, ' '));
   }
 
-  void record(std::string_view name) {
-    if (name != std::string_view(previous_)) new_name(name);
+  void record(uint32_t id, std::string_view name) {
+    if (name != std::string_view(previous_)) new_name(id, name);
     wrap_if_full();
   }
 
@@ -140,13 +142,13 @@ void print_xref(Context& ctx, int kind) {
   report.heading();
   if (kind == kLocalVariables || kind == kLocalKeywords) {
     for (const LocalReference& ref : ctx.store->local_references(ctx.run.subroutine_number)) {
-      report.record(ref.name);
+      report.record(ref.id, ref.name);
       report.line_use(ref.line);
     }
   } else {
     GlobalReference ref;
     for (bool ok = ctx.store->global_first(ref); ok; ok = ctx.store->global_next(ref)) {
-      report.record(ref.name);
+      report.record(ref.id, ref.name);
       report.subroutine_use(ref.subroutine);
       report.repeated(ref.count);
     }

@@ -1,8 +1,8 @@
 #include "xref/xref_store.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "platform/collation.h"
 #include "platform/text.h"
 
 namespace scrivlox {
@@ -11,18 +11,54 @@ namespace {
 
 constexpr int kSubsChannel = 1;
 constexpr int kVarsChannel = 2;
+// Counts held in memory before they go to the store as one row per name.
+constexpr std::size_t kBatchCounts = 1 << 20;
 
-bool starts_with_letter(std::string_view name) {
-  return !name.empty() && is_ascii_letter(static_cast<unsigned char>(name[0]));
+void put32(std::string& out, uint32_t v) {
+  char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  out.append(b, 4);
+}
+
+uint32_t get32(const char* p) {
+  const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+  return u[0] | (u[1] << 8) | (u[2] << 16) | (uint32_t(u[3]) << 24);
 }
 
 }  // namespace
 
+std::string collation_key(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  text = text.substr(0, n);
+  // First every byte's rank in two bytes, one above the ranks of the text order so that a
+  // zero pair can end the case-blind part; then the bytes themselves break the ties.
+  std::string key;
+  key.reserve(3 * n + 2);
+  for (char ch : text) {
+    unsigned c = static_cast<unsigned char>(ch);
+    unsigned rank = is_ascii_letter(static_cast<unsigned char>(c)) ? 256 + (to_upper(ch) - 'A') : c;
+    rank += 1;
+    key += char(rank >> 8);
+    key += char(rank & 0xff);
+  }
+  key += '\0';
+  key += '\0';
+  key.append(text);
+  return key;
+}
+
 StoreOpen XrefStore::create(const std::string& path, bool with_symbols) {
   with_symbols_ = with_symbols;
   sub_names_.clear();
-  arena_.clear();
+  ids_.clear();
+  names_.clear();
+  keys_.clear();
+  marks_.clear();
   pending_.clear();
+  slot_.clear();
+  distinct_.clear();
+  batch_.clear();
+  sorted_ = false;
   pending_sub_ = 0;
   StoreOpen r = store_.create_file(path);
   if (r != StoreOpen::kOk) return r;
@@ -30,10 +66,10 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols) {
                     kSubsChannel);
   store_.create_index(kSubsChannel, "sbrtne", {"sbrno"});
   store_.create_index(kSubsChannel, "tblcon", {"sbrid"});
+  // One row per name and batch: the name's number and its (subroutine, count) pairs.
   if (with_symbols) {
-    // One row per name and subroutine, with the count of its references.
-    store_.open_table("Usdvars", {{"SYMNM", 20}, {"SYMSB", 0}, {"SYMCT", 0}}, kVarsChannel);
-    store_.create_index(kVarsChannel, "gblvar", {"symnm", "symsb"});
+    store_.open_table("Usdvars", {{"SYMID", 0}, {"SYMUSE", kBlobColumn}}, kVarsChannel);
+    store_.create_index(kVarsChannel, "gblvar", {"symid"});
   }
   return store_.failed() ? StoreOpen::kCannotCreate : StoreOpen::kOk;
 }
@@ -49,42 +85,64 @@ void XrefStore::add_subroutine(const std::string& name, const std::string& file,
                                       Value::of(int64_t{number}), Value::of(int64_t{page})});
 }
 
+uint32_t XrefStore::intern(std::string_view name) {
+  auto it = ids_.find(name);
+  if (it != ids_.end()) return it->second;
+  uint32_t id = static_cast<uint32_t>(names_.size());
+  ids_.emplace(std::string(name), id);
+  names_.push_back(fixed(name, kSymbolWidth));
+  keys_.push_back(collation_key(name));
+  marks_.push_back(-1);
+  slot_.push_back(-1);
+  return id;
+}
+
 void XrefStore::add_symbol(std::string_view name, int32_t line, int32_t subroutine) {
-  if (!with_symbols_) return;
+  // Names that do not begin with a letter sort before "A": no report ever reaches them.
+  if (!with_symbols_ || name.empty() || !is_ascii_letter(static_cast<unsigned char>(name[0])))
+    return;
   if (subroutine != pending_sub_) {
-    // References always arrive for the subroutine in progress; a new number means the last
-    // one ended without being closed (a file skipped midway), so move it on.
+    // References arrive for the subroutine in progress; a new number means the last one
+    // ended without being closed, so its references move on first.
     if (!pending_.empty()) end_subroutine(pending_sub_);
     pending_sub_ = subroutine;
   }
-  uint32_t offset = static_cast<uint32_t>(arena_.size());
-  std::size_t n = name.size() < kSymbolWidth ? name.size() : kSymbolWidth;
-  arena_.append(name.data(), n);
-  arena_.append(kSymbolWidth - n, ' ');
-  pending_.push_back({offset, line, static_cast<uint32_t>(pending_.size())});
+  // Two names that agree in their first 20 characters are one name.
+  if (name.size() > kSymbolWidth) name = name.substr(0, kSymbolWidth);
+  pending_.push_back({intern(name), line});
   sorted_ = false;
 }
 
 void XrefStore::sort_pending() {
   if (sorted_) return;
-  const char* base = arena_.data();
-  std::sort(pending_.begin(), pending_.end(), [base](const Pending& a, const Pending& b) {
-    int c = xref_compare(std::string_view(base + a.offset, kSymbolWidth),
-                         std::string_view(base + b.offset, kSymbolWidth));
-    if (c != 0) return c < 0;
-    if (a.line != b.line) return a.line < b.line;
-    return a.seq < b.seq;
-  });
+  for (uint32_t id : distinct_) slot_[id] = -1;
+  distinct_.clear();
+  for (const Reference& r : pending_) {
+    if (slot_[r.name] < 0) {
+      slot_[r.name] = 0;
+      distinct_.push_back(r.name);
+    }
+  }
+  std::sort(distinct_.begin(), distinct_.end(),
+            [this](uint32_t a, uint32_t b) { return before(a, b); });
+  counts_.assign(distinct_.size(), 0);
+  for (std::size_t i = 0; i < distinct_.size(); ++i) slot_[distinct_[i]] = static_cast<int32_t>(i);
+  for (const Reference& r : pending_) ++counts_[slot_[r.name]];
   sorted_ = true;
 }
 
 const std::vector<LocalReference>& XrefStore::local_references(int32_t subroutine) {
   local_view_.clear();
-  if (subroutine != pending_sub_) return local_view_;
+  if (subroutine != pending_sub_ || pending_.empty()) return local_view_;
   sort_pending();
-  for (const Pending& p : pending_) {
-    std::string_view name(arena_.data() + p.offset, kSymbolWidth);
-    if (starts_with_letter(name)) local_view_.push_back({name, p.line});
+  // Each reference goes behind its name in the order met: within one subroutine the lines
+  // only run upward, so that is the order of the lines as well.
+  std::vector<std::size_t> start(distinct_.size() + 1, 0);
+  for (std::size_t i = 0; i < distinct_.size(); ++i) start[i + 1] = start[i] + counts_[i];
+  local_view_.resize(pending_.size());
+  for (const Reference& r : pending_) {
+    std::size_t& at = start[slot_[r.name]];
+    local_view_[at++] = {r.name, names_[r.name], r.line};
   }
   return local_view_;
 }
@@ -92,46 +150,78 @@ const std::vector<LocalReference>& XrefStore::local_references(int32_t subroutin
 void XrefStore::end_subroutine(int32_t subroutine) {
   if (subroutine != pending_sub_ || pending_.empty()) return;
   sort_pending();
-  std::size_t i = 0;
-  while (i < pending_.size()) {
-    std::string_view name(arena_.data() + pending_[i].offset, kSymbolWidth);
-    std::size_t j = i + 1;
-    while (j < pending_.size() &&
-           std::string_view(arena_.data() + pending_[j].offset, kSymbolWidth) == name)
-      ++j;
-    if (starts_with_letter(name))
-      store_.insert_record(kVarsChannel, {Value::of(std::string(name)),
-                                          Value::of(int64_t{subroutine}),
-                                          Value::of(int64_t(j - i))});
+  for (std::size_t i = 0; i < distinct_.size(); ++i)
+    batch_.push_back({distinct_[i], subroutine, counts_[i]});
+  for (uint32_t id : distinct_) slot_[id] = -1;
+  distinct_.clear();
+  sorted_ = false;
+  pending_.clear();
+  local_view_.clear();
+  if (batch_.size() >= kBatchCounts) flush_counts();
+}
+
+void XrefStore::flush_counts() {
+  // The counts arrive in subroutine order; a stable sort by name keeps that order per name.
+  std::stable_sort(batch_.begin(), batch_.end(),
+                   [](const Count& a, const Count& b) { return a.name < b.name; });
+  std::string uses;
+  for (std::size_t i = 0; i < batch_.size();) {
+    std::size_t j = i;
+    uses.clear();
+    for (; j < batch_.size() && batch_[j].name == batch_[i].name; ++j) {
+      put32(uses, static_cast<uint32_t>(batch_[j].subroutine));
+      put32(uses, batch_[j].count);
+    }
+    store_.insert_record(kVarsChannel, {Value::of(int64_t{batch_[i].name}), Value::of(uses)});
     i = j;
   }
-  pending_.clear();
-  arena_.clear();
-  local_view_.clear();
+  batch_.clear();
+}
+
+bool XrefStore::load_name_rows() {
+  current_.clear();
+  current_pos_ = 0;
+  while (current_.empty() && order_pos_ < order_.size()) {
+    uint32_t id = order_[order_pos_++];
+    store_.seek_key(kVarsChannel, SeekOp::kEqual, {Value::of(int64_t{id})});
+    Record r;
+    while (!store_.at_end(kVarsChannel)) {
+      store_.retrieve_record(kVarsChannel, r);
+      const std::string& uses = r[1].text;
+      for (std::size_t k = 0; k + 8 <= uses.size(); k += 8)
+        current_.push_back({static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
+      store_.move_next(kVarsChannel);
+    }
+  }
+  return !current_.empty();
 }
 
 bool XrefStore::read_global(GlobalReference& ref) {
-  if (store_.at_end(kVarsChannel)) return false;
-  Record r;
-  store_.retrieve_record(kVarsChannel, r);
-  ref.name = r[0].text;
-  ref.subroutine = static_cast<int32_t>(r[1].number);
-  ref.count = r[2].number;
+  if (current_pos_ >= current_.size() && !load_name_rows()) return false;
+  uint32_t id = order_[order_pos_ - 1];
+  ref.id = id;
+  ref.name = names_[id];
+  ref.subroutine = current_[current_pos_].first;
+  ref.count = current_[current_pos_].second;
+  ++current_pos_;
   return true;
 }
 
 bool XrefStore::global_first(GlobalReference& ref) {
   if (!with_symbols_) return false;
   if (!pending_.empty()) end_subroutine(pending_sub_);
+  if (!batch_.empty()) flush_counts();
+  order_.resize(names_.size());
+  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return before(a, b); });
+  order_pos_ = 0;
+  current_.clear();
+  current_pos_ = 0;
   store_.set_index(kVarsChannel, "gblvar");
-  store_.seek_key(kVarsChannel, SeekOp::kGreaterOrEqual, {Value::of("A"), Value::of(int64_t{0})});
   return read_global(ref);
 }
 
-bool XrefStore::global_next(GlobalReference& ref) {
-  store_.move_next(kVarsChannel);
-  return read_global(ref);
-}
+bool XrefStore::global_next(GlobalReference& ref) { return read_global(ref); }
 
 std::string XrefStore::subroutine_name(int32_t number) const {
   if (number >= 0 && static_cast<std::size_t>(number) < sub_names_.size() &&
@@ -140,7 +230,7 @@ std::string XrefStore::subroutine_name(int32_t number) const {
   return std::string(kSubNameWidth, ' ');
 }
 
-bool XrefStore::contents_next_read(SubroutineRecord& rec) {
+bool XrefStore::contents_read(SubroutineRecord& rec) {
   if (store_.at_end(kSubsChannel)) return false;
   Record r;
   store_.retrieve_record(kSubsChannel, r);
@@ -154,17 +244,17 @@ bool XrefStore::contents_next_read(SubroutineRecord& rec) {
 bool XrefStore::contents_first(SubroutineRecord& rec) {
   store_.set_index(kSubsChannel, "tblcon");
   store_.seek_key(kSubsChannel, SeekOp::kGreaterOrEqual, {Value::of(" ")});
-  return contents_next_read(rec);
+  return contents_read(rec);
 }
 
 bool XrefStore::contents_next(SubroutineRecord& rec) {
   store_.move_next(kSubsChannel);
-  return contents_next_read(rec);
+  return contents_read(rec);
 }
 
 void XrefStore::close_and_delete() {
   pending_.clear();
-  arena_.clear();
+  batch_.clear();
   store_.delete_file();
 }
 

@@ -2,24 +2,33 @@
 // symbol references (table Usdvars), kept in the work file. The analysis and the reports use
 // it through this class only; nothing outside speaks to the store below.
 //
-// References of the subroutine in progress are kept in memory, in the order of the local
-// index (name, then line, then insertion); when the subroutine ends they move to the store
-// as one row per name with the count of its references, which is all the program-wide walk
-// needs. So memory holds one subroutine at a time and the rest stays on disk.
+// Names are interned: each distinct name gets a number, is kept once blank-padded to its 20
+// characters, and carries a key that compares in the store's text order with a plain byte
+// comparison. Only names that begin with a letter are kept, since the reports start their
+// walks at "A" and everything else sorts before it.
+//
+// References of the subroutine in progress stay in memory in the order they were met, which
+// within one subroutine is the order of their lines; the local reports sort the
+// subroutine's distinct names and place the references behind them. When the subroutine
+// ends, each name's count of references in it joins a batch; a full batch goes to the store
+// as one row per name holding its (subroutine, count) pairs. The program-wide walk reads
+// those rows name by name. Memory holds one subroutine, one batch and the names; the rest
+// stays on disk.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/keyed_store.h"
 
 namespace scrivlox {
 
-constexpr std::size_t kSubNameWidth = 20;   // SBRID
-constexpr std::size_t kSubFileWidth = 25;   // SBFIL
-constexpr std::size_t kSymbolWidth = 20;    // SYMNM
+constexpr std::size_t kSubNameWidth = 20;  // SBRID
+constexpr std::size_t kSubFileWidth = 25;  // SBFIL
+constexpr std::size_t kSymbolWidth = 20;   // SYMNM
 
 struct SubroutineRecord {
   std::string name;  // 20 characters, blank-padded
@@ -29,12 +38,14 @@ struct SubroutineRecord {
 };
 
 struct LocalReference {
+  uint32_t id;            // the name's number
   std::string_view name;  // 20 characters
   int32_t line;
 };
 
 struct GlobalReference {
-  std::string name;  // 20 characters
+  uint32_t id;
+  std::string_view name;  // 20 characters
   int32_t subroutine;
   int64_t count;  // references of the name in that subroutine
 };
@@ -50,10 +61,10 @@ class XrefStore {
                       int32_t page);
   void add_symbol(std::string_view name, int32_t line, int32_t subroutine);
 
-  // The references of a subroutine that sort at or after "A", in the local index order.
-  // Valid until the next call that changes the store.
+  // The references of a subroutine that sort at or after "A", in the order of the local
+  // index: by name, then line, then as they were met. Valid until the store changes.
   const std::vector<LocalReference>& local_references(int32_t subroutine);
-  // Moves the subroutine's references to the store (once its local reports are written).
+  // Moves the subroutine's references on (once its local reports are written).
   void end_subroutine(int32_t subroutine);
 
   // The program-wide walk: names at or after "A" in index order, then subroutine number.
@@ -61,6 +72,9 @@ class XrefStore {
   bool global_next(GlobalReference& ref);
   // The stored name of a subroutine number (20 characters), blanks when unknown.
   std::string subroutine_name(int32_t number) const;
+
+  // A mark the reports keep per name: -1 until set.
+  int8_t& mark(uint32_t id) { return marks_[id]; }
 
   // The table of contents walk, by subroutine name.
   bool contents_first(SubroutineRecord& rec);
@@ -70,24 +84,55 @@ class XrefStore {
   void close_and_delete();
 
  private:
-  struct Pending {
-    uint32_t offset;  // into arena_
+  struct Reference {
+    uint32_t name;
     int32_t line;
-    uint32_t seq;
   };
+  struct Count {
+    uint32_t name;
+    int32_t subroutine;
+    uint32_t count;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  uint32_t intern(std::string_view name);
+  bool before(uint32_t a, uint32_t b) const { return keys_[a] < keys_[b]; }
+  // The distinct names of the pending references, in index order, with their counts.
   void sort_pending();
+  void flush_counts();
+  bool load_name_rows();
   bool read_global(GlobalReference& ref);
-  bool contents_next_read(SubroutineRecord& rec);
+  bool contents_read(SubroutineRecord& rec);
 
   KeyedStore store_;
   bool with_symbols_ = false;
   std::vector<std::string> sub_names_;  // by number, for the program-wide report
 
+  std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> ids_;
+  std::vector<std::string> names_;  // by id, blank-padded to kSymbolWidth
+  std::vector<std::string> keys_;   // by id, ordered as the text order orders the names
+  std::vector<int8_t> marks_;
+
   int32_t pending_sub_ = 0;
-  std::string arena_;  // names of the pending references, kSymbolWidth bytes each
-  std::vector<Pending> pending_;
-  bool sorted_ = true;
+  std::vector<Reference> pending_;
+  std::vector<int32_t> slot_;  // by id: place among the pending names, -1 when absent
+  std::vector<uint32_t> distinct_;
+  std::vector<uint32_t> counts_;
+  bool sorted_ = false;
   std::vector<LocalReference> local_view_;
+
+  std::vector<Count> batch_;  // counts waiting to go to the store
+
+  // The program-wide walk.
+  std::vector<uint32_t> order_;  // every name, in index order
+  std::size_t order_pos_ = 0;
+  std::vector<std::pair<int32_t, uint32_t>> current_;  // (subroutine, count) of one name
+  std::size_t current_pos_ = 0;
 };
+
+// The key of a text that orders like the store's text order under byte comparison.
+std::string collation_key(std::string_view text);
 
 }  // namespace scrivlox
