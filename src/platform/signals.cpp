@@ -34,6 +34,9 @@ void install_signal_handlers() {
   // SIGPIPE too: documentation on standard output read by "head" ends the program the same way,
   // and its work file must not outlive it.
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(sig, &sa, nullptr);
+  // A file grown past the file-size limit must fail the write, which the run reports as a
+  // full disk, instead of ending the program with its work file left behind.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 void set_interrupt_work_file(const std::string& path) {

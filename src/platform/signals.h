@@ -1,6 +1,6 @@
 // Interruption: SIGINT, SIGTERM and SIGHUP (and SIGPIPE, when the reader of the output goes
 // away) delete the work file of the run in progress, restore the terminal and end the program
-// by the same signal.
+// by the same signal. SIGXFSZ is ignored: a write past the file-size limit fails instead.
 #pragma once
 
 #include <string>
