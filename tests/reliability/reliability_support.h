@@ -120,8 +120,6 @@ inline Child start(const Workspace& ws, const std::vector<std::string>& args,
     setenv("SOURCE_DATE_EPOCH", "1041480306", 1);
     unsetenv("TERM");
     if (opts.file_size_limit != RLIM_INFINITY) {
-      // Beyond the limit a write fails with EFBIG instead of ending the program.
-      signal(SIGXFSZ, SIG_IGN);
       struct rlimit rl = {opts.file_size_limit, opts.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
