@@ -123,6 +123,12 @@ class Run {
         return false;
       }
     }
+    // Nor the work file: the listing would be written into the store and deleted with it.
+    if (same_file(work_file_, o_.output_name)) {
+      run_alert(ctx_, "The documentation output " + o_.output_name + " is the work file " +
+                          kWorkFileName + "; nothing is written.");
+      return false;
+    }
     return true;
   }
 
@@ -223,6 +229,12 @@ class Run {
     if (same_file(name, o_.input_name)) {
       run_alert(ctx_, "The indented copy of " + o_.input_name +
                           " would replace the file itself; no copy is written.",
+                "OK");
+      return;
+    }
+    if (same_file(name, work_file_)) {
+      run_alert(ctx_, "The indented copy of " + o_.input_name + " would replace the work file " +
+                          kWorkFileName + "; no copy is written.",
                 "OK");
       return;
     }
