@@ -1,13 +1,13 @@
 // Damaged and hostile input, run through the real program in batch mode: one row per input,
 // with what the user must see (listing text, alert text on standard error, exit status).
 // Every row also checks the promises that hold for any input: the program ends on its own,
-// leaves no work file, writes nothing but its documentation and changes no input file.
+// leaves no work file, writes nothing but its documentation and changes no input file. (Help
+// files are read only by the menu shell; their damaged forms are tested with the help viewer.)
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "reliability_support.h"
-#include "ui/help_viewer.h"
 
 namespace scrivlox::reliability {
 namespace {
@@ -240,44 +240,6 @@ TEST_P(DamagedInput, EndsCleanlyWithTheExpectedOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Reliability, DamagedInput, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The help text is read only by the topic browser of the menu shell, so this row runs in the
-// process: a topic whose block number points past the end of the memo file has no text, and
-// the topics around it keep theirs.
-TEST(DamagedHelpFile, BlockPastTheEndGivesAnEmptyText) {
-  Workspace ws;
-  std::string table(97, '\0');
-  table[0] = 0x03;
-  table[4] = 3;            // three records
-  table[8] = 97;           // header length
-  table[10] = 1 + 10 + 6;  // record length
-  table[32 + 12] = 1;
-  table[32 + 16] = 10;
-  table[64 + 12] = 11;
-  table[64 + 16] = 6;
-  table[96] = 0x0d;
-  table += " First          2";
-  table += " Lost        9999";
-  table += " Third          3";
-  std::string memo(64, '\0');  // the header fills blocks 0 and 1
-  memo[7] = 32;                 // block size 32
-  for (const std::string text : {"one|two", "three"}) {
-    std::string block(8, '\0');
-    block[7] = char(text.size());
-    block += text;
-    block.resize(32, '\0');
-    memo += block;
-  }
-  memo.resize(memo.size() - 20);  // the last text is cut short too
-  write_file(ws.bin / kHelpTableName, table);
-  write_file(ws.bin / kHelpTextName, memo);
-
-  HelpTopics h = load_help_topics(ws.bin.string() + "/");
-  ASSERT_EQ(h.names, (std::vector<std::string>{"First", "Lost", "Third"}));
-  EXPECT_EQ(read_help_text(h, 0), "one|two");
-  EXPECT_EQ(read_help_text(h, 1), "");
-  EXPECT_EQ(read_help_text(h, 2), "thre");
-}
 
 }  // namespace
 }  // namespace scrivlox::reliability
