@@ -1,7 +1,9 @@
 // A whole batch run over one source file: the line reader, the statement scanner, the
 // structure tracker, INCLUDE files, the work store and the reports, with the listing written to
 // an in-memory file. The first four bytes of the input choose the settings, the rest is the
-// source. Besides the sanitizers it checks that the listing's line ends stay CR LF pairs.
+// source; in MAK mode the source is its own MAK list as well, so its lines name the files of
+// the run (itself among them when a line says in.prg). Besides the sanitizers it checks that
+// no work file is left and that the listing's line ends stay CR LF pairs.
 #include <cstdint>
 #include <cstdlib>
 
@@ -31,6 +33,18 @@ void set_up_once() {
   fuzz::write_file(dir + "FOXPRO.WKY", fuzz::dbf_table({15}, words));
 }
 
+// How many times the word INCLUDE stands in the data, in any letter case.
+int include_lines(const uint8_t* data, std::size_t size) {
+  static const char kWord[] = "INCLUDE";
+  int count = 0;
+  for (std::size_t i = 0; i + 7 <= size; ++i) {
+    std::size_t k = 0;
+    while (k < 7 && (data[i + k] & 0xdf) == kWord[k]) ++k;
+    if (k == 7) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -50,10 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   o.language = (flags & 0x40) ? 1 : 0;
   o.doc_output = (flags & 0x80) ? kOff : kOn;
   // Settings are not range-checked: negative and zero values reach the run too.
-  o.indent_width = int16_t(int8_t(data[1]) % 12);
+  o.mak_list = (data[1] & 0x80) ? kOn : kOff;
+  o.indent_width = int16_t((data[1] & 0x7f) % 12 - 4);
   o.line_length = int16_t(int8_t(data[2]));
   o.page_length = int16_t(int8_t(data[3]) % 70);
   o.page_header = "\\S \\P \\N \\D \\T \\X \\";
+  // A file that includes itself k times is read k^9 times over, as designed (ten levels deep);
+  // beyond two such lines that is a long run rather than a fault, so includes go off then.
+  if (o.process_includes && include_lines(data, size) > 2) o.process_includes = kOff;
   o.input_name = fuzz::scratch_dir() + "in.prg";
   o.output_name = listing.name();
   fuzz::write_file(o.input_name, data + kSettingBytes, size - kSettingBytes);
