@@ -12,11 +12,20 @@ namespace {
 constexpr int kSubsChannel = 1;
 constexpr int kVarsChannel = 2;
 // Counts held in memory before they go to the store as one row per name.
-constexpr std::size_t kBatchCounts = 1 << 20;
+constexpr std::size_t kBatchCounts = 1 << 18;
 
 void put32(std::string& out, uint32_t v) {
   char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
   out.append(b, 4);
+}
+
+uint64_t hash_text(std::string_view s) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h ^ (h >> 29);
 }
 
 uint32_t get32(const char* p) {
@@ -50,9 +59,11 @@ std::string collation_key(std::string_view text) {
 StoreOpen XrefStore::create(const std::string& path, bool with_symbols) {
   with_symbols_ = with_symbols;
   sub_names_.clear();
-  ids_.clear();
   names_.clear();
+  lengths_.clear();
   keys_.clear();
+  key_start_.assign(1, 0);
+  table_.assign(1024, 0);
   marks_.clear();
   pending_.clear();
   slot_.clear();
@@ -78,22 +89,44 @@ void XrefStore::add_subroutine(const std::string& name, const std::string& file,
                                int32_t page) {
   std::string id = fixed(name, kSubNameWidth);
   if (number >= 0) {
-    if (sub_names_.size() <= static_cast<std::size_t>(number)) sub_names_.resize(number + 1);
-    sub_names_[number] = id;
+    std::size_t at = std::size_t(number) * kSubNameWidth;
+    if (sub_names_.size() < at + kSubNameWidth) sub_names_.resize(at + kSubNameWidth, '\0');
+    sub_names_.replace(at, kSubNameWidth, id);
   }
   store_.insert_record(kSubsChannel, {Value::of(id), Value::of(fixed(file, kSubFileWidth)),
                                       Value::of(int64_t{number}), Value::of(int64_t{page})});
 }
 
+void XrefStore::grow_table() {
+  std::vector<uint32_t> bigger(table_.size() * 2, 0);
+  const std::size_t mask = bigger.size() - 1;
+  for (uint32_t entry : table_) {
+    if (!entry) continue;
+    uint32_t id = entry - 1;
+    std::size_t at = hash_text(name_of(id).substr(0, lengths_[id])) & mask;
+    while (bigger[at]) at = (at + 1) & mask;
+    bigger[at] = entry;
+  }
+  table_.swap(bigger);
+}
+
 uint32_t XrefStore::intern(std::string_view name) {
-  auto it = ids_.find(name);
-  if (it != ids_.end()) return it->second;
-  uint32_t id = static_cast<uint32_t>(names_.size());
-  ids_.emplace(std::string(name), id);
-  names_.push_back(fixed(name, kSymbolWidth));
-  keys_.push_back(collation_key(name));
+  const std::size_t mask = table_.size() - 1;
+  std::size_t at = hash_text(name) & mask;
+  while (uint32_t entry = table_[at]) {
+    uint32_t id = entry - 1;
+    if (lengths_[id] == name.size() && name_of(id).substr(0, name.size()) == name) return id;
+    at = (at + 1) & mask;
+  }
+  uint32_t id = static_cast<uint32_t>(lengths_.size());
+  table_[at] = id + 1;
+  names_.append(fixed(name, kSymbolWidth));
+  lengths_.push_back(static_cast<uint8_t>(name.size()));
+  keys_.append(collation_key(name));
+  key_start_.push_back(static_cast<uint32_t>(keys_.size()));
   marks_.push_back(-1);
   slot_.push_back(-1);
+  if (lengths_.size() * 2 > table_.size()) grow_table();
   return id;
 }
 
@@ -142,7 +175,7 @@ const std::vector<LocalReference>& XrefStore::local_references(int32_t subroutin
   local_view_.resize(pending_.size());
   for (const Reference& r : pending_) {
     std::size_t& at = start[slot_[r.name]];
-    local_view_[at++] = {r.name, names_[r.name], r.line};
+    local_view_[at++] = {r.name, name_of(r.name), r.line};
   }
   return local_view_;
 }
@@ -161,9 +194,10 @@ void XrefStore::end_subroutine(int32_t subroutine) {
 }
 
 void XrefStore::flush_counts() {
-  // The counts arrive in subroutine order; a stable sort by name keeps that order per name.
-  std::stable_sort(batch_.begin(), batch_.end(),
-                   [](const Count& a, const Count& b) { return a.name < b.name; });
+  // By name, then subroutine: the order in which the program-wide report lists the uses.
+  std::sort(batch_.begin(), batch_.end(), [](const Count& a, const Count& b) {
+    return a.name != b.name ? a.name < b.name : a.subroutine < b.subroutine;
+  });
   std::string uses;
   for (std::size_t i = 0; i < batch_.size();) {
     std::size_t j = i;
@@ -200,7 +234,7 @@ bool XrefStore::read_global(GlobalReference& ref) {
   if (current_pos_ >= current_.size() && !load_name_rows()) return false;
   uint32_t id = order_[order_pos_ - 1];
   ref.id = id;
-  ref.name = names_[id];
+  ref.name = name_of(id);
   ref.subroutine = current_[current_pos_].first;
   ref.count = current_[current_pos_].second;
   ++current_pos_;
@@ -211,7 +245,7 @@ bool XrefStore::global_first(GlobalReference& ref) {
   if (!with_symbols_) return false;
   if (!pending_.empty()) end_subroutine(pending_sub_);
   if (!batch_.empty()) flush_counts();
-  order_.resize(names_.size());
+  order_.resize(lengths_.size());
   for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
   std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return before(a, b); });
   order_pos_ = 0;
@@ -224,9 +258,9 @@ bool XrefStore::global_first(GlobalReference& ref) {
 bool XrefStore::global_next(GlobalReference& ref) { return read_global(ref); }
 
 std::string XrefStore::subroutine_name(int32_t number) const {
-  if (number >= 0 && static_cast<std::size_t>(number) < sub_names_.size() &&
-      !sub_names_[number].empty())
-    return sub_names_[number];
+  std::size_t at = std::size_t(number) * kSubNameWidth;
+  if (number >= 0 && at + kSubNameWidth <= sub_names_.size() && sub_names_[at] != '\0')
+    return sub_names_.substr(at, kSubNameWidth);
   return std::string(kSubNameWidth, ' ');
 }
 

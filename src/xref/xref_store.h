@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/keyed_store.h"
@@ -93,12 +92,15 @@ class XrefStore {
     int32_t subroutine;
     uint32_t count;
   };
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   uint32_t intern(std::string_view name);
-  bool before(uint32_t a, uint32_t b) const { return keys_[a] < keys_[b]; }
+  std::string_view name_of(uint32_t id) const {
+    return std::string_view(names_.data() + std::size_t(id) * kSymbolWidth, kSymbolWidth);
+  }
+  std::string_view key_of(uint32_t id) const {
+    return std::string_view(keys_.data() + key_start_[id], key_start_[id + 1] - key_start_[id]);
+  }
+  bool before(uint32_t a, uint32_t b) const { return key_of(a) < key_of(b); }
+  void grow_table();
   // The distinct names of the pending references, in index order, with their counts.
   void sort_pending();
   void flush_counts();
@@ -108,11 +110,15 @@ class XrefStore {
 
   KeyedStore store_;
   bool with_symbols_ = false;
-  std::vector<std::string> sub_names_;  // by number, for the program-wide report
+  std::string sub_names_;  // kSubNameWidth characters per subroutine number
 
-  std::unordered_map<std::string, uint32_t, NameHash, std::equal_to<>> ids_;
-  std::vector<std::string> names_;  // by id, blank-padded to kSymbolWidth
-  std::vector<std::string> keys_;   // by id, ordered as the text order orders the names
+  // The names, kSymbolWidth characters each, their keys one after the other, and an open
+  // hash table of id + 1 (0 for a free place) over the names' unpadded text.
+  std::string names_;
+  std::vector<uint8_t> lengths_;
+  std::string keys_;
+  std::vector<uint32_t> key_start_{0};
+  std::vector<uint32_t> table_;
   std::vector<int8_t> marks_;
 
   int32_t pending_sub_ = 0;
