@@ -43,7 +43,6 @@ void scan_statement(Context& ctx, const std::string& text, std::string& first_wo
   RunState& r = ctx.run;
   const bool record = r.concordance_on && ctx.store;
   bool word_pending = true;
-  bool subroutine_pending = true;
   std::size_t token_start = 0;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -61,12 +60,12 @@ void scan_statement(Context& ctx, const std::string& text, std::string& first_wo
         while (i + 1 < n && text[i + 1] == ' ') ++i;
       } else {
         word_pending = false;
+        // The first word no longer changes, so the subroutine test has its answer now.
+        if (first_word.size() >= kMinSubroutineWord &&
+            std::strstr(kSubroutineWords, first_word.c_str())) {
+          start_subroutine(ctx, text, first_word);
+        }
       }
-    }
-    if (subroutine_pending && first_word.size() >= kMinSubroutineWord &&
-        std::strstr(kSubroutineWords, first_word.c_str())) {
-      subroutine_pending = false;
-      start_subroutine(ctx, text, first_word);
     }
     if (c == '"' || c == '\'') {
       std::size_t close = text.find(static_cast<char>(c), i + 1);
