@@ -32,6 +32,10 @@ void include_test(Context& ctx, const std::string& text, const std::string& firs
 void include_file(Context& ctx, const std::string& name) {
   RunState& r = ctx.run;
   if (r.include_level >= kMaxIncludeLevel) return;
+  // Nor is a file that this run is writing: the listing of the documentation read back as a
+  // source would grow faster than it is read, without end.
+  for (const OutputFile* out : {&r.doc_out, &r.indent_out})
+    if (out->is_open() && same_file(name, out->path())) return;
   // A name that exists but cannot be read as a file (a directory, no permission) is skipped.
   InputFile channel;
   if (!channel.open(name)) return;
