@@ -71,6 +71,7 @@ class Run {
 
   void go() {
     reset_run_state(ctx_);
+    list_sources();
     if (!open_store() || !check_output_is_no_source() || !open_output()) {
       stop_early();
       return;
@@ -105,18 +106,20 @@ class Run {
     return true;
   }
 
+  // The input file, or the MAK list and every entry of it: the files no output may replace.
+  void list_sources() {
+    sources_.assign(1, o_.input_name);
+    if (!o_.mak_list) return;
+    InputFile list;
+    if (!list.open(o_.input_name)) return;
+    std::string entry;
+    while (read_item(list, entry)) sources_.push_back(entry_name(entry));
+  }
+
   // The documentation must never replace a file it documents.
   bool check_output_is_no_source() {
     if (!o_.doc_output || ctx_.doc_to_stdout) return true;
-    std::vector<std::string> sources{o_.input_name};
-    if (o_.mak_list) {
-      InputFile list;
-      if (list.open(o_.input_name)) {
-        std::string entry;
-        while (read_item(list, entry)) sources.push_back(entry_name(entry));
-      }
-    }
-    for (const std::string& s : sources) {
+    for (const std::string& s : sources_) {
       if (same_file(s, o_.output_name)) {
         run_alert(ctx_, "The documentation output " + o_.output_name + " is the source file " + s +
                             "; nothing is written.");
@@ -232,6 +235,15 @@ class Run {
                 "OK");
       return;
     }
+    // Nor another file of the run, which a MAK list may name after this one.
+    for (const std::string& s : sources_) {
+      if (same_file(name, s)) {
+        run_alert(ctx_, "The indented copy of " + o_.input_name + " would replace the source file " +
+                            s + "; no copy is written.",
+                  "OK");
+        return;
+      }
+    }
     if (same_file(name, work_file_)) {
       run_alert(ctx_, "The indented copy of " + o_.input_name + " would replace the work file " +
                           kWorkFileName + "; no copy is written.",
@@ -316,6 +328,7 @@ class Run {
   RunState& r_;
   int mode_;
   std::string work_file_;
+  std::vector<std::string> sources_;
 };
 
 }  // namespace
