@@ -240,13 +240,13 @@ void ScreenModel::window_locate(int row, int col) {
 
 void ScreenModel::scroll_up(Window& w) {
   int wd = w.width();
-  for (int r = 1; r < w.print_rows(); ++r)
+  for (int r = 1; r < w.height(); ++r)
     for (int c = 1; c <= wd; ++c) {
       int from = (w.top + r - w.otop) * w.ocols + (w.left + c - 1 - w.oleft);
       int to = (w.top + r - 1 - w.otop) * w.ocols + (w.left + c - 1 - w.oleft);
       w.cells[to] = w.cells[from];
     }
-  for (int c = 1; c <= wd; ++c) put(w, w.print_rows(), c, ' ', w.fg, w.bg);
+  for (int c = 1; c <= wd; ++c) put(w, w.height(), c, ' ', w.fg, w.bg);
 }
 
 void ScreenModel::print_piece(Window& w, const std::string& text, int fg, int bg) {
@@ -255,13 +255,17 @@ void ScreenModel::print_piece(Window& w, const std::string& text, int fg, int bg
 }
 
 void ScreenModel::window_print(int mode, const std::string& text) {
-  Window* wp = current();
-  if (!wp) return;
-  Window& w = *wp;
+  if (Window* w = current()) {
+    print_into(*w, mode, text);
+    changed();
+  }
+}
+
+void ScreenModel::print_into(Window& w, int mode, const std::string& text) {
   int width = w.width();
   // A row below the interior scrolls it up until the row is the last one.
   auto to_row = [&w, this] {
-    while (w.row > w.print_rows()) {
+    while (w.row > w.height()) {
       scroll_up(w);
       --w.row;
     }
@@ -307,7 +311,6 @@ void ScreenModel::window_print(int mode, const std::string& text) {
       next_row();
     }
   }
-  changed();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -645,29 +648,50 @@ int ScreenModel::show_alert(int mode, const std::string& text, int top, int left
 
   open_window(handle, top, left, bottom, right, kAlertFg, kAlertBg, kAlertFg, kAlertBg,
               kAlertHighlight, 0, 0, 0, -1, 2, "");
-  // The text keeps clear of the buttons' row: a long text scrolls above it.
-  if (bottom > top) current()->text_rows = bottom - top;
+  // The text is laid out on a page as long as it needs. The box shows it above the buttons'
+  // row, from the top; Up, Down, Page Up, Page Down, Home and End move through a longer text.
+  int height = bottom - top + 1;
+  int text_rows = height > 1 ? height - 1 : 1;
+  int page_rows = int(text.size()) + 2;
+  for (char ch : text) page_rows += ch == '|';
+  Window page = layer(1, 1, page_rows, width, kAlertFg, kAlertBg, 0);
+  page.text_fg = kAlertFg;
+  page.text_bg = kAlertBg;
   std::size_t start = 0;
   for (;;) {
     std::size_t bar = text.find('|', start);
-    window_print(mode, text.substr(start, bar == std::string::npos ? bar : bar - start));
+    print_into(page, mode, text.substr(start, bar == std::string::npos ? bar : bar - start));
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
+  int used = std::min(page.col > 1 ? page.row : page.row - 1, page_rows);
+  int last_first = std::max(used - text_rows, 0);
+  int first = 0;
+
   int count = int(labels.size());
   int sum = needed - (count - 1);
   int gap = std::max(1, (width - sum) / (count + 1));
   int col = (width - sum - gap * (count - 1)) / 2 + 1;
-  int row = bottom - top + 1;
   for (int i = 0; i < count; ++i) {
     int w = int(labels[std::size_t(i)].size()) + kAlertButtonPad;
-    open_button(i + 1, 1, labels[std::size_t(i)], row, col, row, col + w - 1, kCommandButton);
+    open_button(i + 1, 1, labels[std::size_t(i)], height, col, height, col + w - 1,
+                kCommandButton);
     col += w + gap;
   }
 
   int focus = 1, answer = -1;
   while (answer < 0) {
     Window& w = *current();
+    for (int r = 1; r <= text_rows && r <= used; ++r)
+      for (int c = 1; c <= width; ++c) {
+        const Cell& cell = page.cells[std::size_t((first + r - 1) * width + c - 1)];
+        put(w, r, c, cell.ch, cell.fg, cell.bg);
+      }
+    if (last_first > 0) {
+      put(w, 1, width + 1, first > 0 ? cp437::kArrowUp : cp437::kDoubleVertical, w.fg, w.bg);
+      put(w, text_rows, width + 1, first < last_first ? cp437::kArrowDown : cp437::kDoubleVertical,
+          w.fg, w.bg);
+    }
     w.focus_button = focus;
     for (const Button& b : w.buttons) draw_button(w, b);
     changed();
@@ -680,6 +704,24 @@ int ScreenModel::show_alert(int mode, const std::string& text, int top, int left
       case KeyCode::kBackTab:
       case KeyCode::kLeft:
         focus = (focus + count - 2) % count + 1;
+        break;
+      case KeyCode::kUp:
+        first = std::max(first - 1, 0);
+        break;
+      case KeyCode::kDown:
+        first = std::min(first + 1, last_first);
+        break;
+      case KeyCode::kPageUp:
+        first = std::max(first - text_rows, 0);
+        break;
+      case KeyCode::kPageDown:
+        first = std::min(first + text_rows, last_first);
+        break;
+      case KeyCode::kHome:
+        first = 0;
+        break;
+      case KeyCode::kEnd:
+        first = last_first;
         break;
       case KeyCode::kEnter:
         answer = focus;

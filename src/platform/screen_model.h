@@ -157,7 +157,6 @@ class ScreenModel : public WindowKit {
     int top = 0, left = 0, bottom = 0, right = 0;  // interior, screen positions
     int text_fg = 15, text_bg = 1, fg = 15, bg = 1, highlight = 14, border = 0;
     int row = 1, col = 1;  // cursor, interior positions
-    int text_rows = 0;     // rows printing scrolls within, from row 1; 0: every row
     int otop = 0, oleft = 0;  // top-left of the cells below (frame included)
     int orows = 0, ocols = 0;
     std::vector<Cell> cells;
@@ -166,7 +165,6 @@ class ScreenModel : public WindowKit {
     int focus_button = 0, focus_field = 0;
 
     int height() const { return bottom - top + 1; }
-    int print_rows() const { return text_rows ? text_rows : height(); }
     int width() const { return right - left + 1; }
   };
   struct MenuItem {
@@ -187,6 +185,7 @@ class ScreenModel : public WindowKit {
   void frame(Window& w);
   void scroll_up(Window& w);
   void print_piece(Window& w, const std::string& text, int fg, int bg);
+  void print_into(Window& w, int mode, const std::string& text);
   void draw_button(Window& w, const Button& b);
   void draw_field(Window& w, Field& f);
   Button* button(Window& w, int id);

@@ -84,6 +84,8 @@ wait_for "Read Configuration" gone
 keys M-h
 wait_for "About This Program"
 keys a
+wait_for "Scrivlo for xBase is designed to help with documentation"
+keys End
 wait_for "indented for more easy reading."
 keys Enter
 wait_for "indented for more easy reading." gone

@@ -164,6 +164,28 @@ TEST(KitAlerts, DrawsTextAndButtonsAndAnswersAClick) {
   EXPECT_EQ(kit.char_at(9, 9), ' ');
 }
 
+TEST(KitAlerts, ALongTextStartsAtTheTopAndScrollsAboveTheButtons) {
+  MemoryKit kit;
+  // Interior rows 10..12: two rows of text, the buttons' row below them.
+  auto rows = [](MemoryKit& k) { return k.text(10, 10, 1) + k.text(11, 10, 1); };
+  std::vector<std::string> seen;
+  auto look = [&] { kit.at_this_point([&](MemoryKit& k) { seen.push_back(rows(k)); }); };
+  look();
+  kit.at_this_point([](MemoryKit& k) {
+    EXPECT_EQ(k.char_at(10, 61), cp437::kDoubleVertical);
+    EXPECT_EQ(k.char_at(11, 61), cp437::kArrowDown);
+    EXPECT_TRUE(k.shows("OK"));
+  });
+  for (KeyCode key : {KeyCode::kDown, KeyCode::kEnd, KeyCode::kDown, KeyCode::kUp,
+                      KeyCode::kPageUp, KeyCode::kPageDown, KeyCode::kHome}) {
+    kit.press(key);
+    look();
+  }
+  kit.press(KeyCode::kEnter);
+  EXPECT_EQ(kit.show_alert(1, "a|b|c|d", 10, 10, 12, 60, "", "", ""), 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ab", "bc", "cd", "cd", "bc", "ab", "cd", "ab"}));
+}
+
 TEST(KitAlerts, AnEmptyFirstLabelGivesOK) {
   MemoryKit kit;
   kit.at_this_point([](MemoryKit& k) { EXPECT_TRUE(k.shows("[ OK ]") || k.shows("\x10 OK \x11")); });

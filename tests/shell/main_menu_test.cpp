@@ -274,13 +274,21 @@ TEST(MenuCommand, AboutShowsTheTextWithOneButton) {
   Shell s;
   s.pick('h', 'a');
   s.kit.at_this_point([](MemoryKit& k) {
+    EXPECT_EQ(k.text(5, 5, 70),
+              "Scrivlo for xBase is designed to help with documentation and debugging");
     EXPECT_TRUE(k.shows("In addition, Scrivlo for xBase can also simultaneously produce"));
-    EXPECT_TRUE(k.shows("indented for more easy reading."));
+    EXPECT_FALSE(k.shows("indented for more easy reading."));
     EXPECT_EQ(k.char_at(4, 4), cp437::kDoubleTopLeft);
     EXPECT_EQ(k.char_at(23, 76), cp437::kDoubleBottomRight);
     std::string last = k.row_text(22);
     EXPECT_NE(last.find(" OK "), std::string::npos);
     EXPECT_EQ(last.find("Cancel"), std::string::npos);
+  });
+  // The text is longer than the box: its end comes into view below.
+  s.kit.press(KeyCode::kEnd);
+  s.kit.at_this_point([](MemoryKit& k) {
+    EXPECT_TRUE(k.shows("indented for more easy reading."));
+    EXPECT_FALSE(k.shows("Scrivlo for xBase is designed"));
   });
   s.kit.press(KeyCode::kEnter);
   EXPECT_FALSE(s.command());
