@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   o.line_length = int16_t(int8_t(data[2]));
   o.page_length = int16_t(int8_t(data[3]) % 70);
   o.page_header = "\\S \\P \\N \\D \\T \\X \\";
-  // A file that includes itself k times is read k^9 times over, as designed (ten levels deep);
-  // beyond two such lines that is a long run rather than a fault, so includes go off then.
-  if (o.process_includes && include_lines(data, size) > 2) o.process_includes = kOff;
+  // A file that includes itself k times is read k^9 times over, as designed (ten levels deep):
+  // a long run rather than a fault, so with more than one INCLUDE the includes go off.
+  if (o.process_includes && include_lines(data, size) > 1) o.process_includes = kOff;
   o.input_name = fuzz::scratch_dir() + "in.prg";
   o.output_name = listing.name();
   fuzz::write_file(o.input_name, data + kSettingBytes, size - kSettingBytes);
