@@ -31,60 +31,55 @@ constexpr auto kShowInterval = std::chrono::milliseconds(200);
 
 // Code page 437 in Unicode; code 0 shows as a blank.
 constexpr char32_t kCp437[256] = {
-    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020,
-    0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B,
-    0x002C, 0x002D, 0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036,
-    0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041,
-    0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047, 0x0048, 0x0049, 0x004A, 0x004B, 0x004C,
-    0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
-    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F, 0x0060, 0x0061, 0x0062,
-    0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D,
-    0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077, 0x0078,
-    0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
-    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4,
-    0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1,
-    0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551,
-    0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C,
-    0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568,
-    0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588,
-    0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5,
-    0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1,
-    0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F,
-    0x00B2, 0x25A0, 0x00A0,
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
+    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
+    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
+    0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
+    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
+    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
+    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
+    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0,
+    0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
+    0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Without a UTF-8 terminal: line drawing through the terminal's alternate character set, the
-// rest as near as ASCII gets.
+// Without a UTF-8 terminal: line drawing through the terminal's alternate character set
+// (named by the VT100 letters of its corners, lines and tees), the rest as near as ASCII gets.
 chtype plain_char(unsigned char ch) {
-  switch (ch) {
-    case 218: case 201: case 213: case 214: return ACS_ULCORNER;
-    case 191: case 187: case 183: case 184: return ACS_URCORNER;
-    case 192: case 200: case 211: case 212: return ACS_LLCORNER;
-    case 217: case 188: case 189: case 190: return ACS_LRCORNER;
-    case 179: case 186: return ACS_VLINE;
-    case 196: case 205: return ACS_HLINE;
-    case 195: case 199: case 198: case 204: return ACS_LTEE;
-    case 180: case 182: case 181: case 185: return ACS_RTEE;
-    case 194: case 203: case 209: case 210: return ACS_TTEE;
-    case 193: case 202: case 207: case 208: return ACS_BTEE;
-    case 197: case 206: case 215: case 216: return ACS_PLUS;
-    case 16: return '>';
-    case 17: return '<';
-    case 24: return '^';
-    case 25: return 'v';
-    case 7: return '*';
-    case 251: return 'v';
-    case 0: return ' ';
-    default: return ch >= 32 && ch < 127 ? chtype(ch) : chtype('?');
-  }
+  static const struct {
+    const char* codes;
+    char acs;
+  } kLines[] = {
+      {"\xDA\xC9\xD5\xD6", 'l'}, {"\xBF\xBB\xB7\xB8", 'k'}, {"\xC0\xC8\xD3\xD4", 'm'},
+      {"\xD9\xBC\xBD\xBE", 'j'}, {"\xB3\xBA", 'x'},         {"\xC4\xCD", 'q'},
+      {"\xC3\xC7\xC6\xCC", 't'}, {"\xB4\xB6\xB5\xB9", 'u'}, {"\xC2\xCB\xD1\xD2", 'w'},
+      {"\xC1\xCA\xCF\xD0", 'v'}, {"\xC5\xCE\xD7\xD8", 'n'},
+  };
+  for (const auto& l : kLines)
+    if (std::strchr(l.codes, ch) && ch) return NCURSES_ACS(l.acs);
+  static const struct {
+    unsigned char code;
+    char ascii;
+  } kNear[] = {{0, ' '}, {7, '*'}, {16, '>'}, {17, '<'}, {24, '^'}, {25, 'v'}, {251, 'v'}};
+  for (const auto& n : kNear)
+    if (n.code == ch) return chtype(n.ascii);
+  return ch >= 32 && ch < 127 ? chtype(ch) : chtype('?');
 }
 
 // The terminal's colour for a text-mode colour's low three bits (blue, green, red).
-constexpr short kColorOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short kColorOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 void restore_terminal() { endwin(); }
@@ -185,8 +180,8 @@ void CursesKit::present() {
     curs_set(0);
     cursor_shown_ = 0;
     char line[128];
-    std::snprintf(line, sizeof line, "SCRIVLOX needs a terminal of at least %d x %d.",
-                  kScreenCols, kScreenRows);
+    std::snprintf(line, sizeof line, "SCRIVLOX needs a terminal of at least %d x %d.", kScreenCols,
+                  kScreenRows);
     mvaddnstr(0, 0, line, COLS);
     std::snprintf(line, sizeof line, "This one is %d x %d: please make it larger.", COLS, LINES);
     mvaddnstr(1, 0, line, COLS);
@@ -224,38 +219,62 @@ void CursesKit::present() {
 Key CursesKit::translate(int status, wint_t ch) {
   if (status == KEY_CODE_YES) {
     switch (ch) {
-      case KEY_ENTER: return Key::of(KeyCode::kEnter);
-      case KEY_BTAB: return Key::of(KeyCode::kBackTab);
-      case KEY_BACKSPACE: return Key::of(KeyCode::kBackspace);
-      case KEY_DC: return Key::of(KeyCode::kDel);
-      case KEY_LEFT: return Key::of(KeyCode::kLeft);
-      case KEY_RIGHT: return Key::of(KeyCode::kRight);
-      case KEY_UP: return Key::of(KeyCode::kUp);
-      case KEY_DOWN: return Key::of(KeyCode::kDown);
-      case KEY_HOME: case KEY_FIND: case KEY_A1: return Key::of(KeyCode::kHome);
-      case KEY_END: case KEY_SELECT: case KEY_C1: return Key::of(KeyCode::kEnd);
-      case KEY_PPAGE: case KEY_A3: return Key::of(KeyCode::kPageUp);
-      case KEY_NPAGE: case KEY_C3: return Key::of(KeyCode::kPageDown);
-      case KEY_F(10): return Key::of(KeyCode::kF10);
+      case KEY_ENTER:
+        return Key::of(KeyCode::kEnter);
+      case KEY_BTAB:
+        return Key::of(KeyCode::kBackTab);
+      case KEY_BACKSPACE:
+        return Key::of(KeyCode::kBackspace);
+      case KEY_DC:
+        return Key::of(KeyCode::kDel);
+      case KEY_LEFT:
+        return Key::of(KeyCode::kLeft);
+      case KEY_RIGHT:
+        return Key::of(KeyCode::kRight);
+      case KEY_UP:
+        return Key::of(KeyCode::kUp);
+      case KEY_DOWN:
+        return Key::of(KeyCode::kDown);
+      case KEY_HOME:
+      case KEY_FIND:
+      case KEY_A1:
+        return Key::of(KeyCode::kHome);
+      case KEY_END:
+      case KEY_SELECT:
+      case KEY_C1:
+        return Key::of(KeyCode::kEnd);
+      case KEY_PPAGE:
+      case KEY_A3:
+        return Key::of(KeyCode::kPageUp);
+      case KEY_NPAGE:
+      case KEY_C3:
+        return Key::of(KeyCode::kPageDown);
+      case KEY_F(10):
+        return Key::of(KeyCode::kF10);
       case KEY_RESIZE:
         clear_first_ = true;
         return Key::of(KeyCode::kResize);
       case KEY_MOUSE: {
         MEVENT ev;
-        if (getmouse(&ev) != OK || !(ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)))
-          return Key{};
+        if (getmouse(&ev) != OK || !(ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return Key{};
         int row = ev.y - (LINES - kScreenRows) / 2 + 1;
         int col = ev.x - (COLS - kScreenCols) / 2 + 1;
         if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return Key{};
         return Key::click(row, col);
       }
-      default: return Key{};
+      default:
+        return Key{};
     }
   }
   switch (ch) {
-    case '\r': case '\n': return Key::of(KeyCode::kEnter);
-    case '\t': return Key::of(KeyCode::kTab);
-    case 8: case 127: return Key::of(KeyCode::kBackspace);
+    case '\r':
+    case '\n':
+      return Key::of(KeyCode::kEnter);
+    case '\t':
+      return Key::of(KeyCode::kTab);
+    case 8:
+    case 127:
+      return Key::of(KeyCode::kBackspace);
     case 27: {
       // Alt arrives as Esc followed at once by the key.
       timeout(kAltFollowMs);
@@ -265,7 +284,8 @@ Key CursesKit::translate(int status, wint_t ch) {
       if (s != ERR) unget_wch(wchar_t(next));
       return Key::of(KeyCode::kEsc);
     }
-    default: break;
+    default:
+      break;
   }
   if (ch >= 32 && ch < 127) return Key::chr(char(ch));
   for (int b = 128; b < 256; ++b)
@@ -279,8 +299,8 @@ Key CursesKit::read_key(bool wait) {
     if (pending_) present();
     int left_ms = kIdleWaitMs;
     if (!wait) {
-      left_ms -= int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
-                         .count());
+      left_ms -=
+          int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
       if (left_ms <= 0) return Key{};
     }
     timeout(wait ? -1 : left_ms);

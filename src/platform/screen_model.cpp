@@ -61,8 +61,8 @@ void ScreenModel::screen_print(int row, int col, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     int c = col + int(i);
     if (c > kScreenCols) break;
-    if (c >= 1) base_[row - 1][c - 1] = Cell{static_cast<unsigned char>(text[i]), uint8_t(fg_),
-                                             uint8_t(bg_)};
+    if (c >= 1)
+      base_[row - 1][c - 1] = Cell{static_cast<unsigned char>(text[i]), uint8_t(fg_), uint8_t(bg_)};
   }
   changed();
 }
@@ -350,8 +350,8 @@ void ScreenModel::draw_button(Window& w, const Button& b) {
   std::string text = face + b.label;
   for (std::size_t i = 0; i < text.size(); ++i) {
     bool label = i >= face.size();
-    put(w, b.top, b.left + int(i), static_cast<unsigned char>(text[i]),
-        focused && label ? bg : fg, focused && label ? fg : bg);
+    put(w, b.top, b.left + int(i), static_cast<unsigned char>(text[i]), focused && label ? bg : fg,
+        focused && label ? fg : bg);
   }
 }
 
@@ -427,14 +427,20 @@ void ScreenModel::draw_field(Window& w, Field& f) {
   }
 }
 
-void ScreenModel::open_edit_field(int id, const std::string& text, int row, int col, int fg,
-                                  int bg, int visible, int maximum) {
+void ScreenModel::open_edit_field(int id, const std::string& text, int row, int col, int fg, int bg,
+                                  int visible, int maximum) {
   Window* w = current();
   if (!w) return;
   std::size_t total = 0;
   for (const Window& other : windows_) total += other.fields.size();
-  Field f{id, text.substr(0, std::size_t(std::max(maximum, 0))), row, col, fg, bg,
-          std::max(visible, 1), std::max(maximum, 0)};
+  Field f{id,
+          text.substr(0, std::size_t(std::max(maximum, 0))),
+          row,
+          col,
+          fg,
+          bg,
+          std::max(visible, 1),
+          std::max(maximum, 0)};
   f.pos = int(f.text.size());
   Field* slot = field(*w, id);
   if (slot) {
@@ -572,8 +578,8 @@ void ScreenModel::run_dialog(int button_id, int field_id) {
           return;
         }
         if (Field* hit = field_at(*w, k.row, k.col)) {
-          hit->pos = std::min(hit->offset + (k.col - w->left + 1 - hit->col),
-                              int(hit->text.size()));
+          hit->pos =
+              std::min(hit->offset + (k.col - w->left + 1 - hit->col), int(hit->text.size()));
           event_kind_ = kEventField;
           event_field_ = hit->id;
           return;
@@ -674,8 +680,7 @@ int ScreenModel::show_alert(int mode, const std::string& text, int top, int left
   int col = (width - sum - gap * (count - 1)) / 2 + 1;
   for (int i = 0; i < count; ++i) {
     int w = int(labels[std::size_t(i)].size()) + kAlertButtonPad;
-    open_button(i + 1, 1, labels[std::size_t(i)], height, col, height, col + w - 1,
-                kCommandButton);
+    open_button(i + 1, 1, labels[std::size_t(i)], height, col, height, col + w - 1, kCommandButton);
     col += w + gap;
   }
 
@@ -775,8 +780,9 @@ int ScreenModel::list_box(const std::vector<std::string>& items) {
       item = fixed(item, std::size_t(kListWidth));
       bool sel = k == selected;
       for (int c = 0; c < kListWidth; ++c)
-        put(w, kListFirstRow + i, kListFirstCol + c, static_cast<unsigned char>(item[std::size_t(c)]),
-            sel ? kListSelectedFg : kListFg, sel ? kListSelectedBg : kListBg);
+        put(w, kListFirstRow + i, kListFirstCol + c,
+            static_cast<unsigned char>(item[std::size_t(c)]), sel ? kListSelectedFg : kListFg,
+            sel ? kListSelectedBg : kListBg);
     }
     // Arrows on the box's right side tell that the list goes on above or below.
     int edge = kListFirstCol + kListWidth;
@@ -903,8 +909,8 @@ void ScreenModel::draw_title(Cell* row, int menu, bool selected) {
     int c = col - 1 + int(i);
     if (c < 1 || c > kScreenCols) continue;
     bool access = int(i) == title.key;
-    row[c - 1] = Cell{static_cast<unsigned char>(t[i]), uint8_t(access ? access_fg : fg),
-                      uint8_t(bg)};
+    row[c - 1] =
+        Cell{static_cast<unsigned char>(t[i]), uint8_t(access ? access_fg : fg), uint8_t(bg)};
   }
 }
 
@@ -952,8 +958,8 @@ void ScreenModel::draw_pull_down() {
       int fg = sel ? kSelectedFg : kBarFg, bg = sel ? kSelectedBg : kBarBg;
       int access_fg = sel ? kSelectedAccessFg : kAccessFg;
       if (item.state == 0) fg = access_fg = kDisabledFg;
-      std::string line = std::string(1, char(item.state == 2 ? cp437::kCheckMark : ' ')) + " " +
-                         item.text;
+      std::string line =
+          std::string(1, char(item.state == 2 ? cp437::kCheckMark : ' ')) + " " + item.text;
       line = fixed(line, std::size_t(width));
       for (int c = 0; c < width; ++c)
         put(w, row, c + 1, static_cast<unsigned char>(line[std::size_t(c)]),
@@ -1135,9 +1141,9 @@ std::string ScreenModel::menu_inkey() {
       static const struct {
         KeyCode code;
         char scan;
-      } kScan[] = {{KeyCode::kBackTab, 15}, {KeyCode::kHome, 71},     {KeyCode::kUp, 72},
-                   {KeyCode::kPageUp, 73},  {KeyCode::kLeft, 75},     {KeyCode::kRight, 77},
-                   {KeyCode::kEnd, 79},     {KeyCode::kDown, 80},     {KeyCode::kPageDown, 81},
+      } kScan[] = {{KeyCode::kBackTab, 15}, {KeyCode::kHome, 71}, {KeyCode::kUp, 72},
+                   {KeyCode::kPageUp, 73},  {KeyCode::kLeft, 75}, {KeyCode::kRight, 77},
+                   {KeyCode::kEnd, 79},     {KeyCode::kDown, 80}, {KeyCode::kPageDown, 81},
                    {KeyCode::kDel, 83}};
       for (const auto& s : kScan)
         if (s.code == k.code) return std::string(1, '\0') + s.scan;

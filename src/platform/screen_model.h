@@ -85,8 +85,8 @@ class ScreenModel : public WindowKit {
   void mouse_hide() override { mouse_on_ = false; }
 
   void open_window(int handle, int top, int left, int bottom, int right, int text_fg, int text_bg,
-                   int fg, int bg, int highlight, int movable, int closable, int sizable,
-                   int modal, int border, const std::string& title) override;
+                   int fg, int bg, int highlight, int movable, int closable, int sizable, int modal,
+                   int border, const std::string& title) override;
   void close_window(int handle) override;
   int next_window_handle() override;
   void window_locate(int row, int col) override;
@@ -156,7 +156,7 @@ class ScreenModel : public WindowKit {
     int handle = 0;
     int top = 0, left = 0, bottom = 0, right = 0;  // interior, screen positions
     int text_fg = 15, text_bg = 1, fg = 15, bg = 1, highlight = 14, border = 0;
-    int row = 1, col = 1;  // cursor, interior positions
+    int row = 1, col = 1;     // cursor, interior positions
     int otop = 0, oleft = 0;  // top-left of the cells below (frame included)
     int orows = 0, ocols = 0;
     std::vector<Cell> cells;

@@ -177,7 +177,8 @@ void status_panel(Context& ctx, int group) {
 }
 
 void define_menu_bar(Context& ctx) {
-  for (const MenuEntry& e : kMenuBar) ctx.kit->menu_set_item(e.menu, e.item, kEnabled, e.text, e.key);
+  for (const MenuEntry& e : kMenuBar)
+    ctx.kit->menu_set_item(e.menu, e.item, kEnabled, e.text, e.key);
   ctx.kit->menu_layout();
   ctx.kit->menu_show();
 }
@@ -212,8 +213,7 @@ bool menu_command(Context& ctx) {
           break;
         case 5:
           o.make_indented =
-              kit.show_alert(3, kIndentQuestion, 10, 25, 13, 55, "Yes", "No", "") == 1 ? kOn
-                                                                                      : kOff;
+              kit.show_alert(3, kIndentQuestion, 10, 25, 13, 55, "Yes", "No", "") == 1 ? kOn : kOff;
           status_panel(ctx, 4);
           break;
         case 7:

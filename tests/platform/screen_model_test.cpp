@@ -69,13 +69,17 @@ TEST(KitWindows, PrintModesAtTheRightEdgeAndPastTheLastRow) {
       {"1 cuts", 1, 5, "abcdefghij", {"    abcdef", "", ""}, 2, 1},
       {"-1 cuts and stays", -1, 5, "abc", {"    abc", "", ""}, 1, 8},
       {"2 continues", 2, 5, "abcdefghij", {"    abcdef", "ghij", ""}, 3, 1},
-      {"3 breaks at a blank", 3, 1, "one two three four",
-       {"one two", "three four", ""}, 3, 1},
+      {"3 breaks at a blank", 3, 1, "one two three four", {"one two", "three four", ""}, 3, 1},
       {"3 without a blank breaks hard", 3, 1, "abcdefghijkl", {"abcdefghij", "kl", ""}, 3, 1},
       {"4 centres", 4, 7, "abcd", {"   abcd", "", ""}, 2, 1},
       {"4 too long starts left", 4, 7, "abcdefghijkl", {"abcdefghij", "", ""}, 2, 1},
-      {"2 scrolls past the last row", 2, 1, "0123456789abcdefghijABCDEFGHIJxyz",
-       {"abcdefghij", "ABCDEFGHIJ", "xyz"}, 4, 1},
+      {"2 scrolls past the last row",
+       2,
+       1,
+       "0123456789abcdefghijABCDEFGHIJxyz",
+       {"abcdefghij", "ABCDEFGHIJ", "xyz"},
+       4,
+       1},
   };
   for (const Case& c : cases) {
     MemoryKit kit;
@@ -126,10 +130,18 @@ TEST(KitAlerts, ButtonChoiceByKeysAndClicks) {
   } cases[] = {
       {"Enter takes the first", {Key::of(KeyCode::kEnter)}, "Yes", "No", "", 1},
       {"Tab then Enter", {Key::of(KeyCode::kTab), Key::of(KeyCode::kEnter)}, "Yes", "No", "", 2},
-      {"Tab wraps", {Key::of(KeyCode::kTab), Key::of(KeyCode::kTab), Key::chr(' ')}, "Yes", "No",
-       "", 1},
-      {"Shift+Tab goes back", {Key::of(KeyCode::kBackTab), Key::of(KeyCode::kEnter)}, "A", "B",
-       "C", 3},
+      {"Tab wraps",
+       {Key::of(KeyCode::kTab), Key::of(KeyCode::kTab), Key::chr(' ')},
+       "Yes",
+       "No",
+       "",
+       1},
+      {"Shift+Tab goes back",
+       {Key::of(KeyCode::kBackTab), Key::of(KeyCode::kEnter)},
+       "A",
+       "B",
+       "C",
+       3},
       {"Space takes the focused", {Key::of(KeyCode::kTab), Key::chr(' ')}, "A", "B", "C", 2},
       {"Esc without Cancel", {Key::of(KeyCode::kEsc)}, "Yes", "No", "", 0},
       {"Esc takes Cancel", {Key::of(KeyCode::kEsc)}, "Retry", "Ignore", "cAnCeL", 3},
@@ -176,8 +188,8 @@ TEST(KitAlerts, ALongTextStartsAtTheTopAndScrollsAboveTheButtons) {
     EXPECT_EQ(k.char_at(11, 61), cp437::kArrowDown);
     EXPECT_TRUE(k.shows("OK"));
   });
-  for (KeyCode key : {KeyCode::kDown, KeyCode::kEnd, KeyCode::kDown, KeyCode::kUp,
-                      KeyCode::kPageUp, KeyCode::kPageDown, KeyCode::kHome}) {
+  for (KeyCode key : {KeyCode::kDown, KeyCode::kEnd, KeyCode::kDown, KeyCode::kUp, KeyCode::kPageUp,
+                      KeyCode::kPageDown, KeyCode::kHome}) {
     kit.press(key);
     look();
   }
@@ -188,7 +200,8 @@ TEST(KitAlerts, ALongTextStartsAtTheTopAndScrollsAboveTheButtons) {
 
 TEST(KitAlerts, AnEmptyFirstLabelGivesOK) {
   MemoryKit kit;
-  kit.at_this_point([](MemoryKit& k) { EXPECT_TRUE(k.shows("[ OK ]") || k.shows("\x10 OK \x11")); });
+  kit.at_this_point(
+      [](MemoryKit& k) { EXPECT_TRUE(k.shows("[ OK ]") || k.shows("\x10 OK \x11")); });
   kit.press(KeyCode::kEnter);
   EXPECT_EQ(kit.show_alert(1, "Done", 10, 10, 12, 60, "", "", ""), 1);
 }
@@ -196,9 +209,9 @@ TEST(KitAlerts, AnEmptyFirstLabelGivesOK) {
 TEST(KitAlerts, ABoxThatDoesNotFitOrFindsNoHandleReturnsZeroAtOnce) {
   MemoryKit kit;
   kit.press(KeyCode::kEnter);
-  EXPECT_EQ(kit.show_alert(1, "x", 1, 10, 5, 60, "OK", "", ""), 0);     // frame above row 1
-  EXPECT_EQ(kit.show_alert(1, "x", 20, 10, 25, 60, "OK", "", ""), 0);   // frame below row 25
-  EXPECT_EQ(kit.show_alert(1, "x", 10, 1, 12, 60, "OK", "", ""), 0);    // frame left of col 1
+  EXPECT_EQ(kit.show_alert(1, "x", 1, 10, 5, 60, "OK", "", ""), 0);       // frame above row 1
+  EXPECT_EQ(kit.show_alert(1, "x", 20, 10, 25, 60, "OK", "", ""), 0);     // frame below row 25
+  EXPECT_EQ(kit.show_alert(1, "x", 10, 1, 12, 60, "OK", "", ""), 0);      // frame left of col 1
   EXPECT_EQ(kit.show_alert(1, "x", 10, 40, 12, 50, "Yes", "No", ""), 0);  // buttons too wide
   for (int h = 1; h <= kMaxWindows; ++h) small_window(kit, h);
   EXPECT_EQ(kit.show_alert(1, "x", 10, 10, 12, 60, "OK", "", ""), 0);
@@ -389,22 +402,30 @@ TEST(KitMenus, KeysAndClicksChoose) {
       {"Alt+F Enter", {Key::alt('F'), Key::of(KeyCode::kEnter)}, 1, 1},
       {"F10 Enter", {Key::of(KeyCode::kF10), Key::of(KeyCode::kEnter)}, 1, 1},
       {"down skips separator and disabled",
-       {Key::alt('f'), Key::of(KeyCode::kDown), Key::of(KeyCode::kDown),
-        Key::of(KeyCode::kEnter)},
-       1, 5},
+       {Key::alt('f'), Key::of(KeyCode::kDown), Key::of(KeyCode::kDown), Key::of(KeyCode::kEnter)},
+       1,
+       5},
       {"up wraps", {Key::alt('f'), Key::of(KeyCode::kUp), Key::of(KeyCode::kEnter)}, 1, 5},
       {"access letter", {Key::alt('f'), Key::chr('x')}, 1, 5},
       {"access letter not first", {Key::alt('o'), Key::chr('o')}, 2, 2},
       {"disabled access letter does nothing",
-       {Key::alt('f'), Key::chr('o'), Key::of(KeyCode::kEnter)}, 1, 1},
+       {Key::alt('f'), Key::chr('o'), Key::of(KeyCode::kEnter)},
+       1,
+       1},
       {"right moves to the next menu",
-       {Key::of(KeyCode::kF10), Key::of(KeyCode::kRight), Key::of(KeyCode::kEnter)}, 2, 1},
+       {Key::of(KeyCode::kF10), Key::of(KeyCode::kRight), Key::of(KeyCode::kEnter)},
+       2,
+       1},
       {"left wraps to the last menu",
-       {Key::of(KeyCode::kF10), Key::of(KeyCode::kLeft), Key::of(KeyCode::kEnter)}, 3, 1},
+       {Key::of(KeyCode::kF10), Key::of(KeyCode::kLeft), Key::of(KeyCode::kEnter)},
+       3,
+       1},
       {"Alt in an open menu switches", {Key::alt('f'), Key::alt('h'), Key::chr('a')}, 3, 1},
       {"click title then entry", {Key::click(1, 10), Key::click(4, 12)}, 2, 2},
       {"click on a separator does nothing",
-       {Key::click(1, 4), Key::click(5, 6), Key::click(7, 6)}, 1, 5},
+       {Key::click(1, 4), Key::click(5, 6), Key::click(7, 6)},
+       1,
+       5},
   };
   for (const Case& c : cases) {
     MemoryKit kit;
@@ -461,8 +482,7 @@ TEST(KitScript, AnEmptyScriptAnswersEscAndALoopThatIgnoresItIsCaught) {
   EXPECT_EQ(kit.menu_inkey(), "");  // the menu poll does not starve
   EXPECT_EQ(kit.starved_reads(), 1);
   // A caller that goes on after every Esc would never end: the kit stops it.
-  EXPECT_THROW(
-      for (int i = 0; i < 100; ++i) kit.run_dialog(0, 0), std::runtime_error);
+  EXPECT_THROW(for (int i = 0; i < 100; ++i) kit.run_dialog(0, 0), std::runtime_error);
 }
 
 }  // namespace

@@ -18,13 +18,26 @@ std::string readable(const std::string& row) {
   std::string out;
   for (unsigned char c : row) {
     switch (c) {
-      case 201: out += "╔"; break;
-      case 187: out += "╗"; break;
-      case 200: out += "╚"; break;
-      case 188: out += "╝"; break;
-      case 186: out += "║"; break;
-      case 205: out += "═"; break;
-      default: out += char(c);
+      case 201:
+        out += "╔";
+        break;
+      case 187:
+        out += "╗";
+        break;
+      case 200:
+        out += "╚";
+        break;
+      case 188:
+        out += "╝";
+        break;
+      case 186:
+        out += "║";
+        break;
+      case 205:
+        out += "═";
+        break;
+      default:
+        out += char(c);
     }
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -108,7 +121,7 @@ TEST(StatusPanel, DefaultScreenCellByCell) {
 TEST(StatusPanel, ValuesAreCutAndRedrawnByGroup) {
   Shell s;
   Options& o = s.ctx.opt;
-  o.input_name = std::string(57, 'i') + "JK";  // 59: the K is cut
+  o.input_name = std::string(57, 'i') + "JK";   // 59: the K is cut
   o.page_header = std::string(59, 'h') + "XY";  // 61: the Y is cut
   o.output_name = "LPT1";
   o.mak_list = kOn;
