@@ -45,6 +45,13 @@ wait_for() {
 }
 
 keys() { tm send-keys -t "$session" "$@"; }
+# A left click at a screen row and column, as a terminal reports it (X10 mouse protocol:
+# press, then release).
+click() {
+  x=$(printf '%x' $((32 + $2)))
+  y=$(printf '%x' $((32 + $1)))
+  tm send-keys -t "$session" -H 1b 5b 4d 20 "$x" "$y" 1b 5b 4d 23 "$x" "$y"
+}
 
 run_dir="$fixtures/runs/002-sample-listing"
 cp "$run_dir/input/S.PRG" "$work/"
@@ -90,6 +97,14 @@ wait_for "indented for more easy reading."
 keys Enter
 wait_for "indented for more easy reading." gone
 wait_for "Input File: S.PRG"
+
+# The mouse: Help on the bar, About in its menu, OK in the box.
+click 1 24
+wait_for "About This Program"
+click 4 26
+wait_for "Scrivlo for xBase is designed to help with documentation"
+click 22 40
+wait_for "Scrivlo for xBase is designed" gone
 
 # Run > Process File(s) ends with its message.
 keys M-r
