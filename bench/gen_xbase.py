@@ -207,7 +207,7 @@ class Program:
             out.append(pad + "FOR %s = 1 TO %s" % (v, self.pick(["12", "nCount", "ALEN(aList)",
                                                                  "LEN(cName)", "10"])))
             self.block(out, depth + 1, inner, mistakes, True)
-            out.append(pad + self.pick(["ENDFOR", "ENDFOR", "NEXT"]))
+            out.append(pad + "ENDFOR")
         elif k < 0.96:
             out.append(pad + "SCAN FOR " + self.cond())
             self.block(out, depth + 1, inner, mistakes, True)
