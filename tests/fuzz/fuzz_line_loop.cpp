@@ -3,7 +3,7 @@
 // an in-memory file. The first four bytes of the input choose the settings, the rest is the
 // source; in MAK mode the source is its own MAK list as well, so its lines name the files of
 // the run (itself among them when a line says in.prg). Besides the sanitizers it checks that
-// no work file is left and that the listing's line ends stay CR LF pairs.
+// no work file is left and, for a single file, that the listing's line ends stay CR LF pairs.
 #include <cstdint>
 #include <cstdlib>
 
@@ -79,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   run_processing(q.ctx, 0);
 
   if (access("tavrel.var", F_OK) == 0) std::abort();  // the work file outlived the run
+  // A MAK entry is a name as the list holds it, line-end bytes of a quoted entry included, and
+  // the heading and the contents print it so; only the listing of a named file must keep pairs.
+  if (o.mak_list) return 0;
   std::string out = listing.contents();
   for (std::size_t i = 0; i < out.size(); ++i) {
     bool lone_cr = out[i] == '\r' && (i + 1 == out.size() || out[i + 1] != '\n');
