@@ -10,8 +10,9 @@ using namespace scrivlox;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static fuzz::QuietContext q;
   static bool once = [] {
-    fuzz::write_file(fuzz::scratch_dir() + "a.cfg",
-                     "\"LOCVAR\"      \"1\"\r\n\"LINLEN\"      \" 100\"\r\n\"HEADER\"      \"x\"\r\n");
+    fuzz::write_file(
+        fuzz::scratch_dir() + "a.cfg",
+        "\"LOCVAR\"      \"1\"\r\n\"LINLEN\"      \" 100\"\r\n\"HEADER\"      \"x\"\r\n");
     return true;
   }();
   (void)once;

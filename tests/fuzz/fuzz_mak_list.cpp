@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool quoted = in.peek() == '"';
     if (!read_item(in, item)) break;
     if (++items > size + 1) std::abort();  // every item takes at least one byte
-    if (!quoted && (item.find_first_of("\r\n,") != std::string::npos ||
-                    (!item.empty() && item.back() == ' ')))
+    if (!quoted &&
+        (item.find_first_of("\r\n,") != std::string::npos || (!item.empty() && item.back() == ' ')))
       std::abort();
   }
   return 0;

@@ -55,8 +55,8 @@ std::string read_to_end(int fd) {
   }
 }
 
-const std::vector<std::string> kEverything = {"/Fbig.prg", "/Oout.doc", "/VB", "/KB", "/B1",
-                                              "/I", "/Sind", "/G"};
+const std::vector<std::string> kEverything = {"/Fbig.prg", "/Oout.doc", "/VB",   "/KB",
+                                              "/B1",       "/I",        "/Sind", "/G"};
 
 class Interrupted : public ::testing::TestWithParam<int> {};
 
@@ -127,8 +127,7 @@ TEST(TwoRuns, TheSecondStopsWithTheAlertAndTheFirstFinishes) {
   Child second = start(ws, {"/Fbig.prg", "/Osecond.doc", "/VB", "/G"}, {}, "second");
   ASSERT_TRUE(second.wait(std::chrono::seconds(20)));
   EXPECT_TRUE(second.exited_with(0)) << "wait status " << second.wait_status;
-  EXPECT_EQ(second.err(),
-            "The work file tavrel.var is in use by another run in this directory.\n");
+  EXPECT_EQ(second.err(), "The work file tavrel.var is in use by another run in this directory.\n");
   EXPECT_FALSE(fs::exists(ws.work / "second.doc"));
   EXPECT_TRUE(fs::exists(ws.work / "tavrel.var")) << "the second run took the first one's file";
 
