@@ -42,6 +42,7 @@ SETS = ["SET TALK OFF", "SET EXACT ON", "SET EXACT OFF", "SET DELETED ON", "SET 
         "SET CONSOLE ON", "SET ESCAPE OFF"]
 INDENT = "   "
 MAX_DEPTH = 5
+MAX_OPEN_IFS = 5
 MISTAKE_RATE = 0.004  # per procedure and kind: a few per hundred thousand lines
 
 
@@ -249,11 +250,19 @@ class Program:
         out += ["RETURN", ""]
         written = 0
         chunk = []
+        # An IF left open before a PROCEDURE shifts the rest of the file's indented copy
+        # for good, so one file carries only a few of them, as a real source file would.
+        open_ifs_left = MAX_OPEN_IFS
         while written < lines:
             mistakes = {}
             for kind in ("open_if", "extra_endif", "lone_quote"):
                 if self.r.random() < MISTAKE_RATE:
                     mistakes[kind] = True
+            if mistakes.get("open_if"):
+                if open_ifs_left == 0:
+                    del mistakes["open_if"]
+                else:
+                    open_ifs_left -= 1
             self.subroutine(out, mistakes)
             take = min(len(out), lines - written)
             chunk.extend(out[:take])

@@ -51,6 +51,18 @@ void print_indented(Context& ctx, const std::string& text) {
 }  // namespace
 
 void write_number_field(Context& ctx) {
+  // "  ####": the usual case without building a text; wider numbers take the general path.
+  int32_t n = ctx.run.listing_line;
+  if (n >= 0 && n <= 9999) {
+    char field[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+    int at = 5;
+    do {
+      field[at--] = char('0' + n % 10);
+      n /= 10;
+    } while (n > 0);
+    ctx.run.doc_out.write(field, sizeof field);
+    return;
+  }
   ctx.run.doc_out.write("  ", 2);
   ctx.run.doc_out.write(number_field(ctx.run.listing_line, 4));
 }

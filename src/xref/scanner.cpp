@@ -51,8 +51,9 @@ void scan_statement(Context& ctx, const std::string& text, std::string& first_wo
     std::string_view token(text.data() + token_start, i - token_start);
     if (!token.empty() && record) ctx.store->add_symbol(token, r.listing_line, r.subroutine_number);
     if (word_pending) {
-      first_word = upper(token);
-      first_letter = first_word.substr(0, 1);
+      first_word.assign(token);
+      for (char& ch : first_word) ch = to_upper(ch);
+      first_letter.assign(first_word, 0, 1);
       if (!first_letter.empty() && first_letter[0] >= '1' && first_letter[0] <= '9') {
         // A leading line number: the next token is taken as the first word.
         first_word.clear();
