@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   o.output_name = listing.name();
   fuzz::write_file(o.input_name, data + kSettingBytes, size - kSettingBytes);
 
+  listing.clear();
   run_processing(q.ctx, 0);
 
   if (access("tavrel.var", F_OK) == 0) std::abort();  // the work file outlived the run

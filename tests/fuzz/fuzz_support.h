@@ -80,6 +80,10 @@ struct MemoryFile {
   }
   ~MemoryFile() { close(fd); }
   std::string name() const { return "/proc/self/fd/" + std::to_string(fd); }
+  // Empties the file, so that a run that writes nothing leaves nothing of an earlier run.
+  void clear() const {
+    if (ftruncate(fd, 0) != 0) std::abort();
+  }
   std::string contents() const {
     std::string out;
     char buf[1 << 16];
