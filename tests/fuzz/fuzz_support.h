@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ namespace scrivlox::fuzz {
 // directory and removes it when the process ends.
 inline const std::string& scratch_dir() {
   static const std::string dir = [] {
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string base = access("/dev/shm", W_OK) == 0
+                           ? std::string("/dev/shm")
+                           : std::filesystem::temp_directory_path().string();
     if (const char* t = std::getenv("TMPDIR"); t && *t) base = t;
     std::string tmpl = base + "/scrivlox-fuzz-XXXXXX";
     if (!mkdtemp(tmpl.data())) std::abort();
