@@ -1,5 +1,7 @@
 #include "analysis/includes.h"
 
+#include <algorithm>
+
 #include "analysis/line_loop.h"
 #include "platform/text.h"
 
@@ -39,6 +41,8 @@ void include_file(Context& ctx, const std::string& name) {
   // A name that exists but cannot be read as a file (a directory, no permission) is skipped.
   InputFile channel;
   if (!channel.open(name)) return;
+  if (std::find(r.included_names.begin(), r.included_names.end(), name) == r.included_names.end())
+    r.included_names.push_back(name);
   ++r.include_level;
   const std::size_t i = std::size_t(r.include_level - 1);
   r.include_channel[i] = &channel;

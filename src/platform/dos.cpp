@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/text.h"
@@ -208,6 +209,17 @@ bool is_directory(const std::string& name) {
 }
 
 bool delete_file(const std::string& name) { return unlink(resolve_name(name).c_str()) == 0; }
+
+std::string temporary_name_beside(const std::string& name) {
+  std::string base = resolve_name(name) + ".tmp" + std::to_string(getpid());
+  std::string candidate = base;
+  for (int i = 1; exists_exact(candidate); ++i) candidate = base + "." + std::to_string(i);
+  return candidate;
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+  return std::rename(resolve_name(from).c_str(), resolve_name(to).c_str()) == 0;
+}
 
 std::string device_path(const std::string& name) {
   std::string n = upper(name);

@@ -53,6 +53,11 @@ bool is_directory(const std::string& name);
 
 bool delete_file(const std::string& name);
 
+// A name beside the given one that no file has, for writing a file before it takes its place.
+std::string temporary_name_beside(const std::string& name);
+// Gives the file from its name to, in one step, replacing a file of that name.
+bool rename_file(const std::string& from, const std::string& to);
+
 // A device name LPT1..LPT4 or COM1..COM4 (any case, optional ":") maps to its device file, or
 // to the file that SCRIVLOX_LPT1.. names; other names give "".
 std::string device_path(const std::string& name);

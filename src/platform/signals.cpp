@@ -12,10 +12,13 @@ namespace {
 // Written before a run starts and read in the handler: a fixed buffer, no allocation there.
 char g_work_file[4096];
 volatile sig_atomic_t g_have_work_file = 0;
+char g_temporary_file[4096];
+volatile sig_atomic_t g_have_temporary_file = 0;
 void (*volatile g_restore)() = nullptr;
 
 void on_signal(int sig) {
   if (g_have_work_file) unlink(g_work_file);
+  if (g_have_temporary_file) unlink(g_temporary_file);
   if (auto restore = g_restore) {
     g_restore = nullptr;
     restore();
@@ -44,6 +47,13 @@ void set_interrupt_work_file(const std::string& path) {
   if (path.empty() || path.size() >= sizeof g_work_file) return;
   std::memcpy(g_work_file, path.c_str(), path.size() + 1);
   g_have_work_file = 1;
+}
+
+void set_interrupt_temporary_file(const std::string& path) {
+  g_have_temporary_file = 0;
+  if (path.empty() || path.size() >= sizeof g_temporary_file) return;
+  std::memcpy(g_temporary_file, path.c_str(), path.size() + 1);
+  g_have_temporary_file = 1;
 }
 
 void set_interrupt_restore(void (*restore)()) { g_restore = restore; }

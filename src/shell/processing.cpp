@@ -49,6 +49,7 @@ void reset_run_state(Context& ctx) {
   r.line_length = o.line_length;
   r.page_length = o.page_length;
   r.stopping = false;
+  r.included_names.clear();
 }
 
 // The text after the last separator, up to the first "." of that text.
@@ -256,10 +257,45 @@ class Run {
                 "OK");
       return;
     }
-    if (!r_.indent_out.open(name))
+    // The copy is written under a temporary name and takes its own when the file is done, so
+    // a file of that name that the source includes is still read as it was.
+    copy_name_ = name;
+    std::string temporary = temporary_name_beside(name);
+    if (!r_.indent_out.open(temporary)) {
       run_alert(ctx_, "The indented copy " + name + " cannot be written: " +
                           r_.indent_out.error() + ".",
                 "OK");
+      return;
+    }
+    set_interrupt_temporary_file(r_.indent_out.path());
+  }
+
+  // Gives the finished copy its name, unless that name is a file the source included.
+  void place_indented_copy() {
+    if (!r_.indent_out.is_open()) return;
+    std::string temporary = r_.indent_out.path();
+    bool written = r_.indent_out.close();
+    set_interrupt_temporary_file("");
+    if (!written) {
+      delete_file(temporary);
+      run_alert(ctx_, "The indented copy " + copy_name_ + " could not be written: " +
+                          r_.indent_out.error() + ".");
+      r_.stopping = true;
+      return;
+    }
+    for (const std::string& included : r_.included_names) {
+      if (same_file(copy_name_, included)) {
+        delete_file(temporary);
+        run_alert(ctx_, "The indented copy of " + o_.input_name + " would replace the included file " +
+                            included + "; no copy is written.",
+                  "OK");
+        return;
+      }
+    }
+    if (!rename_file(temporary, copy_name_)) {
+      delete_file(temporary);
+      run_alert(ctx_, "The indented copy " + copy_name_ + " could not be written.", "OK");
+    }
   }
 
   void process_file() {
@@ -275,11 +311,7 @@ class Run {
     if (o_.doc_output) new_page(ctx_);
     process_lines(ctx_);
     r_.source_in.close();
-    if (r_.indent_out.is_open() && !r_.indent_out.close()) {
-      run_alert(ctx_, "The indented copy " + r_.indent_out.path() + " could not be written: " +
-                          r_.indent_out.error() + ".");
-      r_.stopping = true;
-    }
+    place_indented_copy();
   }
 
   void write_reports() {
@@ -301,7 +333,12 @@ class Run {
   void close_all() {
     r_.mak_in.close();
     r_.source_in.close();
-    r_.indent_out.close();
+    if (r_.indent_out.is_open()) {
+      std::string temporary = r_.indent_out.path();
+      r_.indent_out.close();
+      delete_file(temporary);
+      set_interrupt_temporary_file("");
+    }
     if (ctx_.store) ctx_.store->close_and_delete();
     ctx_.store.reset();
     set_interrupt_work_file("");
@@ -329,6 +366,7 @@ class Run {
   int mode_;
   std::string work_file_;
   std::vector<std::string> sources_;
+  std::string copy_name_;
 };
 
 }  // namespace

@@ -54,6 +54,26 @@ TEST(RunProcessing, TheDocumentationNeverReplacesASource) {
   EXPECT_NE(run.alerts.find("is the source file"), std::string::npos) << run.alerts;
 }
 
+TEST(RunProcessing, AnIndentedCopyNeverReplacesAFileTheSourceIncludes) {
+  InProcessRun run;
+  run.source("MAIN.PRG", "INCLUDE $ 'MAIN.INC'\nIF x\n? 1\nENDIF\n");
+  run.source("MAIN.INC", "y = 2\n");
+  run.ctx.opt.process_includes = run.ctx.opt.make_indented = kOn;
+  run.ctx.opt.indent_ext = "INC";
+  std::string doc = run.run("MAIN.PRG");
+  EXPECT_NE(doc.find("## y = 2 "), std::string::npos);  // read as it was
+  EXPECT_EQ(testing::read_file(run.dir.path / "MAIN.INC"), "y = 2\n");
+  EXPECT_NE(run.alerts.find("would replace the included file"), std::string::npos) << run.alerts;
+  // Nothing is left under a temporary name; with another extension the copy is written.
+  run.ctx.opt.indent_ext = "SRC";
+  run.run("MAIN.PRG");
+  EXPECT_EQ(testing::read_file(run.dir.path / "MAIN.SRC"),
+            "INCLUDE $ 'MAIN.INC' \r\nIF x \r\n   ? 1 \r\nENDIF \r\n");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : directory_iterator(run.dir.path)) ++files;
+  EXPECT_EQ(files, 4u);  // MAIN.PRG, MAIN.INC, OUT, MAIN.SRC
+}
+
 TEST(RunProcessing, ASecondRunOfTheMakListReadsTheListAgain) {
   InProcessRun run;
   run.source("A.PRG", "x = 1\n");
