@@ -25,7 +25,8 @@ demo: build
 bench: build
 	@sh bench/run.sh $(BUILD)/scrivlox
 
-fuzz: deps
+fuzz:
+	@sh tools/install-deps.sh fuzz
 	@sh tests/fuzz/run.sh $(FUZZ_SECONDS)
 
 install: build
