@@ -21,29 +21,15 @@
 #include <thread>
 #include <vector>
 
+#include "../support/run_program.h"
+
 namespace scrivlox::reliability {
 
 namespace fs = std::filesystem;
 
-inline std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void write_file(const fs::path& p, const std::string& data) {
-  std::ofstream out(p, std::ios::binary);
-  out << data;
-}
-
-// Every regular file under dir with its bytes, by relative name.
-inline std::map<std::string, std::string> files_under(const fs::path& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = read_file(e.path());
-  return out;
-}
+using scrivlox::testing::files_under;
+using scrivlox::testing::read_file;
+using scrivlox::testing::write_file;
 
 // A scratch directory with work/ (the current directory of the runs) and bin/ (a copy of the
 // program, with room for keyword and help files beside it). work/ is open to every user, so a
