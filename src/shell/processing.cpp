@@ -92,7 +92,6 @@ class Run {
   bool open_store() {
     ctx_.store = std::make_unique<XrefStore>();
     work_file_ = kWorkFileName;
-    set_interrupt_work_file(current_directory() + work_file_);
     StoreOpen so = ctx_.store->create(work_file_, r_.concordance_on);
     if (so == StoreOpen::kInUse) {
       run_alert(ctx_, std::string("The work file ") + kWorkFileName +
@@ -104,6 +103,8 @@ class Run {
                           " cannot be created here: " + ctx_.store->error() + ".");
       return false;
     }
+    // Only a file this run created and holds may go when the program is interrupted.
+    set_interrupt_work_file(current_directory() + work_file_);
     return true;
   }
 
