@@ -11,7 +11,7 @@ SET EXCLUSIVE OFF
 SET REPROCESS TO 5
 
 PUBLIC cCompany, nVatRate, cDataDir, lColour
-cCompany = "Harbour Street Wholesale Ltd."
+cCompany = "Quayside Wholesale Ltd."
 nVatRate = 17.5
 cDataDir = SYS(5) + CURDIR()
 lColour = ISCOLOR()

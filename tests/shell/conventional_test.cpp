@@ -253,7 +253,7 @@ TEST(Conventional, UsageErrorsNameTheArgumentAndEndWithStatus2) {
       {{"--indent="}, "'' for --indent"},
       {{"-l", "-5"}, "'-5' for -l"},
       {{"--page-length=x1"}, "'x1' for --page-length"},
-      {{"-b", "clipper"}, "'clipper' for -b"},
+      {{"-b", "cobol"}, "'cobol' for -b"},
       {{"--language=5"}, "'5' for --language"},
       {{"--language=-1"}, "'-1' for --language"},
       {{"--vars=L"}, "'L' for --vars"},
