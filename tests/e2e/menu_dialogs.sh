@@ -8,54 +8,9 @@
 # usage: menu_dialogs.sh SCRIVLOX_BINARY
 set -u
 
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-
 work=$(mktemp -d)
-sock="scrivlox-e2e-dialogs-$$"
-tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
-# The server leaves its socket behind when killed; it goes too.
-cleanup() {
-  socket=$(tm display-message -p '#{socket_path}' 2>/dev/null)
-  tm kill-server >/dev/null 2>&1
-  [ -n "$socket" ] && rm -f "$socket"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT TERM
-
-session=e2e
-screen() { tm capture-pane -p -t "$session"; }
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- screen:"
-  screen 2>/dev/null
-  exit 1
-}
-
-# Waits until the screen shows (or, with "gone", no longer shows) a text; at most 10 s.
-wait_for() {
-  want=$1
-  mode=${2:-shown}
-  i=0
-  while [ $i -lt 200 ]; do
-    shown=$(screen) || fail "tmux went away while waiting for \"$want\""
-    if printf '%s\n' "$shown" | grep -qF -- "$want"; then
-      [ "$mode" = shown ] && return 0
-    else
-      [ "$mode" = gone ] && return 0
-    fi
-    sleep 0.05
-    i=$((i + 1))
-  done
-  fail "waited for \"$want\" to be $mode"
-}
-
-# The screen row (1 for the top) where a text first shows, or nothing.
-row_of() { screen | grep -nF -- "$1" | head -n 1 | cut -d: -f1; }
-
-keys() { tm send-keys -t "$session" "$@"; }
+. "$(dirname "$0")/tmux_session.sh"
 
 # Two programs whose names sort the other way round from how they were written, each with a
 # procedure, locals and a variable they share; the text file must not match "*.PRG".

@@ -6,52 +6,10 @@
 # usage: menu_shell.sh SCRIVLOX_BINARY FIXTURES_DIR
 set -u
 
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed: skipped"; exit 77; }
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 fixtures=$(cd "$2" && pwd)
-
 work=$(mktemp -d)
-sock="scrivlox-e2e-$$"
-tm() { tmux -u -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- screen:"
-  tm capture-pane -p -t "$session" 2>/dev/null
-  exit 1
-}
-
-session=e2e
-screen() { tm capture-pane -p -t "$session"; }
-
-# Waits until the screen shows (or, with "gone", no longer shows) a text; at most 10 s.
-wait_for() {
-  want=$1
-  mode=${2:-shown}
-  i=0
-  while [ $i -lt 200 ]; do
-    shown=$(screen) || fail "tmux went away while waiting for \"$want\""
-    if printf '%s\n' "$shown" | grep -qF -- "$want"; then
-      [ "$mode" = shown ] && return 0
-    else
-      [ "$mode" = gone ] && return 0
-    fi
-    sleep 0.05
-    i=$((i + 1))
-  done
-  fail "waited for \"$want\" to be $mode"
-}
-
-keys() { tm send-keys -t "$session" "$@"; }
-# A left click at a screen row and column, as a terminal reports it (X10 mouse protocol:
-# press, then release).
-click() {
-  x=$(printf '%x' $((32 + $2)))
-  y=$(printf '%x' $((32 + $1)))
-  tm send-keys -t "$session" -H 1b 5b 4d 20 "$x" "$y" 1b 5b 4d 23 "$x" "$y"
-}
+. "$(dirname "$0")/tmux_session.sh"
 
 run_dir="$fixtures/runs/002-sample-listing"
 cp "$run_dir/input/S.PRG" "$work/"
