@@ -12,7 +12,7 @@ constexpr const char* kIncludeMarker = "## ";
 constexpr std::size_t kIncludeMarkerWidth = 3;
 }  // namespace
 
-std::string included_name(const Context& ctx, const std::string& text) {
+std::string included_name(const AnalysisContext& ctx, const std::string& text) {
   std::size_t dollar = text.find('$');
   if (dollar == std::string::npos) return "";
   std::size_t open = text.find('\'', dollar + 1);
@@ -24,14 +24,14 @@ std::string included_name(const Context& ctx, const std::string& text) {
   return name;
 }
 
-void include_test(Context& ctx, const std::string& text, const std::string& first_word) {
+void include_test(AnalysisContext& ctx, const std::string& text, const std::string& first_word) {
   if (first_word != "INCLUDE" || !ctx.opt.doc_output || !ctx.opt.process_includes) return;
   std::string name = included_name(ctx, text);
   if (name.empty() || !file_exists(name)) return;
   include_file(ctx, name);
 }
 
-void include_file(Context& ctx, const std::string& name) {
+void include_file(AnalysisContext& ctx, const std::string& name) {
   RunState& r = ctx.run;
   if (r.include_level >= kMaxIncludeLevel) return;
   // Nor is a file that this run is writing: the listing of the documentation read back as a

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "shell/context.h"
+#include "analysis/analysis_context.h"
 
 namespace scrivlox {
 
 // The file an INCLUDE statement names, or "" when it names none.
-std::string included_name(const Context& ctx, const std::string& text);
+std::string included_name(const AnalysisContext& ctx, const std::string& text);
 
-void include_test(Context& ctx, const std::string& text, const std::string& first_word);
-void include_file(Context& ctx, const std::string& name);
+void include_test(AnalysisContext& ctx, const std::string& text, const std::string& first_word);
+void include_file(AnalysisContext& ctx, const std::string& name);
 
 }  // namespace scrivlox

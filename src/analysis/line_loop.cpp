@@ -2,10 +2,10 @@
 
 #include "analysis/includes.h"
 #include "analysis/listing.h"
-#include "analysis/report_pages.h"
+#include "analysis/scanner.h"
 #include "analysis/structure_tracker.h"
 #include "analysis/subroutines.h"
-#include "xref/scanner.h"
+#include "run/report_pages.h"
 #include "xref/xref_store.h"
 
 namespace scrivlox {
@@ -28,12 +28,6 @@ void give_back_probe_bytes(RunState& r, InputFile& in) {
   r.probe_count = 0;
 }
 
-void show_progress(Context& ctx) {
-  if (!ctx.kit->progress_due()) return;
-  ctx.kit->window_locate(2, 4);
-  ctx.kit->window_print(4, "Processing line number: " + std::to_string(ctx.run.source_line));
-}
-
 }  // namespace
 
 void form_statement(const std::string& line, std::string& text) {
@@ -44,11 +38,10 @@ void form_statement(const std::string& line, std::string& text) {
   text += ' ';
 }
 
-void process_lines(Context& ctx) {
+void process_lines(AnalysisContext& ctx) {
   RunState& r = ctx.run;
-  WindowKit& kit = *ctx.kit;
-  const int handle = kit.next_window_handle();
-  kit.open_window(handle, 8, 20, 15, 60, 0, 7, 0, 7, 15, 0, 0, 0, -1, 1, "");
+  RunObserver& observer = ctx.observer();
+  observer.lines_started();
   if (r.include_level == 1) {
     r.bar_prefix.clear();
     r.indent_prefix.clear();
@@ -59,7 +52,7 @@ void process_lines(Context& ctx) {
   int32_t case_number = 0;
   std::string line, text, first_word, first_letter;
   while (!r.stopping && in.read_line(line)) {
-    show_progress(ctx);
+    observer.line_reached(r.source_line);
     ++r.include_line[level - 1];
     for (char& c : line)
       if (c == '\t') c = ' ';
@@ -70,7 +63,6 @@ void process_lines(Context& ctx) {
       first_letter.clear();
       scan_statement(ctx, text, first_word, first_letter);
       if (r.page_line > r.page_length) new_page(ctx);
-      if (ctx.opt.doc_output) write_number_field(ctx);
       track_statement(ctx, text, first_word, first_letter, case_number);
     }
     ++r.listing_line;
@@ -80,7 +72,7 @@ void process_lines(Context& ctx) {
       r.stopping = true;
   }
   if (level == 1 && !r.stopping) end_of_file(ctx);
-  kit.close_window(handle);
+  observer.lines_ended();
 }
 
 }  // namespace scrivlox

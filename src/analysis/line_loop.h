@@ -3,11 +3,11 @@
 // has the structure tracker write it, advances the counters and processes INCLUDE files.
 #pragma once
 
-#include "shell/context.h"
+#include "analysis/analysis_context.h"
 
 namespace scrivlox {
 
-void process_lines(Context& ctx);
+void process_lines(AnalysisContext& ctx);
 
 // The statement text of a line: TABs already turned into blanks, blanks trimmed at both ends,
 // one blank appended.

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "analysis/listing.h"
-#include "analysis/report_pages.h"
 #include "platform/text.h"
 
 namespace scrivlox {
@@ -36,7 +35,7 @@ const char* message_for(const char* word) {
 
 class Tracker {
  public:
-  Tracker(Context& ctx, const std::string& text, int32_t& case_number)
+  Tracker(AnalysisContext& ctx, const std::string& text, int32_t& case_number)
       : ctx_(ctx), r_(ctx.run), text_(text), case_number_(case_number),
         w_(r_.indent_width > 0 ? r_.indent_width : 0) {}
 
@@ -66,11 +65,10 @@ class Tracker {
   void mismatch(const char* word) {
     write();
     std::string message = message_for(word);
-    if (ctx_.opt.doc_output) {
-      r_.doc_out.write(message);
-      doc_line_end(ctx_);
-    }
-    ctx_.report_problem(current_file(ctx_), current_physical_line(ctx_), message);
+    const std::string& file = current_file(ctx_);
+    const int32_t line = current_physical_line(ctx_);
+    if (ctx_.opt.doc_output) ctx_.doc.message(DocMessage{file, line, r_.listing_line, message});
+    ctx_.report_problem(file, line, message);
   }
 
   void do_case() {
@@ -98,7 +96,7 @@ class Tracker {
  private:
   static void cut(std::string& s, std::size_t n) { s.resize(s.size() > n ? s.size() - n : 0); }
 
-  Context& ctx_;
+  AnalysisContext& ctx_;
   RunState& r_;
   const std::string& text_;
   int32_t& case_number_;
@@ -234,19 +232,19 @@ const char* structure_label(char kind) {
   }
 }
 
-std::string current_file(const Context& ctx) {
+const std::string& current_file(const AnalysisContext& ctx) {
   const RunState& r = ctx.run;
   std::size_t i = std::size_t(r.include_level > 0 ? r.include_level - 1 : 0);
   return i < r.include_name.size() ? r.include_name[i] : ctx.opt.input_name;
 }
 
-int32_t current_physical_line(const Context& ctx) {
+int32_t current_physical_line(const AnalysisContext& ctx) {
   const RunState& r = ctx.run;
   std::size_t i = std::size_t(r.include_level > 0 ? r.include_level - 1 : 0);
   return i < r.include_line.size() ? r.include_line[i] : 0;
 }
 
-void track_statement(Context& ctx, const std::string& text, const std::string& first_word,
+void track_statement(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
                      const std::string& first_letter, int32_t& case_number) {
   Tracker(ctx, text, case_number).run(first_word, first_letter);
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/context.h"
+#include "analysis/analysis_context.h"
 
 namespace scrivlox {
 
@@ -16,12 +16,12 @@ namespace scrivlox {
 const char* structure_label(char kind);
 
 // Where the current line is: its file and physical line, for the problem reports.
-std::string current_file(const Context& ctx);
-int32_t current_physical_line(const Context& ctx);
+const std::string& current_file(const AnalysisContext& ctx);
+int32_t current_physical_line(const AnalysisContext& ctx);
 
 // case_number is the running CASE number of the innermost DO CASE, kept per pass of the line
 // loop.
-void track_statement(Context& ctx, const std::string& text, const std::string& first_word,
+void track_statement(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
                      const std::string& first_letter, int32_t& case_number);
 
 }  // namespace scrivlox

@@ -1,6 +1,6 @@
 #include "analysis/subroutines.h"
 
-#include "analysis/report_pages.h"
+#include "run/report_pages.h"
 #include "analysis/structure_tracker.h"
 #include "platform/text.h"
 #include "xref/xref_reports.h"
@@ -8,22 +8,22 @@
 
 namespace scrivlox {
 
-void close_subroutine(Context& ctx) {
+void close_subroutine(AnalysisContext& ctx) {
   RunState& r = ctx.run;
   while (!r.structure_stack.empty()) {
     const OpenStructure& s = r.structure_stack.back();
     std::string line = std::string("Open ") + structure_label(s.kind) + " from line " +
                        number_field(s.start_line, 4);
-    if (ctx.opt.doc_output) {
-      r.doc_out.write(line);
-      doc_line_end(ctx);
-    }
+    if (ctx.opt.doc_output)
+      ctx.doc.open_structure(OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
     ctx.report_problem(s.file, s.physical_line, line);
     if (s.kind == 'C') --r.case_depth;
     r.structure_stack.pop_back();
   }
-  if (ctx.opt.local_vars && ctx.opt.doc_output) print_xref(ctx, kLocalVariables);
-  if (ctx.opt.local_keys && ctx.opt.doc_output) print_xref(ctx, kLocalKeywords);
+  if (ctx.store && ctx.opt.doc_output) {
+    if (ctx.opt.local_vars) print_xref(ctx, *ctx.store, *ctx.keywords, ReportKind::kLocalVariables);
+    if (ctx.opt.local_keys) print_xref(ctx, *ctx.store, *ctx.keywords, ReportKind::kLocalKeywords);
+  }
   if (ctx.store) ctx.store->end_subroutine(r.subroutine_number);
 }
 
@@ -34,7 +34,7 @@ std::string subroutine_name_of(const std::string& text, const std::string& first
   return cut == std::string::npos ? rest : rest.substr(0, cut);
 }
 
-void start_subroutine(Context& ctx, const std::string& text, const std::string& first_word) {
+void start_subroutine(AnalysisContext& ctx, const std::string& text, const std::string& first_word) {
   RunState& r = ctx.run;
   close_subroutine(ctx);
   ++r.subroutine_number;
@@ -47,7 +47,7 @@ void start_subroutine(Context& ctx, const std::string& text, const std::string& 
   r.bar_prefix.clear();
 }
 
-void end_of_file(Context& ctx) {
+void end_of_file(AnalysisContext& ctx) {
   close_subroutine(ctx);
   ++ctx.run.subroutine_number;
   ctx.run.listing_line = 1;

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "shell/context.h"
+#include "analysis/analysis_context.h"
 
 namespace scrivlox {
 
-void close_subroutine(Context& ctx);
-void start_subroutine(Context& ctx, const std::string& text, const std::string& first_word);
-void end_of_file(Context& ctx);
+void close_subroutine(AnalysisContext& ctx);
+void start_subroutine(AnalysisContext& ctx, const std::string& text, const std::string& first_word);
+void end_of_file(AnalysisContext& ctx);
 
 // The subroutine name of a PROCEDURE or FUNCTION statement.
 std::string subroutine_name_of(const std::string& text, const std::string& first_word);

@@ -236,6 +236,27 @@ std::string device_path(const std::string& name) {
 
 InputFile::~InputFile() { close(); }
 
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    take(other);
+  }
+  return *this;
+}
+
+void InputFile::take(InputFile& other) {
+  fd_ = other.fd_;
+  buf_ = std::move(other.buf_);
+  pos_ = other.pos_;
+  len_ = other.len_;
+  eof_ = other.eof_;
+  failed_ = other.failed_;
+  other.fd_ = -1;
+  other.buf_.clear();
+  other.pos_ = other.len_ = 0;
+  other.eof_ = true;
+}
+
 bool InputFile::open(const std::string& name) {
   close();
   if (name.empty() || is_separator(name.back())) return false;
@@ -343,6 +364,26 @@ bool InputFile::read_line(std::string& line) {
 // ---- OutputFile
 
 OutputFile::~OutputFile() { close(); }
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    take(other);
+  }
+  return *this;
+}
+
+void OutputFile::take(OutputFile& other) {
+  fd_ = other.fd_;
+  owns_fd_ = other.owns_fd_;
+  std::memcpy(buf_, other.buf_, other.len_);
+  len_ = other.len_;
+  failed_ = other.failed_;
+  error_ = std::move(other.error_);
+  path_ = std::move(other.path_);
+  other.fd_ = -1;
+  other.len_ = 0;
+}
 
 bool OutputFile::open(const std::string& name, bool allow_stdout) {
   close();

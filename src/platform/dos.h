@@ -70,6 +70,9 @@ class InputFile {
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
+  // A moved file leaves the other closed; assigning closes the file this one had open.
+  InputFile(InputFile&& other) noexcept { take(other); }
+  InputFile& operator=(InputFile&& other) noexcept;
 
   bool open(const std::string& name);  // false unless the name is a readable plain file
   bool is_open() const { return fd_ >= 0; }
@@ -88,6 +91,7 @@ class InputFile {
 
  private:
   bool fill();
+  void take(InputFile& other);
   int fd_ = -1;
   std::vector<char> buf_;
   std::size_t pos_ = 0, len_ = 0;
@@ -102,6 +106,9 @@ class OutputFile {
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
+  // A moved file leaves the other closed; assigning closes (and flushes) this one first.
+  OutputFile(OutputFile&& other) noexcept { take(other); }
+  OutputFile& operator=(OutputFile&& other) noexcept;
 
   // Opens (replacing) the named file, a device name or, for "-" when allowed, standard output.
   bool open(const std::string& name, bool allow_stdout = false);
@@ -127,6 +134,7 @@ class OutputFile {
 
  private:
   void spill(const char* data, std::size_t n);
+  void take(OutputFile& other);
   int fd_ = -1;
   bool owns_fd_ = true;
   char buf_[1 << 16];

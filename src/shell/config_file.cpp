@@ -1,7 +1,7 @@
 #include "shell/config_file.h"
 
 #include "platform/text.h"
-#include "shell/numeric.h"
+#include "run/numeric.h"
 
 namespace scrivlox {
 

@@ -2,13 +2,10 @@
 
 #include "platform/headless_kit.h"
 #include "ui/help_viewer.h"
-#include "xref/keywords.h"
-#include "xref/xref_store.h"
 
 namespace scrivlox {
 
-Context::Context()
-    : keywords(std::make_unique<KeywordTable>()), help(std::make_unique<HelpTopics>()) {}
+Context::Context() : help(std::make_unique<HelpTopics>()) { set_observer(this); }
 
 Context::~Context() = default;
 
@@ -21,5 +18,49 @@ int Context::alert(int mode, const std::string& text, int top, int left, int bot
   if (on_problem && kit->headless()) return esc_answer(b1, b2, b3);
   return kit->show_alert(mode, text, top, left, bottom, right, b1, b2, b3);
 }
+
+void Context::problem(const Problem& problem) {
+  if (on_problem) on_problem(problem);
+}
+
+void Context::lines_started() {
+  if (!draws()) return;
+  windows_.push_back(kit->next_window_handle());
+  kit->open_window(windows_.back(), 8, 20, 15, 60, 0, 7, 0, 7, 15, 0, 0, 0, -1, 1, "");
+}
+
+void Context::line_reached(int32_t source_line) {
+  if (!draws() || !kit->progress_due()) return;
+  kit->window_locate(2, 4);
+  kit->window_print(4, "Processing line number: " + std::to_string(source_line));
+}
+
+void Context::lines_ended() {
+  if (!draws() || windows_.empty()) return;
+  kit->close_window(windows_.back());
+  windows_.pop_back();
+}
+
+void Context::report_started(ReportKind kind, const std::string& subroutine) {
+  if (!draws()) return;
+  const bool local = is_local(kind);
+  windows_.push_back(kit->next_window_handle());
+  kit->open_window(windows_.back(), 15, 10, 20, 70, 0, 7, 0, 7, 15, 0, 0, 0, -1, 1, "");
+  kit->window_locate(1, 5);
+  kit->window_print(
+      4, local ? "Printing Variable Cross Reference" : "Printing Global Variable Cross Reference");
+  if (local) {
+    kit->window_locate(2, 5);
+    kit->window_print(4, "for Subroutine: " + subroutine);
+  }
+}
+
+void Context::name_reported(std::string_view name) {
+  if (!draws() || !kit->progress_due()) return;
+  kit->window_locate(4, 5);
+  kit->window_print(4, std::string(name));
+}
+
+void Context::report_ended() { lines_ended(); }
 
 }  // namespace scrivlox

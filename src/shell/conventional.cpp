@@ -6,7 +6,7 @@
 
 #include "platform/text.h"
 #include "shell/config_file.h"
-#include "shell/numeric.h"
+#include "run/numeric.h"
 
 namespace scrivlox {
 

@@ -193,7 +193,7 @@ bool menu_command(Context& ctx) {
     case kFileMenu:
       switch (entry) {
         case 1:
-          choose_file(ctx, kChooseInput, o.input_name);
+          choose_file(*ctx.kit, ctx.opt, kChooseInput, o.input_name);
           if (upper(after_first_dot(o.input_name)) == "MAK" &&
               kit.show_alert(3, kMakQuestion, 10, 10, 15, 70, "Yes", "No", "") == 1) {
             o.mak_list = kOn;
@@ -208,7 +208,7 @@ bool menu_command(Context& ctx) {
           status_panel(ctx, 3);
           break;
         case 4:
-          output_device_dialog(ctx);
+          output_device_dialog(*ctx.kit, ctx.opt);
           status_panel(ctx, 2);
           break;
         case 5:
@@ -234,15 +234,15 @@ bool menu_command(Context& ctx) {
     case kOptionsMenu:
       switch (entry) {
         case 1:
-          page_layout_dialog(ctx);
+          page_layout_dialog(*ctx.kit, ctx.opt);
           status_panel(ctx, 6);
           break;
         case 2:
-          processing_options_dialog(ctx);
+          processing_options_dialog(*ctx.kit, ctx.opt);
           status_panel(ctx, 5);
           break;
         case 3:
-          path_definitions_dialog(ctx);
+          path_definitions_dialog(*ctx.kit, ctx.opt, *ctx.help);
           break;
         default:
           break;
@@ -252,7 +252,7 @@ bool menu_command(Context& ctx) {
       run_processing(ctx, 1);
       break;
     case kHelpMenu:
-      if (entry == 1) show_help(ctx, 1);
+      if (entry == 1) show_help(*ctx.kit, *ctx.help, ctx.opt, 1);
       if (entry == 2) kit.show_alert(3, kAboutText, 5, 5, 22, 75, "OK", "", "");
       break;
     default:

@@ -1,7 +1,8 @@
 #include "shell/processing.h"
 
 #include "analysis/line_loop.h"
-#include "analysis/report_pages.h"
+#include "run/doc_writer.h"
+#include "run/report_pages.h"
 #include "platform/signals.h"
 #include "platform/text.h"
 #include "shell/config_file.h"
@@ -22,36 +23,6 @@ int run_alert(Context& ctx, const std::string& text, const std::string& b1 = "",
   return ctx.alert(2, text, 10, 10, 15, 70, b1, b2);
 }
 
-void reset_run_state(Context& ctx) {
-  RunState& r = ctx.run;
-  const Options& o = ctx.opt;
-  r.concordance_on = o.local_vars || o.global_vars || o.local_keys || o.global_keys;
-  r.keywords_on = false;
-  r.page_number = 0;
-  r.page_line = 5;
-  r.listing_line = 1;
-  r.source_line = 1;
-  r.subroutine_number = 1;
-  r.subroutine_name.clear();
-  r.case_depth = 0;
-  r.structure_stack.clear();
-  r.case_numbers.clear();
-  r.bar_prefix.clear();
-  r.indent_prefix.clear();
-  r.include_level = 1;
-  r.include_channel.assign(kMaxIncludeLevel, nullptr);
-  r.include_name.assign(kMaxIncludeLevel, std::string());
-  r.include_line.assign(kMaxIncludeLevel, 0);
-  r.current_channel = nullptr;
-  r.probe_count = r.probe_byte_1 = r.probe_byte_2 = 0;
-  r.heading_time.clear();
-  r.indent_width = o.indent_width;
-  r.line_length = o.line_length;
-  r.page_length = o.page_length;
-  r.stopping = false;
-  r.included_names.clear();
-}
-
 // The text after the last separator, up to the first "." of that text.
 std::string base_name(const std::string& name) {
   std::size_t sep = last_separator(name);
@@ -69,9 +40,12 @@ std::string indented_name(const std::string& name, const std::string& ext) {
 class Run {
  public:
   Run(Context& ctx, int mode) : ctx_(ctx), o_(ctx.opt), r_(ctx.run), mode_(mode) {}
+  ~Run() {
+    if (text_writer_) ctx_.doc.remove(text_writer_.get());
+  }
 
   void go() {
-    reset_run_state(ctx_);
+    ctx_.run = RunState(o_);
     list_sources();
     if (!open_store() || !check_output_is_no_source() || !open_output()) {
       stop_early();
@@ -143,12 +117,14 @@ class Run {
       run_alert(ctx_, "Output " + o_.output_name + " cannot be opened: " + r_.doc_out.error() + ".");
       return false;
     }
+    text_writer_ = std::make_unique<TextDocWriter>(r_.doc_out, r_.line_length);
+    ctx_.doc.add(text_writer_.get());
     return true;
   }
 
   void load_keyword_list() {
     if (!r_.concordance_on || o_.language <= 0) return;
-    if (load_keywords(ctx_)) {
+    if (load_keywords(o_, *ctx_.keywords)) {
       r_.keywords_on = true;
       return;
     }
@@ -316,9 +292,10 @@ class Run {
   }
 
   void write_reports() {
-    if (o_.global_vars && o_.doc_output) print_xref(ctx_, kGlobalVariables);
-    if (o_.global_keys && o_.doc_output) print_xref(ctx_, kGlobalKeywords);
-    if (o_.doc_output) print_contents(ctx_);
+    if (!o_.doc_output) return;
+    if (o_.global_vars) print_xref(ctx_, *ctx_.store, *ctx_.keywords, ReportKind::kGlobalVariables);
+    if (o_.global_keys) print_xref(ctx_, *ctx_.store, *ctx_.keywords, ReportKind::kGlobalKeywords);
+    print_contents(ctx_, ctx_.store.get());
   }
 
   void report_failure() {
@@ -368,6 +345,7 @@ class Run {
   std::string work_file_;
   std::vector<std::string> sources_;
   std::string copy_name_;
+  std::unique_ptr<TextDocWriter> text_writer_;
 };
 
 }  // namespace

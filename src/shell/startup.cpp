@@ -96,7 +96,7 @@ int run_program(int argc, char** argv) {
         stderr);
     return 2;
   }
-  show_help(ctx, 0);
+  show_help(*ctx.kit, *ctx.help, ctx.opt, 0);
   for (;;) {
     ctx.kit->menu_inkey();
     while (ctx.kit->menu_check(2)) {

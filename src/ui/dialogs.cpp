@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "shell/numeric.h"
+#include "run/numeric.h"
 #include "ui/file_chooser.h"
 #include "ui/help_viewer.h"
 
@@ -128,9 +128,7 @@ Act button_dialog_step(WindowKit& kit, int& focus, int count) {
 
 }  // namespace
 
-void page_layout_dialog(Context& ctx) {
-  WindowKit& kit = *ctx.kit;
-  Options& o = ctx.opt;
+void page_layout_dialog(WindowKit& kit, Options& o) {
   open_frame(kit, 25, " Page Layout Options ");
   label(kit, 2, 5, "Number of Spaces to Indent:");
   label(kit, 4, 5, "Number of Characters Per Line:");
@@ -150,9 +148,7 @@ void page_layout_dialog(Context& ctx) {
   kit.close_window(kFrameHandle);
 }
 
-void path_definitions_dialog(Context& ctx) {
-  WindowKit& kit = *ctx.kit;
-  Options& o = ctx.opt;
+void path_definitions_dialog(WindowKit& kit, Options& o, HelpTopics& help) {
   open_frame(kit, 27, " Path Definitions ");
   label(kit, 2, 5, "Path for Configuration File:");
   label(kit, 4, 5, "Path for Keyword Files:");
@@ -176,16 +172,14 @@ void path_definitions_dialog(Context& ctx) {
   o.keyword_path = text[1];
   if (text[2] != o.help_path) {
     o.help_path = text[2];
-    show_help(ctx, 0);
+    show_help(kit, help, o, 0);
   }
   o.source_path = text[3];
   o.indent_ext = text[4];
 }
 
-void output_device_dialog(Context& ctx) {
+void output_device_dialog(WindowKit& kit, Options& o) {
   enum { kNone = 1, kFile = 2, kPrinter = 3, kCancelDevice = 4 };
-  WindowKit& kit = *ctx.kit;
-  Options& o = ctx.opt;
   open_frame(kit, 23, " Output Device Selection ");
   label(kit, 7, 10, "Output Device for Documentation File");
   kit.open_button(kNone, kStateOff, "None", 8, 5, 8, 15, kOptionButton);
@@ -217,12 +211,12 @@ void output_device_dialog(Context& ctx) {
       o.doc_output = kOff;
     } else if (focus == kFile) {
       // Leaving the chooser without a file keeps the output as it was.
-      if (pick_file(ctx, kChooseOutput, copy)) {
+      if (pick_file(kit, o, kChooseOutput, copy)) {
         o.output_name = copy;
         o.doc_output = kOn;
       }
     } else {
-      choose_printer(ctx, copy);
+      choose_printer(kit, copy);
       if (!copy.empty()) {
         o.output_name = copy;
         o.doc_output = kOn;
@@ -233,18 +227,16 @@ void output_device_dialog(Context& ctx) {
   kit.close_window(kFrameHandle);
 }
 
-void choose_printer(Context& ctx, std::string& name) {
+void choose_printer(WindowKit& kit, std::string& name) {
   static const std::vector<std::string> kPorts = {"LPT1", "LPT2", "LPT3", "LPT4",
                                                   "COM1", "COM2", "COM3", "COM4"};
-  int choice = ctx.kit->list_box(kPorts);
+  int choice = kit.list_box(kPorts);
   name = choice >= 1 && choice <= int(kPorts.size()) ? kPorts[choice - 1] : "";
 }
 
-void processing_options_dialog(Context& ctx) {
+void processing_options_dialog(WindowKit& kit, Options& o) {
   enum { kIncludeBox = 5, kFirstLanguage = 6, kLastLanguage = 10, kAcceptOptions = 11,
          kCancelOptions = 12 };
-  WindowKit& kit = *ctx.kit;
-  Options& o = ctx.opt;
   open_frame(kit, 23, " File Processing Options ");
   label(kit, 2, 5, "Local Concordance:");
   label(kit, 2, 35, "Global Concordance:");

@@ -3,15 +3,19 @@
 
 #include <string>
 
-#include "shell/context.h"
+#include "platform/window_kit.h"
+#include "run/options.h"
 
 namespace scrivlox {
 
-void page_layout_dialog(Context& ctx);
-void path_definitions_dialog(Context& ctx);
-void output_device_dialog(Context& ctx);
-void processing_options_dialog(Context& ctx);
+struct HelpTopics;
+
+void page_layout_dialog(WindowKit& kit, Options& opt);
+// A new help path reloads the help topics.
+void path_definitions_dialog(WindowKit& kit, Options& opt, HelpTopics& help);
+void output_device_dialog(WindowKit& kit, Options& opt);
+void processing_options_dialog(WindowKit& kit, Options& opt);
 // Sets name to the chosen port, or to "" when the list is cancelled.
-void choose_printer(Context& ctx, std::string& name);
+void choose_printer(WindowKit& kit, std::string& name);
 
 }  // namespace scrivlox

@@ -25,8 +25,7 @@ bool has_wildcards(const std::string& s) { return s.find_first_of("*?") != std::
 
 enum class Attempt { kRetry, kTaken, kLeft };
 
-Attempt try_spec(Context& ctx, int mode, const std::string& spec, std::string& name) {
-  WindowKit& kit = *ctx.kit;
+Attempt try_spec(WindowKit& kit, const Options& opt, int mode, const std::string& spec, std::string& name) {
   std::size_t cut = last_separator(spec);
   std::string dir = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
   std::string file = cut == std::string::npos ? spec : spec.substr(cut + 1);
@@ -35,7 +34,7 @@ Attempt try_spec(Context& ctx, int mode, const std::string& spec, std::string& n
                    "", "");
     return Attempt::kRetry;
   }
-  std::string place = dir.empty() ? ctx.opt.source_path : dir;
+  std::string place = dir.empty() ? opt.source_path : dir;
   std::string full = place + file;
   bool wild = has_wildcards(full);
   std::vector<std::string> matches = find_files(full);
@@ -71,8 +70,7 @@ Attempt try_spec(Context& ctx, int mode, const std::string& spec, std::string& n
 
 }  // namespace
 
-bool pick_file(Context& ctx, int mode, std::string& name) {
-  WindowKit& kit = *ctx.kit;
+bool pick_file(WindowKit& kit, const Options& opt, int mode, std::string& name) {
   int handle = kit.next_window_handle();
   if (handle == 0) return false;
   kit.open_window(handle, 8, 20, 15, 60, kBlack, kGrey, kBlack, kGrey, kWhite, 0, 0, 0, kModal,
@@ -98,7 +96,7 @@ bool pick_file(Context& ctx, int mode, std::string& name) {
       else button = 0, field = kSpecField;
     } else if ((event == kEventButton && kit.last_dialog_event(1) == kOkButton) ||
                event == kEventEnter || event == kEventSpace) {
-      result = try_spec(ctx, mode, kit.edit_field_text(kSpecField), name);
+      result = try_spec(kit, opt, mode, kit.edit_field_text(kSpecField), name);
       button = 0, field = kSpecField;
     }
   }
@@ -107,6 +105,8 @@ bool pick_file(Context& ctx, int mode, std::string& name) {
   return result == Attempt::kTaken;
 }
 
-void choose_file(Context& ctx, int mode, std::string& name) { pick_file(ctx, mode, name); }
+void choose_file(WindowKit& kit, const Options& opt, int mode, std::string& name) {
+  pick_file(kit, opt, mode, name);
+}
 
 }  // namespace scrivlox

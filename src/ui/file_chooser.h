@@ -4,17 +4,19 @@
 
 #include <string>
 
-#include "shell/context.h"
+#include "platform/window_kit.h"
+#include "run/options.h"
 
 namespace scrivlox {
 
 constexpr int kChooseOutput = 0;
 constexpr int kChooseInput = 1;
 
-// Runs the chooser; name changes only when a file is taken.
-void choose_file(Context& ctx, int mode, std::string& name);
+// Runs the chooser (a name without a directory is looked for in opt.source_path); name
+// changes only when a file is taken.
+void choose_file(WindowKit& kit, const Options& opt, int mode, std::string& name);
 
 // The same, telling whether a file was taken (a taken name may equal the old one).
-bool pick_file(Context& ctx, int mode, std::string& name);
+bool pick_file(WindowKit& kit, const Options& opt, int mode, std::string& name);
 
 }  // namespace scrivlox

@@ -9,7 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/text.h"
-#include "shell/numeric.h"
+#include "run/numeric.h"
 
 namespace scrivlox {
 
@@ -87,20 +87,19 @@ std::string read_help_text(const HelpTopics& help, std::size_t index) {
   return help_text_at(memo, help.block_size, help.blocks[index]);
 }
 
-int show_help(Context& ctx, int mode) {
-  HelpTopics& help = *ctx.help;
-  if (mode == 0) help = load_help_topics(ctx.opt.help_path);
+int show_help(WindowKit& kit, HelpTopics& help, const Options& opt, int mode) {
+  if (mode == 0) help = load_help_topics(opt.help_path);
   if (help.names.empty()) {
-    ctx.kit->show_alert(3, "Help files not available, check file paths.", 10, 10, 15, 70, "OK",
+    kit.show_alert(3, "Help files not available, check file paths.", 10, 10, 15, 70, "OK",
                         "", "");
     return 0;
   }
   if (mode <= 0) return int(help.names.size());
   for (;;) {
-    int choice = ctx.kit->list_box(help.names);
+    int choice = kit.list_box(help.names);
     if (choice < 1 || choice > int(help.names.size())) break;
     std::size_t i = std::size_t(choice - 1);
-    ctx.kit->show_alert(3, help.names[i] + ":|" + read_help_text(help, i), 5, 5, 22, 75, "OK",
+    kit.show_alert(3, help.names[i] + ":|" + read_help_text(help, i), 5, 5, 22, 75, "OK",
                         "", "");
   }
   return int(help.names.size());

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/context.h"
+#include "platform/window_kit.h"
+#include "run/options.h"
 
 namespace scrivlox {
 
@@ -34,7 +35,7 @@ HelpTopics load_help_topics(const std::string& dir);
 // Reads the text of topic index (0-based) from the memo file, "" when it cannot be read.
 std::string read_help_text(const HelpTopics& help, std::size_t index);
 
-// Mode 0 loads the topic list; a mode above 0 runs the topic browser.
-int show_help(Context& ctx, int mode);
+// Mode 0 loads the topic list from opt.help_path; a mode above 0 runs the topic browser.
+int show_help(WindowKit& kit, HelpTopics& help, const Options& opt, int mode);
 
 }  // namespace scrivlox

@@ -2,10 +2,13 @@
 // which its listing begins.
 #pragma once
 
-#include "shell/context.h"
+#include "run/run_context.h"
 
 namespace scrivlox {
 
-void print_contents(Context& ctx);
+class XrefStore;
+
+// Without a store only the heading is written.
+void print_contents(RunContext& ctx, XrefStore* store);
 
 }  // namespace scrivlox

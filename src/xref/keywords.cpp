@@ -62,15 +62,15 @@ KeywordTable parse_keyword_file(std::string_view data) {
   return t;
 }
 
-bool load_keywords(Context& ctx) {
-  *ctx.keywords = KeywordTable{};
-  std::string name = ctx.opt.keyword_path + keyword_file_name(ctx.opt.language);
+bool load_keywords(const Options& opt, KeywordTable& table) {
+  table = KeywordTable{};
+  std::string name = opt.keyword_path + keyword_file_name(opt.language);
   std::string data;
   if (!file_exists(name) || !read_whole_file(name, data)) return false;
-  *ctx.keywords = parse_keyword_file(data);
-  for (const std::string& w : ctx.keywords->words)
+  table = parse_keyword_file(data);
+  for (const std::string& w : table.words)
     if (!w.empty()) return true;
-  ctx.keywords->words.clear();
+  table.words.clear();
   return false;
 }
 

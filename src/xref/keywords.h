@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/context.h"
+#include "run/options.h"
 
 namespace scrivlox {
 
@@ -21,9 +21,9 @@ std::string keyword_file_name(int language);
 // gives a shorter table, never a read outside the data.
 KeywordTable parse_keyword_file(std::string_view data);
 
-// Loads the file of ctx.opt.language from ctx.opt.keyword_path; false when it is missing or
+// Loads the file of opt.language from opt.keyword_path into table; false when it is missing or
 // holds no keyword.
-bool load_keywords(Context& ctx);
+bool load_keywords(const Options& opt, KeywordTable& table);
 
 // 0 when the name is not a keyword, otherwise the (1-based) entry that matched.
 int find_keyword(const KeywordTable& table, std::string_view name);

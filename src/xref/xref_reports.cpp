@@ -1,7 +1,6 @@
 #include "xref/xref_reports.h"
 
-#include "analysis/report_pages.h"
-#include "platform/text.h"
+#include "run/report_pages.h"
 #include "xref/keywords.h"
 #include "xref/xref_store.h"
 
@@ -12,6 +11,8 @@ namespace {
 constexpr int kNameColumn = 20;
 constexpr int kLineUseWidth = 7;         // "  #####"
 constexpr int kSubroutineUseWidth = 22;  // "  &" with a 20-character name
+constexpr int kLocalHeadingRoom = 5;     // a local heading needs this many lines left
+constexpr int kHeadingLines = 3;
 
 long floor_div(long a, long b) {
   long q = a / b;
@@ -19,71 +20,50 @@ long floor_div(long a, long b) {
   return q;
 }
 
+// A report is written line by line: a line goes to the writers once it is complete, that is
+// when the next one starts or the report ends.
 class Report {
  public:
-  Report(Context& ctx, int kind) : ctx_(ctx), r_(ctx.run), kind_(kind) {
-    local_ = kind == kLocalVariables || kind == kLocalKeywords;
-    want_keywords_ = kind == kLocalKeywords || kind == kGlobalKeywords;
-    per_line_ = floor_div(long(r_.line_length) - kNameColumn,
-                          local_ ? kLineUseWidth : kSubroutineUseWidth);
+  Report(RunContext& ctx, XrefStore& store, const KeywordTable& keywords, ReportKind kind)
+      : ctx_(ctx), r_(ctx.run), store_(store), keywords_(keywords), kind_(kind) {
+    local_ = is_local(kind);
+    want_keywords_ = kind == ReportKind::kLocalKeywords || kind == ReportKind::kGlobalKeywords;
+    per_line_ =
+        floor_div(long(r_.line_length) - kNameColumn, local_ ? kLineUseWidth : kSubroutineUseWidth);
   }
-
-  void open_window() {
-    handle_ = ctx_.kit->next_window_handle();
-    ctx_.kit->open_window(handle_, 15, 10, 20, 70, 0, 7, 0, 7, 15, 0, 0, 0, -1, 1, "");
-    ctx_.kit->window_locate(1, 5);
-    ctx_.kit->window_print(4, local_ ? "Printing Variable Cross Reference"
-                                     : "Printing Global Variable Cross Reference");
-    if (local_) {
-      ctx_.kit->window_locate(2, 5);
-      ctx_.kit->window_print(4, "for Subroutine: " + r_.subroutine_name);
-    }
-  }
-  void close_window() { ctx_.kit->close_window(handle_); }
 
   void heading() {
-    static const char* const kHeadings[] = {"", "Local Variable Cross Reference",
-                                            "Local Keyword Cross Reference",
-                                            "Global Variable Cross Reference",
-                                            "Global Keyword Cross Reference"};
-    std::string title = kHeadings[kind_];
+    static const char* const kHeadings[] = {
+        "", "Local Variable Cross Reference", "Local Keyword Cross Reference",
+        "Global Variable Cross Reference", "Global Keyword Cross Reference"};
+    std::string title = kHeadings[int(kind_)];
     if (local_) {
-      if (r_.page_length - 5 < r_.page_line) new_page(ctx_);
+      if (r_.page_length - kLocalHeadingRoom < r_.page_line) new_page(ctx_);
       title += " for Subroutine: " + r_.subroutine_name;
-      doc_line_end(ctx_);
-      out().write(title);
-      doc_line_end(ctx_);
-      doc_line_end(ctx_);
+      ctx_.doc.report_heading(ReportHeading{kind_, title, r_.subroutine_name});
     } else {
       new_page(ctx_);
-      doc_line_end(ctx_);
-      out().write(title);
-      doc_line_end(ctx_);
+      ctx_.doc.report_heading(ReportHeading{kind_, title, ""});
     }
-    r_.page_line += 3;
+    r_.page_line += kHeadingLines;
   }
 
   // A record of a new name: decides whether the name is shown and starts its line.
   void new_name(uint32_t id, std::string_view name) {
     previous_.assign(name.data(), name.size());
     last_subroutine_ = 0;
-    int8_t& mark = ctx_.store->mark(id);
-    if (mark < 0) mark = r_.keywords_on && find_keyword(*ctx_.keywords, name) != 0;
+    int8_t& mark = store_.mark(id);
+    if (mark < 0) mark = r_.keywords_on && find_keyword(keywords_, name) != 0;
     bool keyword = mark != 0;
     shown_ = keyword == want_keywords_;
     if (!shown_) return;
-    start_line();
-    out().write(name.data(), name.size());
-    if (ctx_.kit->progress_due()) {
-      ctx_.kit->window_locate(4, 5);
-      ctx_.kit->window_print(4, std::string(name));
-    }
+    start_line(false);
+    ctx_.observer().name_reported(name);
   }
 
   void wrap_if_full() {
     if (n_ < per_line_) return;
-    start_line();
-    out().write(std::string(kNameColumn, ' '));
+    start_line(true);
   }
 
   void record(uint32_t id, std::string_view name) {
@@ -93,16 +73,14 @@ class Report {
 
   void line_use(int32_t line) {
     if (!shown_) return;
-    out().write("  ", 2);
-    out().write(number_field(line, 5));
+    line_.lines.push_back(line);
     ++n_;
   }
 
   void subroutine_use(int32_t subroutine) {
     if (!shown_ || subroutine == last_subroutine_) return;
     last_subroutine_ = subroutine;
-    out().write("  ", 2);
-    out().write(ctx_.store->subroutine_name(subroutine));
+    line_.subroutines.push_back(store_.subroutine_name(subroutine));
     ++n_;
   }
 
@@ -111,49 +89,63 @@ class Report {
     for (int64_t k = 1; k < count && n_ >= per_line_; ++k) wrap_if_full();
   }
 
+  void finish() { flush(); }
+
  private:
-  OutputFile& out() { return r_.doc_out; }
-  void start_line() {
-    doc_line_end(ctx_);
-    if (r_.page_length < r_.page_line) new_page(ctx_);
+  void flush() {
+    if (!open_) return;
+    ctx_.doc.report_line(line_);
+    open_ = false;
+  }
+  void start_line(bool continuation) {
+    flush();
+    line_ = ReportLine{};
+    open_ = true;
+    if (r_.page_length < r_.page_line) line_.page = next_page(ctx_);
     ++r_.page_line;
     n_ = 0;
+    line_.continuation = continuation;
+    line_.name = previous_;
   }
 
-  Context& ctx_;
+  RunContext& ctx_;
   RunState& r_;
-  int kind_;
+  XrefStore& store_;
+  const KeywordTable& keywords_;
+  ReportKind kind_;
   bool local_ = false;
   bool want_keywords_ = false;
   long per_line_ = 0;
   long n_ = 0;
-  int handle_ = 0;
   std::string previous_;
   bool shown_ = false;
   int32_t last_subroutine_ = 0;
+  ReportLine line_;
+  bool open_ = false;
 };
 
 }  // namespace
 
-void print_xref(Context& ctx, int kind) {
-  if (!ctx.store) return;
-  Report report(ctx, kind);
-  report.open_window();
+void print_xref(RunContext& ctx, XrefStore& store, const KeywordTable& keywords, ReportKind kind) {
+  Report report(ctx, store, keywords, kind);
+  RunObserver& observer = ctx.observer();
+  observer.report_started(kind, is_local(kind) ? ctx.run.subroutine_name : std::string());
   report.heading();
-  if (kind == kLocalVariables || kind == kLocalKeywords) {
-    for (const LocalReference& ref : ctx.store->local_references(ctx.run.subroutine_number)) {
+  if (is_local(kind)) {
+    for (const LocalReference& ref : store.local_references(ctx.run.subroutine_number)) {
       report.record(ref.id, ref.name);
       report.line_use(ref.line);
     }
   } else {
     GlobalReference ref;
-    for (bool ok = ctx.store->global_first(ref); ok; ok = ctx.store->global_next(ref)) {
+    for (bool ok = store.global_first(ref); ok; ok = store.global_next(ref)) {
       report.record(ref.id, ref.name);
       report.subroutine_use(ref.subroutine);
       report.repeated(ref.count);
     }
   }
-  report.close_window();
+  report.finish();
+  observer.report_ended();
 }
 
 }  // namespace scrivlox

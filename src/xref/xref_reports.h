@@ -2,15 +2,13 @@
 // lines that use it; for the whole run, each with the subroutines that use it.
 #pragma once
 
-#include "shell/context.h"
+#include "run/run_context.h"
 
 namespace scrivlox {
 
-constexpr int kLocalVariables = 1;
-constexpr int kLocalKeywords = 2;
-constexpr int kGlobalVariables = 3;
-constexpr int kGlobalKeywords = 4;
+class XrefStore;
+struct KeywordTable;
 
-void print_xref(Context& ctx, int kind);
+void print_xref(RunContext& ctx, XrefStore& store, const KeywordTable& keywords, ReportKind kind);
 
 }  // namespace scrivlox

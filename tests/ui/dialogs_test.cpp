@@ -23,8 +23,8 @@ std::string help_dir() { return fs::path(SCRIVLOX_BINARY).parent_path().string()
 
 struct DialogTest : ::testing::Test {
   MemoryKit kit;
-  Context ctx;
-  void SetUp() override { ctx.kit = &kit; }
+  Options opt;
+  HelpTopics help;
   // Whether the option button or check box at a frame position shows as on.
   bool marked(int row, int col) {
     unsigned char c = kit.char_at(kFrameRow + row, kFrameCol + col + 1);
@@ -36,7 +36,7 @@ struct DialogTest : ::testing::Test {
 // --- Page Layout ---
 
 TEST_F(DialogTest, PageLayoutShowsTheSettings) {
-  ctx.opt.page_header = "Listing of \\N";
+  opt.page_header = "Listing of \\N";
   kit.at_this_point([](MemoryKit& k) {
     EXPECT_NE(k.row_text(kFrameRow).find(" Page Layout Options "), std::string::npos);
     EXPECT_EQ(k.text(kFrameRow + 2, kFrameCol + 37, 5), " 3   ");
@@ -46,7 +46,7 @@ TEST_F(DialogTest, PageLayoutShowsTheSettings) {
     EXPECT_TRUE(k.shows("Number of Characters Per Line:"));
   });
   kit.press(KeyCode::kEsc);
-  page_layout_dialog(ctx);
+  page_layout_dialog(kit, opt);
   EXPECT_FALSE(kit.window_open(1));
 }
 
@@ -57,15 +57,15 @@ TEST_F(DialogTest, PageLayoutReadsNumbers) {
   } cases[] = {{"12abc", 12}, {"", 0}, {"7.5", 8}, {"6.5", 6}, {"  -4", -4}, {"99999", 32767}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    ctx.opt.line_length = 80;
+    opt.line_length = 80;
     kit.press(KeyCode::kTab);  // field 2, the line length
     clear_field(3);
     kit.type(c.typed);
     kit.press(KeyCode::kTab, 3);  // fields 3, 4, then Accept
     kit.press(KeyCode::kEnter);
-    page_layout_dialog(ctx);
-    EXPECT_EQ(ctx.opt.line_length, c.stored);
-    EXPECT_EQ(ctx.opt.indent_width, 3);
+    page_layout_dialog(kit, opt);
+    EXPECT_EQ(opt.line_length, c.stored);
+    EXPECT_EQ(opt.indent_width, 3);
     EXPECT_EQ(kit.keys_left(), 0u);
   }
 }
@@ -79,11 +79,11 @@ TEST_F(DialogTest, PageLayoutStoresEveryFieldOnAccept) {
   kit.press(KeyCode::kTab);
   kit.type("Page \\P");
   kit.click(kFrameRow + 11, kFrameCol + 7);  // Accept
-  page_layout_dialog(ctx);
-  EXPECT_EQ(ctx.opt.indent_width, 31);
-  EXPECT_EQ(ctx.opt.line_length, 80);
-  EXPECT_EQ(ctx.opt.page_length, 66);
-  EXPECT_EQ(ctx.opt.page_header, "Page \\P");
+  page_layout_dialog(kit, opt);
+  EXPECT_EQ(opt.indent_width, 31);
+  EXPECT_EQ(opt.line_length, 80);
+  EXPECT_EQ(opt.page_length, 66);
+  EXPECT_EQ(opt.page_header, "Page \\P");
 }
 
 TEST_F(DialogTest, PageLayoutLeavesOptionsOnCancelEscAndEnterInAField) {
@@ -110,8 +110,8 @@ TEST_F(DialogTest, PageLayoutLeavesOptionsOnCancelEscAndEnterInAField) {
     SCOPED_TRACE(c.name);
     kit.type("9");
     c.finish(kit);
-    page_layout_dialog(ctx);
-    EXPECT_EQ(ctx.opt.indent_width, 3);
+    page_layout_dialog(kit, opt);
+    EXPECT_EQ(opt.indent_width, 3);
     EXPECT_EQ(kit.keys_left(), 0u);
   }
 }
@@ -124,16 +124,16 @@ TEST_F(DialogTest, EditDialogTabOrderRunsThroughFieldsAndButtons) {
   kit.press(KeyCode::kBackTab, 1);  // Cancel
   kit.press(KeyCode::kBackTab, 1);  // Accept
   kit.press(KeyCode::kEnter);
-  page_layout_dialog(ctx);
-  EXPECT_EQ(ctx.opt.indent_width, 34);
+  page_layout_dialog(kit, opt);
+  EXPECT_EQ(opt.indent_width, 34);
 }
 
 // --- Path Definitions ---
 
 TEST_F(DialogTest, PathDialogStoresTheTextsAsTyped) {
-  ctx.opt.config_path = "cfg/";
-  ctx.opt.help_path = help_dir();
-  ctx.help->names = {"kept"};
+  opt.config_path = "cfg/";
+  opt.help_path = help_dir();
+  help.names = {"kept"};
   kit.type("x");  // config path "cfg/x", no separator added
   kit.press(KeyCode::kTab, 3);
   kit.type("src");
@@ -141,12 +141,12 @@ TEST_F(DialogTest, PathDialogStoresTheTextsAsTyped) {
   kit.type("IND");
   kit.press(KeyCode::kTab);
   kit.press(KeyCode::kEnter);
-  path_definitions_dialog(ctx);
-  EXPECT_EQ(ctx.opt.config_path, "cfg/x");
-  EXPECT_EQ(ctx.opt.source_path, "src");
-  EXPECT_EQ(ctx.opt.indent_ext, "IND");
+  path_definitions_dialog(kit, opt, help);
+  EXPECT_EQ(opt.config_path, "cfg/x");
+  EXPECT_EQ(opt.source_path, "src");
+  EXPECT_EQ(opt.indent_ext, "IND");
   // The help path did not change: no reload.
-  EXPECT_EQ(ctx.help->names, std::vector<std::string>{"kept"});
+  EXPECT_EQ(help.names, std::vector<std::string>{"kept"});
 }
 
 TEST_F(DialogTest, PathDialogTakesLongPaths) {
@@ -155,25 +155,25 @@ TEST_F(DialogTest, PathDialogTakesLongPaths) {
   kit.type(path);
   kit.press(KeyCode::kTab, 4);
   kit.press(KeyCode::kEnter);
-  path_definitions_dialog(ctx);
-  EXPECT_EQ(ctx.opt.keyword_path, path);
+  path_definitions_dialog(kit, opt, help);
+  EXPECT_EQ(opt.keyword_path, path);
 }
 
 TEST_F(DialogTest, ChangedHelpPathReloadsTheTopics) {
-  ctx.opt.help_path = "";
+  opt.help_path = "";
   kit.press(KeyCode::kTab, 2);
   kit.type(help_dir());
   kit.press(KeyCode::kTab, 3);
   kit.press(KeyCode::kEnter);
-  path_definitions_dialog(ctx);
-  EXPECT_EQ(ctx.opt.help_path, help_dir());
-  EXPECT_GT(ctx.help->names.size(), 10u);
+  path_definitions_dialog(kit, opt, help);
+  EXPECT_EQ(opt.help_path, help_dir());
+  EXPECT_GT(help.names.size(), 10u);
   EXPECT_EQ(kit.keys_left(), 0u);
 }
 
 TEST_F(DialogTest, HelpPathWithoutHelpFilesShowsTheAlert) {
-  ctx.opt.help_path = help_dir();
-  ctx.help->names = {"old"};
+  opt.help_path = help_dir();
+  help.names = {"old"};
   kit.press(KeyCode::kTab, 2);
   kit.type("nowhere/");
   kit.press(KeyCode::kTab, 3);
@@ -182,18 +182,18 @@ TEST_F(DialogTest, HelpPathWithoutHelpFilesShowsTheAlert) {
     EXPECT_TRUE(k.shows("Help files not available, check file paths."));
   });
   kit.press(KeyCode::kEnter);
-  path_definitions_dialog(ctx);
-  EXPECT_TRUE(ctx.help->names.empty());
+  path_definitions_dialog(kit, opt, help);
+  EXPECT_TRUE(help.names.empty());
   EXPECT_EQ(kit.keys_left(), 0u);
 }
 
 TEST_F(DialogTest, PathDialogCancelKeepsEverything) {
-  ctx.opt.help_path = "h/";
+  opt.help_path = "h/";
   kit.press(KeyCode::kTab, 2);
   kit.type("zz");
   kit.press(KeyCode::kEsc);
-  path_definitions_dialog(ctx);
-  EXPECT_EQ(ctx.opt.help_path, "h/");
+  path_definitions_dialog(kit, opt, help);
+  EXPECT_EQ(opt.help_path, "h/");
 }
 
 // --- Output Device Selection ---
@@ -206,29 +206,29 @@ TEST_F(DialogTest, OutputDialogSelectsTheCurrentDevice) {
   const int cols[] = {5, 20, 35};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ctx.opt.output_name = c.name;
+    opt.output_name = c.name;
     kit.at_this_point([&](MemoryKit& k) {
       for (int b = 1; b <= 3; ++b) EXPECT_EQ(marked(8, cols[b - 1]), b == c.button) << b;
       EXPECT_NE(k.text(kFrameRow + 9, kFrameCol + 10, 40).find(std::string("Output to: ") + c.name),
                 std::string::npos);
     });
     kit.press(KeyCode::kEsc);
-    output_device_dialog(ctx);
-    EXPECT_EQ(ctx.opt.output_name, c.name);
+    output_device_dialog(kit, opt);
+    EXPECT_EQ(opt.output_name, c.name);
   }
 }
 
 TEST_F(DialogTest, OutputNoneSwitchesTheOutputOff) {
-  ctx.opt.output_name = "LPT1";
-  ctx.opt.doc_output = kOn;
+  opt.output_name = "LPT1";
+  opt.doc_output = kOn;
   kit.type(" ");
-  output_device_dialog(ctx);
-  EXPECT_EQ(ctx.opt.output_name, "None");
-  EXPECT_EQ(ctx.opt.doc_output, kOff);
+  output_device_dialog(kit, opt);
+  EXPECT_EQ(opt.output_name, "None");
+  EXPECT_EQ(opt.doc_output, kOff);
 }
 
 TEST_F(DialogTest, OutputPrinterTakesThePortFromTheList) {
-  ctx.opt.output_name = "None";
+  opt.output_name = "None";
   kit.press(KeyCode::kTab, 2);
   kit.type(" ");
   kit.at_this_point([](MemoryKit& k) {
@@ -237,9 +237,9 @@ TEST_F(DialogTest, OutputPrinterTakesThePortFromTheList) {
   });
   kit.press(KeyCode::kDown, 5);
   kit.press(KeyCode::kEnter);
-  output_device_dialog(ctx);
-  EXPECT_EQ(ctx.opt.output_name, "COM2");
-  EXPECT_EQ(ctx.opt.doc_output, kOn);
+  output_device_dialog(kit, opt);
+  EXPECT_EQ(opt.output_name, "COM2");
+  EXPECT_EQ(opt.doc_output, kOn);
 }
 
 TEST_F(DialogTest, OutputKeepsItsSettingWhenNoChoiceIsMade) {
@@ -270,12 +270,12 @@ TEST_F(DialogTest, OutputKeepsItsSettingWhenNoChoiceIsMade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ctx.opt.output_name = "";
-    ctx.opt.doc_output = kOff;
+    opt.output_name = "";
+    opt.doc_output = kOff;
     c.keys(kit);
-    output_device_dialog(ctx);
-    EXPECT_EQ(ctx.opt.output_name, "");
-    EXPECT_EQ(ctx.opt.doc_output, kOff);
+    output_device_dialog(kit, opt);
+    EXPECT_EQ(opt.output_name, "");
+    EXPECT_EQ(opt.doc_output, kOff);
     EXPECT_EQ(kit.keys_left(), 0u);
     EXPECT_FALSE(kit.window_open(1));
   }
@@ -284,9 +284,9 @@ TEST_F(DialogTest, OutputKeepsItsSettingWhenNoChoiceIsMade) {
 // --- File Processing Options ---
 
 TEST_F(DialogTest, ProcessingDialogShowsFlagsAndLanguage) {
-  ctx.opt.global_vars = kOn;
-  ctx.opt.local_keys = kOn;
-  ctx.opt.language = 2;
+  opt.global_vars = kOn;
+  opt.local_keys = kOn;
+  opt.language = 2;
   kit.at_this_point([&](MemoryKit& k) {
     EXPECT_FALSE(marked(3, 5));
     EXPECT_TRUE(marked(3, 35));
@@ -298,8 +298,8 @@ TEST_F(DialogTest, ProcessingDialogShowsFlagsAndLanguage) {
     EXPECT_FALSE(k.shows("INCLUDE"));
   });
   kit.press(KeyCode::kEsc);
-  processing_options_dialog(ctx);
-  EXPECT_EQ(ctx.opt.language, 2);
+  processing_options_dialog(kit, opt);
+  EXPECT_EQ(opt.language, 2);
 }
 
 TEST_F(DialogTest, HiddenIncludeBoxKeepsItsPlaceInTheFocusOrder) {
@@ -311,26 +311,26 @@ TEST_F(DialogTest, HiddenIncludeBoxKeepsItsPlaceInTheFocusOrder) {
   kit.type(" ");
   kit.press(KeyCode::kTab, 4);  // dBase IV, FoxBase+, dBase III, Accept
   kit.press(KeyCode::kEnter);
-  processing_options_dialog(ctx);
-  EXPECT_EQ(ctx.opt.process_includes, kOn);
-  EXPECT_EQ(ctx.opt.language, 1);
-  EXPECT_EQ(ctx.opt.local_vars, kOff);
+  processing_options_dialog(kit, opt);
+  EXPECT_EQ(opt.process_includes, kOn);
+  EXPECT_EQ(opt.language, 1);
+  EXPECT_EQ(opt.local_vars, kOff);
 }
 
 TEST_F(DialogTest, ProcessingDialogTogglesAndStoresOnAccept) {
-  ctx.opt.local_vars = kOn;
-  ctx.opt.language = 7;  // no button: stored back as it was
+  opt.local_vars = kOn;
+  opt.language = 7;  // no button: stored back as it was
   kit.type(" ");                           // local variables off
   kit.click(kFrameRow + 4, kFrameCol + 36);  // global keywords on
   kit.click(kFrameRow + 4, kFrameCol + 36);  // and off again
   kit.click(kFrameRow + 3, kFrameCol + 36);  // global variables on
   kit.press(KeyCode::kEnter);              // on a check box: nothing
   kit.click(kFrameRow + 11, kFrameCol + 7);  // Accept
-  processing_options_dialog(ctx);
-  EXPECT_EQ(ctx.opt.local_vars, kOff);
-  EXPECT_EQ(ctx.opt.global_vars, kOn);
-  EXPECT_EQ(ctx.opt.global_keys, kOff);
-  EXPECT_EQ(ctx.opt.language, 7);
+  processing_options_dialog(kit, opt);
+  EXPECT_EQ(opt.local_vars, kOff);
+  EXPECT_EQ(opt.global_vars, kOn);
+  EXPECT_EQ(opt.global_keys, kOff);
+  EXPECT_EQ(opt.language, 7);
 }
 
 TEST_F(DialogTest, ProcessingDialogCancelKeepsOptions) {
@@ -344,9 +344,9 @@ TEST_F(DialogTest, ProcessingDialogCancelKeepsOptions) {
     kit.press(KeyCode::kTab, 6);
     kit.type(" ");  // FoxPro
     keys(kit);
-    processing_options_dialog(ctx);
-    EXPECT_EQ(ctx.opt.local_vars, kOff);
-    EXPECT_EQ(ctx.opt.language, 0);
+    processing_options_dialog(kit, opt);
+    EXPECT_EQ(opt.local_vars, kOff);
+    EXPECT_EQ(opt.language, 0);
     EXPECT_EQ(kit.keys_left(), 0u);
   }
 }
@@ -367,7 +367,7 @@ struct ChooserTest : DialogTest {
     }
     old_cwd = fs::current_path();
     fs::current_path(root);
-    ctx.opt.source_path = (root / "src").string() + "/";
+    opt.source_path = (root / "src").string() + "/";
   }
   void TearDown() override {
     fs::current_path(old_cwd);
@@ -402,7 +402,7 @@ TEST_F(ChooserTest, InvalidSpecificationsAreRefused) {
     spec(typed);
     expect_alert(std::string(typed) + "  isn't a valid file specification.");
     kit.press(KeyCode::kEsc);
-    choose_file(ctx, kChooseInput, name);
+    choose_file(kit, opt, kChooseInput, name);
     EXPECT_EQ(name, "kept");
     EXPECT_EQ(kit.keys_left(), 0u);
   }
@@ -416,15 +416,15 @@ TEST_F(ChooserTest, InputNameIsLookedUpInTheSourcePath) {
   clear_field(11);
   kit.type("main.prg");  // letter case does not matter
   kit.press(KeyCode::kEnter);
-  choose_file(ctx, kChooseInput, name);
-  EXPECT_EQ(name, ctx.opt.source_path + "main.prg");
+  choose_file(kit, opt, kChooseInput, name);
+  EXPECT_EQ(name, opt.source_path + "main.prg");
 }
 
 TEST_F(ChooserTest, LongNamesAreValid) {
   std::string name;
   spec("a_rather_long_program_name.prg");
-  choose_file(ctx, kChooseInput, name);
-  EXPECT_EQ(name, ctx.opt.source_path + "a_rather_long_program_name.prg");
+  choose_file(kit, opt, kChooseInput, name);
+  EXPECT_EQ(name, opt.source_path + "a_rather_long_program_name.prg");
 }
 
 TEST_F(ChooserTest, WildcardListsSortedMatchesOfTheSourcePath) {
@@ -440,15 +440,15 @@ TEST_F(ChooserTest, WildcardListsSortedMatchesOfTheSourcePath) {
   });
   kit.press(KeyCode::kDown, 2);
   kit.press(KeyCode::kEnter);
-  choose_file(ctx, kChooseInput, name);
-  EXPECT_EQ(name, ctx.opt.source_path + "util.prg");
+  choose_file(kit, opt, kChooseInput, name);
+  EXPECT_EQ(name, opt.source_path + "util.prg");
   EXPECT_EQ(kit.next_window_handle(), 1);
 }
 
 TEST_F(ChooserTest, DirectoryPartIsRelativeToTheCurrentDirectory) {
   std::string name;
   spec("SUB\\a.prg");
-  choose_file(ctx, kChooseInput, name);
+  choose_file(kit, opt, kChooseInput, name);
   EXPECT_EQ(name, "SUB\\a.prg");
 }
 
@@ -457,8 +457,8 @@ TEST_F(ChooserTest, QuestionMarkWithOneMatchStillShowsTheList) {
   spec("NOTES.TX?");
   kit.at_this_point([](MemoryKit& k) { EXPECT_TRUE(k.shows("NOTES.TXT")); });
   kit.press(KeyCode::kEnter);
-  choose_file(ctx, kChooseInput, name);
-  EXPECT_EQ(name, ctx.opt.source_path + "NOTES.TXT");
+  choose_file(kit, opt, kChooseInput, name);
+  EXPECT_EQ(name, opt.source_path + "NOTES.TXT");
 }
 
 TEST_F(ChooserTest, CancelledPickListKeepsTheName) {
@@ -466,7 +466,7 @@ TEST_F(ChooserTest, CancelledPickListKeepsTheName) {
   spec("*.*");
   kit.press(KeyCode::kEsc);
   expect_alert("No File Selected");
-  EXPECT_FALSE(pick_file(ctx, kChooseInput, name));
+  EXPECT_FALSE(pick_file(kit, opt, kChooseInput, name));
   EXPECT_EQ(name, "before");
   EXPECT_EQ(kit.keys_left(), 0u);
 }
@@ -492,7 +492,7 @@ TEST_F(ChooserTest, ExistingOutputFileNeedsYes) {
       kit.at_this_point([](MemoryKit& k) { EXPECT_TRUE(k.shows("out/old.txt")); });
       kit.press(KeyCode::kEsc);
     }
-    EXPECT_EQ(pick_file(ctx, kChooseOutput, name), c.taken);
+    EXPECT_EQ(pick_file(kit, opt, kChooseOutput, name), c.taken);
     EXPECT_EQ(name, c.taken ? "out/old.txt" : "before");
     EXPECT_EQ(kit.keys_left(), 0u);
   }
@@ -501,8 +501,8 @@ TEST_F(ChooserTest, ExistingOutputFileNeedsYes) {
 TEST_F(ChooserTest, NewOutputNameIsTakenAtOnce) {
   std::string name;
   spec("NEW.TXT");
-  EXPECT_TRUE(pick_file(ctx, kChooseOutput, name));
-  EXPECT_EQ(name, ctx.opt.source_path + "NEW.TXT");
+  EXPECT_TRUE(pick_file(kit, opt, kChooseOutput, name));
+  EXPECT_EQ(name, opt.source_path + "NEW.TXT");
   EXPECT_EQ(kit.keys_left(), 0u);
 }
 
@@ -511,17 +511,17 @@ TEST_F(ChooserTest, OutputWildcardWithoutMatchIsRefused) {
   spec("*.DOC");
   expect_alert("not found.");
   kit.press(KeyCode::kEsc);
-  EXPECT_FALSE(pick_file(ctx, kChooseOutput, name));
+  EXPECT_FALSE(pick_file(kit, opt, kChooseOutput, name));
 }
 
 TEST_F(ChooserTest, OutputDialogTakesTheChosenFile) {
-  ctx.opt.output_name = "None";
+  opt.output_name = "None";
   kit.press(KeyCode::kTab);
   kit.type(" ");  // File
   spec("doc.txt");
-  output_device_dialog(ctx);
-  EXPECT_EQ(ctx.opt.output_name, ctx.opt.source_path + "doc.txt");
-  EXPECT_EQ(ctx.opt.doc_output, kOn);
+  output_device_dialog(kit, opt);
+  EXPECT_EQ(opt.output_name, opt.source_path + "doc.txt");
+  EXPECT_EQ(opt.doc_output, kOn);
   EXPECT_EQ(kit.next_window_handle(), 1);
 }
 

@@ -165,15 +165,13 @@ TEST_F(DamagedHelp, TextsAreReadAtEachRequest) {
 
 struct HelpBrowser : ::testing::Test {
   MemoryKit kit;
-  Context ctx;
-  void SetUp() override {
-    ctx.kit = &kit;
-    ctx.opt.help_path = help_dir();
-  }
+  Options opt;
+  HelpTopics help;
+  void SetUp() override { opt.help_path = help_dir(); }
 };
 
 TEST_F(HelpBrowser, ListThenTopicsOneAfterTheOther) {
-  ASSERT_GT(show_help(ctx, 0), 0);
+  ASSERT_GT(show_help(kit, help, opt, 0), 0);
   EXPECT_EQ(kit.starved_reads(), 0);  // no alert
   kit.at_this_point([](MemoryKit& k) {
     EXPECT_TRUE(k.shows("Overview"));
@@ -190,7 +188,7 @@ TEST_F(HelpBrowser, ListThenTopicsOneAfterTheOther) {
   kit.at_this_point([](MemoryKit& k) { EXPECT_TRUE(k.shows("Menus and keys:")); });
   kit.press(KeyCode::kEsc);
   kit.press(KeyCode::kEsc);  // leaves the list
-  show_help(ctx, 1);
+  show_help(kit, help, opt, 1);
   EXPECT_EQ(kit.keys_left(), 0u);
   EXPECT_EQ(kit.starved_reads(), 0);
   EXPECT_EQ(kit.next_window_handle(), 1);
@@ -199,8 +197,8 @@ TEST_F(HelpBrowser, ListThenTopicsOneAfterTheOther) {
 // A text longer than the box scrolls and only its end stays in view: every topic must fit
 // under its name.
 TEST_F(HelpBrowser, EveryTopicFitsTheBox) {
-  show_help(ctx, 0);
-  const HelpTopics& h = *ctx.help;
+  show_help(kit, help, opt, 0);
+  const HelpTopics& h = help;
   for (std::size_t i = 0; i < h.names.size(); ++i) {
     std::string first = h.names[i] + ":";
     kit.at_this_point([first](MemoryKit& k) {
@@ -213,23 +211,23 @@ TEST_F(HelpBrowser, EveryTopicFitsTheBox) {
 }
 
 TEST_F(HelpBrowser, CancellingTheListAtOnceShowsNoText) {
-  show_help(ctx, 0);
+  show_help(kit, help, opt, 0);
   kit.press(KeyCode::kEsc);
-  show_help(ctx, 1);
+  show_help(kit, help, opt, 1);
   // A topic's alert would have waited for a key the script does not hold.
   EXPECT_EQ(kit.starved_reads(), 0);
   EXPECT_EQ(kit.keys_left(), 0u);
 }
 
 TEST_F(HelpBrowser, NoHelpFilesShowTheAlertAtLoadAndAtEveryIndex) {
-  ctx.opt.help_path = "no-such-place/";
+  opt.help_path = "no-such-place/";
   for (int mode : {0, 1, 1}) {
     SCOPED_TRACE(mode);
     kit.at_this_point([](MemoryKit& k) {
       EXPECT_TRUE(k.shows("Help files not available, check file paths."));
     });
     kit.press(KeyCode::kEnter);
-    EXPECT_EQ(show_help(ctx, mode), 0);
+    EXPECT_EQ(show_help(kit, help, opt, mode), 0);
     EXPECT_EQ(kit.keys_left(), 0u);
   }
 }

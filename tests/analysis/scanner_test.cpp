@@ -1,4 +1,4 @@
-#include "xref/scanner.h"
+#include "analysis/scanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The two program-wide records: Options, the run settings that the command line, the
 // configuration file, the menus and the dialogs write; and RunState, the counters, levels,
-// prefixes and channels of one processing run. Settings are 16-bit; counters that grow with
-// the input are 32-bit, so that large programs never wrap them.
+// prefixes and channels of one processing run, made fresh for each run. Settings are 16-bit;
+// counters that grow with the input are 32-bit, so that large programs never wrap them.
 #pragma once
 
 #include <cstdint>
@@ -43,15 +43,21 @@ struct Options {
 
 // One open control structure.
 struct OpenStructure {
-  char kind;             // F D C I S X
-  int32_t start_line;    // listing line of the opening statement
-  std::string file;      // file that holds it, as it was opened
-  int32_t physical_line; // its line number in that file
+  char kind;              // F D C I S X
+  int32_t start_line;     // listing line of the opening statement
+  std::string file;       // file that holds it, as it was opened
+  int32_t physical_line;  // its line number in that file
 };
 
 constexpr int kMaxIncludeLevel = 10;
 
 struct RunState {
+  RunState() = default;
+  // A run starts from its settings: the page layout is copied, the include tables sized.
+  explicit RunState(const Options& o);
+  RunState(RunState&&) = default;
+  RunState& operator=(RunState&&) = default;
+
   bool concordance_on = false;
   bool keywords_on = false;  // a keyword list is loaded: names are told apart
   int32_t source_line = 1;

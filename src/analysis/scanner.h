@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "shell/context.h"
+#include "analysis/analysis_context.h"
 
 namespace scrivlox {
 
 // first_word (upper case) and first_letter are results; the caller empties both first.
-void scan_statement(Context& ctx, const std::string& text, std::string& first_word,
+void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word,
                     std::string& first_letter);
 
 }  // namespace scrivlox

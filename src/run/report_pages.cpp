@@ -1,4 +1,5 @@
-#include "analysis/report_pages.h"
+// Where pages start and what their headings say.
+#include "run/report_pages.h"
 
 #include <cstdio>
 
@@ -16,7 +17,7 @@ std::string two_digits(int v) {
 
 }  // namespace
 
-std::string heading_line(const Context& ctx, const std::string& pattern) {
+std::string heading_line(const RunContext& ctx, const std::string& pattern) {
   std::string out;
   std::size_t pos = 0;
   for (;;) {
@@ -53,26 +54,32 @@ std::string heading_line(const Context& ctx, const std::string& pattern) {
   }
 }
 
-void new_page(Context& ctx) {
+namespace {
+
+void start_heading_clock(RunState& r) {
+  if (r.page_number != 0) return;
+  ClockTime t = clock_now();
+  r.heading_time = two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second);
+}
+
+}  // namespace
+
+PageStart next_page(RunContext& ctx) {
   RunState& r = ctx.run;
-  if (r.page_number == 0) {
-    ClockTime t = clock_now();
-    r.heading_time = two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second);
-  }
-  if (!ctx.opt.doc_output) return;
-  OutputFile& out = r.doc_out;
-  if (r.page_number > 0) {
-    out.put('\f');
-    doc_line_end(ctx);
-  }
+  start_heading_clock(r);
   ++r.page_number;
-  doc_line_end(ctx);
-  doc_line_end(ctx);
-  out.write(heading_line(ctx, ctx.opt.page_header));
-  doc_line_end(ctx);
-  doc_line_end(ctx);
-  doc_line_end(ctx);
+  PageStart page;
+  page.number = r.page_number;
+  page.heading = heading_line(ctx, ctx.opt.page_header);
+  page.subroutine = r.subroutine_name;
   r.page_line = kPageHeadingLines;
+  return page;
+}
+
+void new_page(RunContext& ctx) {
+  start_heading_clock(ctx.run);
+  if (!ctx.opt.doc_output) return;
+  ctx.doc.page_started(next_page(ctx));
 }
 
 }  // namespace scrivlox

@@ -1,4 +1,4 @@
-#include "shell/numeric.h"
+#include "run/numeric.h"
 
 #include <gtest/gtest.h>
 

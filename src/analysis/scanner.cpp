@@ -1,8 +1,7 @@
-#include "xref/scanner.h"
+#include "analysis/scanner.h"
 
 #include <cstring>
 
-#include "analysis/report_pages.h"
 #include "analysis/structure_tracker.h"
 #include "analysis/subroutines.h"
 #include "platform/text.h"
@@ -25,19 +24,18 @@ struct DelimiterTable {
 };
 const DelimiterTable kTable;
 
-void quote_message(Context& ctx, const char* which) {
+void quote_message(AnalysisContext& ctx, const char* which) {
   std::string message = std::string("Mismatched ") + which + " quotation marks in line " +
                         number_field(ctx.run.listing_line, 5);
-  if (ctx.opt.doc_output) {
-    ctx.run.doc_out.write(message);
-    doc_line_end(ctx);
-  }
-  ctx.report_problem(current_file(ctx), current_physical_line(ctx), message);
+  const std::string& file = current_file(ctx);
+  const int32_t line = current_physical_line(ctx);
+  if (ctx.opt.doc_output) ctx.doc.message(DocMessage{file, line, ctx.run.listing_line, message});
+  ctx.report_problem(file, line, message);
 }
 
 }  // namespace
 
-void scan_statement(Context& ctx, const std::string& text, std::string& first_word,
+void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word,
                     std::string& first_letter) {
   if (text.empty() || text[0] == '*') return;
   RunState& r = ctx.run;

@@ -1,0 +1,23 @@
+// The context the analysis works in: the run's context together with the cross-reference
+// tables it feeds and reads (the work store and the keyword list), which the front end opens
+// and closes around a run.
+#pragma once
+
+#include <memory>
+
+#include "run/run_context.h"
+
+namespace scrivlox {
+
+class XrefStore;
+struct KeywordTable;
+
+struct AnalysisContext : RunContext {
+  AnalysisContext();
+  ~AnalysisContext();
+
+  std::unique_ptr<XrefStore> store;
+  std::unique_ptr<KeywordTable> keywords;
+};
+
+}  // namespace scrivlox

@@ -1,0 +1,160 @@
+// The fan-out to several documentation writers and the paged text writer.
+#include "run/doc_writer.h"
+
+#include <vector>
+
+#include "platform/text.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr std::size_t kReportNameColumn = 20;
+constexpr std::size_t kContentsFileColumn = 30;
+constexpr std::size_t kContentsPageColumn = 60;
+
+}  // namespace
+
+void DocFanOut::remove(DocWriter* writer) { std::erase(writers_, writer); }
+
+void DocFanOut::page_started(const PageStart& page) {
+  for (DocWriter* w : writers_) w->page_started(page);
+}
+void DocFanOut::listing_line(const ListingLine& line) {
+  for (DocWriter* w : writers_) w->listing_line(line);
+}
+void DocFanOut::message(const DocMessage& message) {
+  for (DocWriter* w : writers_) w->message(message);
+}
+void DocFanOut::open_structure(const OpenStructureLine& line) {
+  for (DocWriter* w : writers_) w->open_structure(line);
+}
+void DocFanOut::report_heading(const ReportHeading& heading) {
+  for (DocWriter* w : writers_) w->report_heading(heading);
+}
+void DocFanOut::report_line(const ReportLine& line) {
+  for (DocWriter* w : writers_) w->report_line(line);
+}
+void DocFanOut::contents_heading() {
+  for (DocWriter* w : writers_) w->contents_heading();
+}
+void DocFanOut::contents_entry(const ContentsEntry& entry) {
+  for (DocWriter* w : writers_) w->contents_entry(entry);
+}
+
+int32_t listing_rows(int16_t line_length, std::size_t marks, std::size_t text) {
+  const long room = long(line_length) - long(marks) - kNumberFieldWidth;
+  if (line_length <= 0 || room < 1 || long(text) <= room) return 1;
+  return int32_t((long(text) + room - 1) / room);
+}
+
+void TextDocWriter::page_started(const PageStart& page) {
+  // Every page after the first begins with a line holding only a form feed; the heading is
+  // five lines: two empty ones, the heading line, two empty ones.
+  if (page.number > 1) {
+    out_.put('\f');
+    line_end();
+  }
+  line_end();
+  line_end();
+  out_.write(page.heading);
+  line_end();
+  line_end();
+  line_end();
+}
+
+void TextDocWriter::number_field(int32_t n) {
+  // "  ####": the usual case without building a text; wider numbers take the general path.
+  if (n >= 0 && n <= 9999) {
+    char field[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+    int at = 5;
+    do {
+      field[at--] = char('0' + n % 10);
+      n /= 10;
+    } while (n > 0);
+    out_.write(field, sizeof field);
+    return;
+  }
+  out_.write("  ", 2);
+  out_.write(scrivlox::number_field(n, 4));
+}
+
+void TextDocWriter::listing_line(const ListingLine& line) {
+  number_field(line.number);
+  const std::string_view text = line.text;
+  const long prefix = static_cast<long>(line.marks.size());
+  const long room = long(line_length_) - prefix - kNumberFieldWidth;
+  out_.write("   ", 3);
+  out_.write(line.marks.data(), line.marks.size());
+  if (line_length_ <= 0 || room < 1 || static_cast<long>(text.size()) <= room) {
+    out_.write(text.data(), text.size());
+    line_end();
+    return;
+  }
+  // Continuation lines start in the column of the statement's first character.
+  const std::size_t step = static_cast<std::size_t>(room);
+  out_.write(text.data(), step);
+  line_end();
+  const std::string blanks(static_cast<std::size_t>(prefix + kNumberFieldWidth), ' ');
+  for (std::size_t pos = step; pos < text.size();) {
+    std::size_t n = text.size() - pos < step ? text.size() - pos : step;
+    out_.write(blanks);
+    out_.write(text.data() + pos, n);
+    line_end();
+    pos += n;
+  }
+}
+
+void TextDocWriter::message(const DocMessage& message) {
+  out_.write(message.text.data(), message.text.size());
+  line_end();
+}
+
+void TextDocWriter::open_structure(const OpenStructureLine& line) {
+  out_.write(line.text.data(), line.text.size());
+  line_end();
+}
+
+void TextDocWriter::report_heading(const ReportHeading& heading) {
+  line_end();
+  out_.write(heading.title.data(), heading.title.size());
+  line_end();
+  if (is_local(heading.kind)) line_end();
+}
+
+void TextDocWriter::report_line(const ReportLine& line) {
+  // The line before this one ends here, ahead of a page break between the two.
+  line_end();
+  if (line.page) page_started(*line.page);
+  if (line.continuation)
+    out_.write(std::string(kReportNameColumn, ' '));
+  else
+    out_.write(line.name);
+  for (int32_t use : line.lines) {
+    out_.write("  ", 2);
+    out_.write(scrivlox::number_field(use, 5));
+  }
+  for (const std::string& use : line.subroutines) {
+    out_.write("  ", 2);
+    out_.write(use);
+  }
+}
+
+void TextDocWriter::contents_heading() {
+  line_end();
+  out_.write("Table of Contents");
+  line_end();
+  line_end();
+  out_.write(fixed("  Subroutine", kContentsFileColumn - 1) +
+             fixed("File", kContentsPageColumn - kContentsFileColumn) + "Page");
+  line_end();
+}
+
+void TextDocWriter::contents_entry(const ContentsEntry& entry) {
+  out_.write(fixed(entry.name, kContentsFileColumn - 1) +
+             fixed(entry.file, kContentsPageColumn - kContentsFileColumn) +
+             signed_number(entry.page) + " ");
+  line_end();
+}
+
+}  // namespace scrivlox

@@ -1,0 +1,146 @@
+// The documentation writers. The analysis and the reports say what they write (a page that
+// starts, a listing line with its number, marks and text, a message, an open-structure line,
+// a report heading and a report line, a contents heading and entry) and the writers turn that
+// into a document: TextDocWriter into the paged listing with its CR LF line ends, byte for
+// byte. Every call carries what a reader of the document could want to link or mark (the
+// file, the physical line in it, the listing line number, the include level, the structure
+// marks, the subroutine), though the text writer prints only part of it.
+//
+// The page layout itself (when a page is full, what its heading says) is the run's business,
+// so that every writer sees the same pages: listing_rows() tells how many lines of the page a
+// listing line takes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "run/run_observer.h"
+
+namespace scrivlox {
+
+inline constexpr const char* kLineEnd = "\r\n";
+constexpr int kPageHeadingLines = 5;
+// "  ####" and the three blanks behind it, before the marks of a listing line.
+constexpr int kNumberFieldWidth = 9;
+
+struct PageStart {
+  int32_t number = 0;   // 1 for the first page of the document
+  std::string heading;  // the page header pattern expanded for this page
+  std::string subroutine;
+};
+
+struct ListingLine {
+  std::string_view file;   // the file that holds the line, as it was opened
+  int32_t physical_line;   // its line number in that file
+  int32_t number;          // the listing line number (restarts with each subroutine)
+  int include_level;       // 1 for the top-level file
+  std::string_view marks;  // the structure marks (and include markers) in front of the text
+  std::string_view text;   // the statement: trimmed, one blank appended
+  std::string_view subroutine;
+};
+
+// A message about one line: a statement that does not fit its structure, an unpaired quote.
+struct DocMessage {
+  std::string_view file;
+  int32_t physical_line;
+  int32_t listing_line;
+  std::string_view text;
+};
+
+// A structure still open at the end of a subroutine.
+struct OpenStructureLine {
+  char kind;              // F D C I S X
+  int32_t start_line;     // listing line of its opening statement
+  std::string_view file;  // the file that holds that statement
+  int32_t physical_line;
+  std::string_view text;  // the line as printed
+};
+
+struct ReportHeading {
+  ReportKind kind;
+  std::string_view title;       // as printed
+  std::string_view subroutine;  // the subroutine of a local report, "" otherwise
+};
+
+// One line of a report: a name and its uses, or a continuation with more uses of the name (or,
+// when a name is not shown, a continuation holding nothing). A page may start in front of it.
+struct ReportLine {
+  std::optional<PageStart> page;
+  bool continuation = false;
+  std::string name;                      // 20 characters, the continued one on a continuation
+  std::vector<int32_t> lines;            // local reports: the listing lines of the uses
+  std::vector<std::string> subroutines;  // program-wide reports: 20-character names
+};
+
+struct ContentsEntry {
+  std::string_view name;  // 20 characters, blank-padded
+  std::string_view file;  // 25 characters, blank-padded
+  int32_t page;
+};
+
+class DocWriter {
+ public:
+  virtual ~DocWriter() = default;
+  virtual void page_started(const PageStart& page) = 0;
+  virtual void listing_line(const ListingLine& line) = 0;
+  virtual void message(const DocMessage& message) = 0;
+  virtual void open_structure(const OpenStructureLine& line) = 0;
+  virtual void report_heading(const ReportHeading& heading) = 0;
+  virtual void report_line(const ReportLine& line) = 0;
+  virtual void contents_heading() = 0;
+  virtual void contents_entry(const ContentsEntry& entry) = 0;
+};
+
+// Every call goes to each writer added, in the order they were added.
+class DocFanOut : public DocWriter {
+ public:
+  void add(DocWriter* writer) { writers_.push_back(writer); }
+  void remove(DocWriter* writer);
+  bool empty() const { return writers_.empty(); }
+
+  void page_started(const PageStart& page) override;
+  void listing_line(const ListingLine& line) override;
+  void message(const DocMessage& message) override;
+  void open_structure(const OpenStructureLine& line) override;
+  void report_heading(const ReportHeading& heading) override;
+  void report_line(const ReportLine& line) override;
+  void contents_heading() override;
+  void contents_entry(const ContentsEntry& entry) override;
+
+ private:
+  std::vector<DocWriter*> writers_;
+};
+
+// The lines of the page a listing line takes: a statement longer than the room behind its
+// marks is wrapped; a room below one character wraps nothing.
+int32_t listing_rows(int16_t line_length, std::size_t marks, std::size_t text);
+
+// The paged text listing. A report line is ended only when the next one starts, so that a
+// report's last line runs into whatever follows it (a form feed, a heading), as it always has.
+class TextDocWriter : public DocWriter {
+ public:
+  TextDocWriter(OutputFile& out, int16_t line_length) : out_(out), line_length_(line_length) {}
+
+  void page_started(const PageStart& page) override;
+  void listing_line(const ListingLine& line) override;
+  void message(const DocMessage& message) override;
+  void open_structure(const OpenStructureLine& line) override;
+  void report_heading(const ReportHeading& heading) override;
+  void report_line(const ReportLine& line) override;
+  void contents_heading() override;
+  void contents_entry(const ContentsEntry& entry) override;
+
+ private:
+  void line_end() { out_.write(kLineEnd, 2); }
+  void number_field(int32_t n);
+
+  OutputFile& out_;
+  int16_t line_length_;
+};
+
+}  // namespace scrivlox

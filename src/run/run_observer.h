@@ -1,0 +1,39 @@
+// What a run tells the front end that watches it: which line it has reached, which report it
+// is writing and which name, and every problem it finds. The menu shell shows these in its
+// progress windows, the check mode prints the problems, and a run without a watcher (a batch
+// run without a screen, a test) tells no one: every method does nothing unless overridden.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "run/problem.h"
+
+namespace scrivlox {
+
+// The four cross-reference reports, in the order a run writes them.
+enum class ReportKind { kLocalVariables = 1, kLocalKeywords, kGlobalVariables, kGlobalKeywords };
+
+inline bool is_local(ReportKind kind) {
+  return kind == ReportKind::kLocalVariables || kind == ReportKind::kLocalKeywords;
+}
+
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+
+  // The line loop takes up a file (the top-level file or an INCLUDE file, nested) and leaves it.
+  virtual void lines_started() {}
+  virtual void line_reached(int32_t /*source_line*/) {}
+  virtual void lines_ended() {}
+
+  // A cross-reference report; subroutine is the one a local report is for, "" otherwise.
+  virtual void report_started(ReportKind /*kind*/, const std::string& /*subroutine*/) {}
+  virtual void name_reported(std::string_view /*name*/) {}
+  virtual void report_ended() {}
+
+  virtual void problem(const Problem& /*problem*/) {}
+};
+
+}  // namespace scrivlox

@@ -1,0 +1,23 @@
+#!/bin/sh
+# The include rule of the source folders: each folder includes only itself and the folders
+# below it (shell > ui > analysis > xref > run > platform; ui needs only run and platform).
+# The build's include roots enforce the same; this check names the offending line.
+cd "$(dirname "$0")/../src" || exit 2
+status=0
+check() {
+  folder=$1
+  shift
+  for above in "$@"; do
+    hits=$(grep -n "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$above/" "$folder"/*.h "$folder"/*.cpp 2>/dev/null)
+    if [ -n "$hits" ]; then
+      echo "$hits" | sed "s|^|src/|; s|\$|   ($folder may not include $above/)|"
+      status=1
+    fi
+  done
+}
+check platform run xref analysis ui shell
+check run xref analysis ui shell
+check xref analysis ui shell
+check analysis ui shell
+check ui analysis xref shell
+exit $status
