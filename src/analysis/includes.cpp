@@ -41,8 +41,12 @@ void include_file(AnalysisContext& ctx, const std::string& name) {
   // A name that exists but cannot be read as a file (a directory, no permission) is skipped.
   InputFile channel;
   if (!channel.open(name)) return;
-  if (std::find(r.included_names.begin(), r.included_names.end(), name) == r.included_names.end())
-    r.included_names.push_back(name);
+  // Known by the file, found once: an indented copy must not replace any of them.
+  if (std::optional<FileId> id = file_id(name)) {
+    auto known = [&](const NamedFile& f) { return f.id == *id; };
+    if (std::none_of(r.included_files.begin(), r.included_files.end(), known))
+      r.included_files.push_back({*id, name});
+  }
   ++r.include_level;
   const std::size_t i = std::size_t(r.include_level - 1);
   r.include_channel[i] = &channel;

@@ -196,11 +196,17 @@ std::vector<std::string> find_files(const std::string& spec) {
   return out;
 }
 
+std::optional<FileId> file_id(const std::string& name) {
+  struct stat st;
+  if (stat(resolve_name(name).c_str(), &st) != 0) return std::nullopt;
+  return FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (stat(resolve_name(a).c_str(), &sa) != 0 || stat(resolve_name(b).c_str(), &sb) != 0)
-    return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  std::optional<FileId> ia = file_id(a);
+  if (!ia) return false;
+  std::optional<FileId> ib = file_id(b);
+  return ib && *ia == *ib;
 }
 
 bool is_directory(const std::string& name) {

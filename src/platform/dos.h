@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,15 @@ std::vector<std::string> find_files(const std::string& spec);
 
 // Case-blind DOS wildcard match of one name component.
 bool wildcard_match(const std::string& pattern, const std::string& name);
+
+// What tells one file from another: its device and inode.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+// The file a name leads to (after the name lookup), or nothing when there is none.
+std::optional<FileId> file_id(const std::string& name);
 
 // True when both names lead to the same existing file (links and case variants included).
 bool same_file(const std::string& a, const std::string& b);

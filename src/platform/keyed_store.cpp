@@ -62,24 +62,38 @@ struct KeyedStore::Table {
   bool at_end = true;
 };
 
+bool Database::open(const std::string& path) {
+  close();
+  return sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+}
+
+void Database::close() {
+  if (!db_) return;
+  sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+void Descriptor::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
 KeyedStore::KeyedStore() = default;
 
-KeyedStore::~KeyedStore() {
-  close_store();
-  if (lock_fd_ >= 0) ::close(lock_fd_);
-}
+KeyedStore::~KeyedStore() = default;
 
 bool KeyedStore::fail(const std::string& what) {
   if (!failed_) {
     failed_ = true;
-    error_ = what + (db_ ? std::string(": ") + sqlite3_errmsg(db_) : std::string());
+    error_ = what + (db_ ? std::string(": ") + sqlite3_errmsg(db_.get()) : std::string());
   }
   return false;
 }
 
 bool KeyedStore::exec(const std::string& sql) {
   char* msg = nullptr;
-  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+  if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
     sqlite3_free(msg);
     return fail(sql);
   }
@@ -91,28 +105,28 @@ StoreOpen KeyedStore::create_file(const std::string& path) {
   failed_ = false;
   error_.clear();
   // A left-over file is deleted, unless a run in progress holds its lock.
-  int old = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (old >= 0) {
-    if (flock(old, LOCK_EX | LOCK_NB) != 0) {
-      ::close(old);
-      error_ = "in use";
-      failed_ = true;
-      return StoreOpen::kInUse;
+  {
+    Descriptor old(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (old.valid()) {
+      if (flock(old.get(), LOCK_EX | LOCK_NB) != 0) {
+        error_ = "in use";
+        failed_ = true;
+        return StoreOpen::kInUse;
+      }
+      unlink(path.c_str());
+    } else if (errno != ENOENT) {
+      unlink(path.c_str());
     }
-    unlink(path.c_str());
-    ::close(old);
-  } else if (errno != ENOENT) {
-    unlink(path.c_str());
   }
-  lock_fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (lock_fd_ < 0) {
-    error_ = std::strerror(errno);
+  lock_.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!lock_.valid()) {
+    const int err = errno;
+    error_ = std::strerror(err);
     failed_ = true;
-    return errno == EEXIST ? StoreOpen::kInUse : StoreOpen::kCannotCreate;
+    return err == EEXIST ? StoreOpen::kInUse : StoreOpen::kCannotCreate;
   }
-  if (flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
-    ::close(lock_fd_);
-    lock_fd_ = -1;
+  if (flock(lock_.get(), LOCK_EX | LOCK_NB) != 0) {
+    lock_.reset();
     failed_ = true;
     error_ = "in use";
     return StoreOpen::kInUse;
@@ -120,13 +134,13 @@ StoreOpen KeyedStore::create_file(const std::string& path) {
   // Only a file this run created and holds is its own to delete: a run that finds the file in
   // use must leave it to the run that holds it.
   path_ = path;
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (!db_.open(path)) {
     fail("cannot open the work store");
-    close_store();
+    db_.close();
     failed_ = true;
     return StoreOpen::kCannotCreate;
   }
-  sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, collate);
+  sqlite3_create_collation(db_.get(), kCollation, SQLITE_UTF8, nullptr, collate);
   if (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF") ||
       !exec("PRAGMA locking_mode=EXCLUSIVE") || !exec("PRAGMA cache_size=-4096") ||
       !exec("PRAGMA temp_store=FILE") || !exec("BEGIN")) {
@@ -152,14 +166,14 @@ bool KeyedStore::open_table(const std::string& name, const std::vector<Column>& 
       cols += ", ";
       marks += ", ";
     }
-    cols += quoted(layout[i].name) +
-            (layout[i].width > 0   ? " TEXT COLLATE " + std::string(kCollation)
-             : layout[i].width < 0 ? std::string(" BLOB")
-                                   : std::string(" INTEGER"));
+    cols +=
+        quoted(layout[i].name) + (layout[i].width > 0   ? " TEXT COLLATE " + std::string(kCollation)
+                                  : layout[i].width < 0 ? std::string(" BLOB")
+                                                        : std::string(" INTEGER"));
     marks += "?";
   }
   if (!exec("CREATE TABLE IF NOT EXISTS " + quoted(name) + " (" + cols + ")")) return false;
-  if (!t->insert.prepare(db_, "INSERT INTO " + quoted(name) + " VALUES (" + marks + ")"))
+  if (!t->insert.prepare(db_.get(), "INSERT INTO " + quoted(name) + " VALUES (" + marks + ")"))
     return fail("prepare insert");
   tables_[channel] = std::move(t);
   return true;
@@ -221,7 +235,7 @@ bool KeyedStore::seek_key(int channel, SeekOp op, const Record& key) {
     st = std::make_unique<Statement>();
     std::string sql = "SELECT " + select + " FROM " + quoted(t->name) +
                       (n ? " WHERE " + where : std::string()) + " ORDER BY " + order;
-    if (!st->prepare(db_, sql)) return fail("prepare seek");
+    if (!st->prepare(db_.get(), sql)) return fail("prepare seek");
   }
   sqlite3_stmt* s = st->get();
   sqlite3_reset(s);
@@ -308,11 +322,7 @@ void KeyedStore::close_store() {
     if (t->cursor) sqlite3_reset(t->cursor);
   }
   tables_.clear();  // finalises every statement
-  if (db_) {
-    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
+  db_.close();
 }
 
 void KeyedStore::delete_file() {
@@ -320,10 +330,7 @@ void KeyedStore::delete_file() {
   // Deleted while the lock is still held, so that a run starting now cannot lose its own file.
   if (!path_.empty()) unlink(path_.c_str());
   path_.clear();
-  if (lock_fd_ >= 0) {
-    ::close(lock_fd_);
-    lock_fd_ = -1;
-  }
+  lock_.reset();
 }
 
 }  // namespace scrivlox

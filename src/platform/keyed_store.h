@@ -42,6 +42,41 @@ enum class StoreOpen { kOk, kInUse, kCannotCreate };
 
 class Statement;
 
+// The database handle: its open transaction is committed and the handle closed whatever path
+// leaves the owner. The statements on it must go first.
+class Database {
+ public:
+  Database() = default;
+  ~Database() { close(); }
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  // Opens an existing file for reading and writing; on failure the handle stays for its error
+  // text until closed.
+  bool open(const std::string& path);
+  void close();
+  sqlite3* get() const { return db_; }
+  explicit operator bool() const { return db_ != nullptr; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A file descriptor closed by its owner (and with it the lock held through it).
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  void reset(int fd = -1);
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 class KeyedStore {
  public:
   KeyedStore();
@@ -74,8 +109,10 @@ class KeyedStore {
   bool exec(const std::string& sql);
   bool step_cursor(Table& t);
 
-  sqlite3* db_ = nullptr;
-  int lock_fd_ = -1;
+  // In this order, so that the statements of the tables go before the database, and the
+  // database before the lock.
+  Descriptor lock_;
+  Database db_;
   std::string path_;
   std::map<int, std::unique_ptr<Table>> tables_;
   bool failed_ = false;

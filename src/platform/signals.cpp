@@ -10,9 +10,10 @@ namespace scrivlox {
 namespace {
 
 // Written before a run starts and read in the handler: a fixed buffer, no allocation there.
-char g_work_file[4096];
+constexpr std::size_t kNameRoom = 4096;
+char g_work_file[kNameRoom];
 volatile sig_atomic_t g_have_work_file = 0;
-char g_temporary_file[4096];
+char g_temporary_file[kNameRoom];
 volatile sig_atomic_t g_have_temporary_file = 0;
 void (*volatile g_restore)() = nullptr;
 
@@ -42,18 +43,19 @@ void install_signal_handlers() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
-void set_interrupt_work_file(const std::string& path) {
-  g_have_work_file = 0;
-  if (path.empty() || path.size() >= sizeof g_work_file) return;
-  std::memcpy(g_work_file, path.c_str(), path.size() + 1);
-  g_have_work_file = 1;
+DeleteOnInterrupt::DeleteOnInterrupt(InterruptSlot slot, const std::string& path) : slot_(slot) {
+  const bool work = slot == InterruptSlot::kWorkFile;
+  volatile sig_atomic_t& have = work ? g_have_work_file : g_have_temporary_file;
+  char* name = work ? g_work_file : g_temporary_file;
+  // The flag goes down while the name changes, so the handler never reads half a name.
+  have = 0;
+  if (path.empty() || path.size() >= kNameRoom) return;
+  std::memcpy(name, path.c_str(), path.size() + 1);
+  have = 1;
 }
 
-void set_interrupt_temporary_file(const std::string& path) {
-  g_have_temporary_file = 0;
-  if (path.empty() || path.size() >= sizeof g_temporary_file) return;
-  std::memcpy(g_temporary_file, path.c_str(), path.size() + 1);
-  g_have_temporary_file = 1;
+DeleteOnInterrupt::~DeleteOnInterrupt() {
+  (slot_ == InterruptSlot::kWorkFile ? g_have_work_file : g_have_temporary_file) = 0;
 }
 
 void set_interrupt_restore(void (*restore)()) { g_restore = restore; }

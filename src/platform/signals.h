@@ -8,10 +8,25 @@
 namespace scrivlox {
 
 void install_signal_handlers();
-// The absolute name of the work file to delete when interrupted; "" when no run is going on.
-void set_interrupt_work_file(const std::string& path);
-// A file being written under a temporary name, deleted too when interrupted; "" for none.
-void set_interrupt_temporary_file(const std::string& path);
+
+// The files an interruption deletes: the run's work file, and a file being written under a
+// temporary name. One of each at a time.
+enum class InterruptSlot { kWorkFile, kTemporaryFile };
+
+// Registers a file to delete when the program is interrupted, from the moment the file is
+// created (and held) until the guard goes. The name should be absolute: the handler cannot
+// know the directory it was meant for.
+class DeleteOnInterrupt {
+ public:
+  DeleteOnInterrupt(InterruptSlot slot, const std::string& path);
+  ~DeleteOnInterrupt();
+  DeleteOnInterrupt(const DeleteOnInterrupt&) = delete;
+  DeleteOnInterrupt& operator=(const DeleteOnInterrupt&) = delete;
+
+ private:
+  InterruptSlot slot_;
+};
+
 // Called (once) when interrupted, before the program ends: restores the terminal.
 void set_interrupt_restore(void (*restore)());
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "run/collisions.h"
 
 namespace scrivlox {
 
@@ -92,8 +93,8 @@ struct RunState {
   InputFile* current_channel = nullptr;
   // Name of the file read at each include level, for the problem reports.
   std::vector<std::string> include_name;
-  // Every file included so far in the run, as it was named.
-  std::vector<std::string> included_names;
+  // Every file included so far in the run, as it was first named.
+  std::vector<NamedFile> included_files;
   // Physical line about to be read at each include level.
   std::vector<int32_t> include_line;
 

@@ -1,10 +1,13 @@
 #include "shell/processing.h"
 
+#include <optional>
+
 #include "analysis/line_loop.h"
-#include "run/doc_writer.h"
-#include "run/report_pages.h"
 #include "platform/signals.h"
 #include "platform/text.h"
+#include "run/collisions.h"
+#include "run/doc_writer.h"
+#include "run/report_pages.h"
 #include "shell/config_file.h"
 #include "xref/contents.h"
 #include "xref/keywords.h"
@@ -78,32 +81,36 @@ class Run {
       return false;
     }
     // Only a file this run created and holds may go when the program is interrupted.
-    set_interrupt_work_file(current_directory() + work_file_);
+    work_file_guard_.emplace(InterruptSlot::kWorkFile, current_directory() + work_file_);
+    files_.work_file = file_id(work_file_);
     return true;
   }
 
   // The input file, or the MAK list and every entry of it: the files no output may replace.
+  // Each is found once per run: a copy compares its name with them as files.
   void list_sources() {
-    sources_.assign(1, o_.input_name);
-    if (!o_.mak_list) return;
-    InputFile list;
-    if (!list.open(o_.input_name)) return;
-    std::string entry;
-    while (read_item(list, entry)) sources_.push_back(entry_name(entry));
+    std::vector<std::string> names(1, o_.input_name);
+    if (o_.mak_list) {
+      InputFile list;
+      std::string entry;
+      if (list.open(o_.input_name))
+        while (read_item(list, entry)) names.push_back(entry_name(entry));
+    }
+    files_.sources = named_files(names);
   }
 
   // The documentation must never replace a file it documents.
   bool check_output_is_no_source() {
     if (!o_.doc_output || ctx_.doc_to_stdout) return true;
-    for (const std::string& s : sources_) {
-      if (same_file(s, o_.output_name)) {
-        run_alert(ctx_, "The documentation output " + o_.output_name + " is the source file " + s +
-                            "; nothing is written.");
-        return false;
-      }
-    }
     // Nor the work file: the listing would be written into the store and deleted with it.
-    if (same_file(work_file_, o_.output_name)) {
+    Collision c =
+        output_collision(OutputRole::kDocumentation, file_id(o_.output_name), std::nullopt, files_);
+    if (c.clash == Clash::kSource) {
+      run_alert(ctx_, "The documentation output " + o_.output_name + " is the source file " +
+                          c.name + "; nothing is written.");
+      return false;
+    }
+    if (c.clash == Clash::kWorkFile) {
       run_alert(ctx_, "The documentation output " + o_.output_name + " is the work file " +
                           kWorkFileName + "; nothing is written.");
       return false;
@@ -114,11 +121,13 @@ class Run {
   bool open_output() {
     if (!o_.doc_output) return true;
     if (!r_.doc_out.open(o_.output_name, ctx_.doc_to_stdout)) {
-      run_alert(ctx_, "Output " + o_.output_name + " cannot be opened: " + r_.doc_out.error() + ".");
+      run_alert(ctx_,
+                "Output " + o_.output_name + " cannot be opened: " + r_.doc_out.error() + ".");
       return false;
     }
     text_writer_ = std::make_unique<TextDocWriter>(r_.doc_out, r_.line_length);
     ctx_.doc.add(text_writer_.get());
+    if (!ctx_.doc_to_stdout) files_.documentation = file_id(o_.output_name);
     return true;
   }
 
@@ -128,8 +137,9 @@ class Run {
       r_.keywords_on = true;
       return;
     }
-    run_alert(ctx_, "Keyword file " + o_.keyword_path + keyword_file_name(o_.language) +
-                        " not found or empty; keywords are not told apart.",
+    run_alert(ctx_,
+              "Keyword file " + o_.keyword_path + keyword_file_name(o_.language) +
+                  " not found or empty; keywords are not told apart.",
               "OK");
   }
 
@@ -204,34 +214,33 @@ class Run {
     return true;
   }
 
+  // The alert for a copy that would replace a file of the run, "" when it would replace none.
+  std::string copy_collision_text(const Collision& c) const {
+    const std::string copy = "The indented copy of " + o_.input_name;
+    switch (c.clash) {
+      case Clash::kItself:
+        return copy + " would replace the file itself; no copy is written.";
+      case Clash::kSource:
+        return copy + " would replace the source file " + c.name + "; no copy is written.";
+      case Clash::kWorkFile:
+        return copy + " would replace the work file " + kWorkFileName + "; no copy is written.";
+      case Clash::kDocumentation:
+        return copy + " would replace the documentation output; no copy is written.";
+      case Clash::kIncluded:
+        return copy + " would replace the included file " + c.name + "; no copy is written.";
+      case Clash::kNone:
+        break;
+    }
+    return "";
+  }
+
   void open_indented_copy() {
     if (!o_.make_indented) return;
     std::string name = indented_name(o_.input_name, o_.indent_ext);
-    if (same_file(name, o_.input_name)) {
-      run_alert(ctx_, "The indented copy of " + o_.input_name +
-                          " would replace the file itself; no copy is written.",
-                "OK");
-      return;
-    }
-    // Nor another file of the run, which a MAK list may name after this one.
-    for (const std::string& s : sources_) {
-      if (same_file(name, s)) {
-        run_alert(ctx_, "The indented copy of " + o_.input_name + " would replace the source file " +
-                            s + "; no copy is written.",
-                  "OK");
-        return;
-      }
-    }
-    if (same_file(name, work_file_)) {
-      run_alert(ctx_, "The indented copy of " + o_.input_name + " would replace the work file " +
-                          kWorkFileName + "; no copy is written.",
-                "OK");
-      return;
-    }
-    if (o_.doc_output && !ctx_.doc_to_stdout && same_file(name, o_.output_name)) {
-      run_alert(ctx_, "The indented copy of " + o_.input_name +
-                          " would replace the documentation output; no copy is written.",
-                "OK");
+    std::string clash = copy_collision_text(
+        output_collision(OutputRole::kIndentedCopy, file_id(name), file_id(o_.input_name), files_));
+    if (!clash.empty()) {
+      run_alert(ctx_, clash, "OK");
       return;
     }
     // The copy is written under a temporary name and takes its own when the file is done, so
@@ -239,12 +248,12 @@ class Run {
     copy_name_ = name;
     std::string temporary = temporary_name_beside(name);
     if (!r_.indent_out.open(temporary)) {
-      run_alert(ctx_, "The indented copy " + name + " cannot be written: " +
-                          r_.indent_out.error() + ".",
+      run_alert(ctx_,
+                "The indented copy " + name + " cannot be written: " + r_.indent_out.error() + ".",
                 "OK");
       return;
     }
-    set_interrupt_temporary_file(r_.indent_out.path());
+    temporary_guard_.emplace(InterruptSlot::kTemporaryFile, r_.indent_out.path());
   }
 
   // Gives the finished copy its name, unless that name is a file the source included.
@@ -252,27 +261,32 @@ class Run {
     if (!r_.indent_out.is_open()) return;
     std::string temporary = r_.indent_out.path();
     bool written = r_.indent_out.close();
-    set_interrupt_temporary_file("");
     if (!written) {
-      delete_file(temporary);
-      run_alert(ctx_, "The indented copy " + copy_name_ + " could not be written: " +
-                          r_.indent_out.error() + ".");
+      delete_temporary(temporary);
+      run_alert(ctx_, "The indented copy " + copy_name_ +
+                          " could not be written: " + r_.indent_out.error() + ".");
       r_.stopping = true;
       return;
     }
-    for (const std::string& included : r_.included_names) {
-      if (same_file(copy_name_, included)) {
-        delete_file(temporary);
-        run_alert(ctx_, "The indented copy of " + o_.input_name + " would replace the included file " +
-                            included + "; no copy is written.",
-                  "OK");
-        return;
-      }
+    Collision c = output_collision(OutputRole::kIndentedCopy, file_id(copy_name_), std::nullopt,
+                                   RunFiles{}, r_.included_files);
+    if (c.clash != Clash::kNone) {
+      delete_temporary(temporary);
+      run_alert(ctx_, copy_collision_text(c), "OK");
+      return;
     }
     if (!rename_file(temporary, copy_name_)) {
-      delete_file(temporary);
+      delete_temporary(temporary);
       run_alert(ctx_, "The indented copy " + copy_name_ + " could not be written.", "OK");
+      return;
     }
+    temporary_guard_.reset();
+  }
+
+  // The temporary file goes, and with it its registration for an interruption.
+  void delete_temporary(const std::string& temporary) {
+    delete_file(temporary);
+    temporary_guard_.reset();
   }
 
   void process_file() {
@@ -300,8 +314,8 @@ class Run {
 
   void report_failure() {
     if (r_.doc_out.failed()) {
-      run_alert(ctx_, "Output " + o_.output_name + " could not be written: " +
-                          r_.doc_out.error() + "; the documentation is incomplete.");
+      run_alert(ctx_, "Output " + o_.output_name + " could not be written: " + r_.doc_out.error() +
+                          "; the documentation is incomplete.");
     } else if (ctx_.store && ctx_.store->failed()) {
       run_alert(ctx_, std::string("The work file ") + kWorkFileName +
                           " could not be written: " + ctx_.store->error() + ".");
@@ -314,12 +328,11 @@ class Run {
     if (r_.indent_out.is_open()) {
       std::string temporary = r_.indent_out.path();
       r_.indent_out.close();
-      delete_file(temporary);
-      set_interrupt_temporary_file("");
+      delete_temporary(temporary);
     }
     if (ctx_.store) ctx_.store->close_and_delete();
     ctx_.store.reset();
-    set_interrupt_work_file("");
+    work_file_guard_.reset();
   }
 
   void stop_early() {
@@ -331,11 +344,12 @@ class Run {
     bool written = r_.doc_out.close();
     close_all();
     if (!written) {
-      run_alert(ctx_, "Output " + o_.output_name + " could not be written: " +
-                          r_.doc_out.error() + "; the documentation is incomplete.");
+      run_alert(ctx_, "Output " + o_.output_name + " could not be written: " + r_.doc_out.error() +
+                          "; the documentation is incomplete.");
       return;
     }
-    if (mode_ == kMenuMode) ctx_.kit->show_alert(2, "Processing Completed", 10, 20, 15, 60, "OK", "", "");
+    if (mode_ == kMenuMode)
+      ctx_.kit->show_alert(2, "Processing Completed", 10, 20, 15, 60, "OK", "", "");
   }
 
   Context& ctx_;
@@ -343,8 +357,10 @@ class Run {
   RunState& r_;
   int mode_;
   std::string work_file_;
-  std::vector<std::string> sources_;
+  RunFiles files_;
   std::string copy_name_;
+  std::optional<DeleteOnInterrupt> work_file_guard_;
+  std::optional<DeleteOnInterrupt> temporary_guard_;
   std::unique_ptr<TextDocWriter> text_writer_;
 };
 
