@@ -18,7 +18,9 @@ add_custom_command(
 add_custom_target(scrivlox_help ALL DEPENDS ${SCRIVLOX_HELP_FILES})
 
 # The unit tests read the generated files; the test target is defined after this directory.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
-  CALL add_dependencies scrivlox_tests scrivlox_help)
+if(SCRIVLOX_TESTS)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
+    CALL add_dependencies scrivlox_tests scrivlox_help)
+endif()
 
 install(FILES ${SCRIVLOX_HELP_FILES} DESTINATION bin)
