@@ -46,6 +46,7 @@ keys i
 wait_for "Enter a file specification:"
 keys BSpace BSpace BSpace "*.PRG" Enter
 wait_for "LIB.PRG"
+wait_for "MAIN.PRG"
 lib=$(row_of "LIB.PRG")
 main=$(row_of "MAIN.PRG")
 [ -n "$main" ] && [ "$main" -eq $((lib + 1)) ] || fail "pick list not LIB.PRG then MAIN.PRG"
@@ -99,6 +100,7 @@ wait_for "Overview"
 wait_for "Menus and keys"
 keys Down Enter
 wait_for "The menu bar on the top row"
+wait_for "║ ║Menus and keys:"
 top=$(row_of "║ ╔═══")
 [ "$(row_of "║ ║Menus and keys:")" = $((top + 1)) ] || fail "topic name not on the box's first line"
 keys Enter

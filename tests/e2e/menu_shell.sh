@@ -20,19 +20,21 @@ tm new-session -d -s e2e -x 80 -y 25 -c "$work" \
 
 # The main screen: menu bar, the panel's frame and the settings of the command line.
 wait_for "Input File: S.PRG"
-screen | sed -n 1p | grep -qF "  File  Options  Run  Help" || fail "menu bar on row 1"
-screen | sed -n 3p | grep -qF " ╔═══" || fail "panel frame from row 3, column 2"
-screen | sed -n 24p | grep -qF " ╚═══" || fail "panel frame to row 24"
+wait_for_row 1 "  File  Options  Run  Help"
+wait_for_row 3 " ╔═══"
+wait_for_row 24 " ╚═══"
 wait_for "Output to:  out.txt"
 wait_for "Create formatted source files?: Yes     Extension:  ind"
 
-# A smaller terminal gets a notice, a larger one the screen in its middle; both redraw.
+# A smaller terminal gets a notice, a larger one the screen in its middle; both redraw. Back
+# at 80 x 25 the menu bar must be on row 1 again before a click may count on it.
 tm resize-window -t "$session" -x 70 -y 20
 wait_for "needs a terminal of at least 80 x 25"
 tm resize-window -t "$session" -x 90 -y 27
 wait_for "needs a terminal" gone
-screen | sed -n 2p | grep -qF "       File  Options  Run  Help" || fail "screen centred"
+wait_for_row 2 "       File  Options  Run  Help"
 tm resize-window -t "$session" -x 80 -y 25
+wait_for_row 1 "  File  Options  Run  Help"
 wait_for "Input File: S.PRG"
 
 # File opens with Alt+F and with F10; Esc closes it.

@@ -44,6 +44,25 @@ wait_for() {
   fail "waited for \"$want\" to be $mode"
 }
 
+# Waits until screen row ROW (1 for the top) begins with a text; at most 10 s. A text alone can
+# show before the screen around it is complete: tmux hands a resize to the program up to a
+# quarter of a second after the window took its new size, and a redraw reaches the pane in
+# pieces. Where a key depends on the layout (a click, the next resize), wait for the layout.
+wait_for_row() {
+  row=$1
+  want=$2
+  i=0
+  while [ $i -lt 200 ]; do
+    shown=$(screen) || fail "tmux went away while waiting for \"$want\" on row $row"
+    case $(printf '%s\n' "$shown" | sed -n "${row}p") in
+      "$want"*) return 0 ;;
+    esac
+    sleep 0.05
+    i=$((i + 1))
+  done
+  fail "waited for row $row to begin with \"$want\""
+}
+
 # The screen row (1 for the top) where a text first shows, or nothing.
 row_of() { screen | grep -nF -- "$1" | head -n 1 | cut -d: -f1; }
 
