@@ -1,12 +1,14 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Run as root it uses apt-get; otherwise it names what is missing and stops.
-# "install-deps.sh fuzz" also brings clang with its fuzzing runtime, for make fuzz.
+# "install-deps.sh fuzz" also brings clang with its fuzzing runtime, for make fuzz;
+# "install-deps.sh format" brings clang-format, for the format check of CI.
 set -e
 need=""
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 packages="cmake g++ make pkg-config libncurses-dev libsqlite3-dev libgtest-dev tmux python3"
 [ "${1:-}" = fuzz ] && packages="$packages clang libclang-rt-dev"
+[ "${1:-}" = format ] && packages="$packages clang-format"
 for p in $packages; do
   have_pkg "$p" || need="$need $p"
 done
