@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "reliability_support.h"
 
@@ -219,6 +220,9 @@ const DamagedCase kCases[] = {
      [](Workspace& ws) { chmod(ws.work.c_str(), 0555); },
      {.unprivileged = true}},
 };
+
+// A failing row names itself rather than dumping its bytes.
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedInput : public ::testing::TestWithParam<DamagedCase> {};
 

@@ -232,13 +232,15 @@ TEST(MenuCommand, MakFileInvertsTheSettingAndTheCheckMark) {
 
 TEST(MenuCommand, IndentedSourceIsOnOnlyAfterYes) {
   struct Case {
+    const char* name;
     Key answer;
     bool on;
-  } cases[] = {{Key::chr('y'), true},
-               {Key::of(KeyCode::kEnter), true},
-               {Key::of(KeyCode::kTab), false},  // Tab to "No", then Enter
-               {Key::of(KeyCode::kEsc), false}};
+  } cases[] = {{"y", Key::chr('y'), true},
+               {"Enter", Key::of(KeyCode::kEnter), true},
+               {"Tab to No, then Enter", Key::of(KeyCode::kTab), false},
+               {"Esc", Key::of(KeyCode::kEsc), false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Shell s;
     s.ctx.opt.make_indented = c.on ? kOff : kOn;
     s.pick('f', 's');
