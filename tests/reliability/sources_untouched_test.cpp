@@ -28,7 +28,7 @@ class SourcesUntouched : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SourcesUntouched, EveryOptionLeavesTheSourcesAsTheyWere) {
   Workspace ws;
-  fs::copy(fs::path(SCRIVLOX_FIXTURES) / "reliability" / "sample", ws.work);
+  fs::copy(fs::path(SCRIVLOX_FIXTURES) / "reliability" / "sources-untouched", ws.work);
   fs::path built = fs::path(SCRIVLOX_BINARY).parent_path();
   if (fs::exists(built / "FOXPRO.WKY")) fs::copy_file(built / "FOXPRO.WKY", ws.bin / "FOXPRO.WKY");
   // Old times: a write within the same second as the copy could not hide.
