@@ -18,27 +18,26 @@ void HeadlessKit::toolkit_init() {
   for (bool& o : open_) o = false;
 }
 
-void HeadlessKit::open_window(int handle, int, int, int, int, int, int, int, int, int, int, int,
-                              int, int, int, const std::string&) {
-  if (handle >= 1 && handle <= 10) open_[handle] = true;
+void HeadlessKit::open_window(int handle, const WindowDescription&) {
+  if (handle >= 1 && handle <= kMaxWindows) open_[handle] = true;
 }
 
 void HeadlessKit::close_window(int handle) {
   if (handle == 0) {
     toolkit_init();
-  } else if (handle >= 1 && handle <= 10) {
+  } else if (handle >= 1 && handle <= kMaxWindows) {
     open_[handle] = false;
   }
 }
 
 int HeadlessKit::next_window_handle() {
-  for (int h = 1; h <= 10; ++h)
+  for (int h = 1; h <= kMaxWindows; ++h)
     if (!open_[h]) return h;
   return 0;
 }
 
-int HeadlessKit::show_alert(int, const std::string& text, int, int, int, int,
-                            const std::string& b1, const std::string& b2, const std::string& b3) {
+int HeadlessKit::show_alert(PrintMode, const std::string& text, const Box&, const std::string& b1,
+                            const std::string& b2, const std::string& b3) {
   std::string piece;
   for (char c : text) {
     if (c == '|') {

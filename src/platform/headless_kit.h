@@ -15,32 +15,31 @@ class HeadlessKit : public WindowKit {
 
   bool headless() const override { return true; }
   void screen_init() override {}
-  void set_colors(int, int) override {}
+  void set_colors(Color, Color) override {}
   void clear_screen() override {}
   void screen_print(int, int, const std::string&) override {}
   void toolkit_init() override;
   void mouse_show() override {}
   void mouse_hide() override {}
-  void open_window(int handle, int, int, int, int, int, int, int, int, int, int, int, int, int,
-                   int, const std::string&) override;
+  void open_window(int handle, const WindowDescription&) override;
   void close_window(int handle) override;
   int next_window_handle() override;
   void window_locate(int, int) override {}
-  void window_print(int, const std::string&) override {}
+  void window_print(PrintMode, const std::string&) override {}
   bool progress_due() override { return false; }
-  int show_alert(int mode, const std::string& text, int, int, int, int, const std::string& b1,
+  int show_alert(PrintMode mode, const std::string& text, const Box&, const std::string& b1,
                  const std::string& b2, const std::string& b3) override;
   void menu_init() override {}
-  void menu_set_item(int, int, int, const std::string&, int) override {}
+  void menu_set_item(int, int, MenuState, const std::string&, int) override {}
   void menu_layout() override {}
   void menu_show() override {}
   std::string menu_inkey() override { return ""; }
   int menu_check(int) override { return 0; }
-  void open_button(int, int, const std::string&, int, int, int, int, int) override {}
+  void open_button(int, ButtonState, const std::string&, int, int, int, int, ButtonKind) override {}
   void close_button(int) override {}
-  void set_button_state(int, int) override {}
+  void set_button_state(int, ButtonState) override {}
   void toggle_button(int) override {}
-  void open_edit_field(int, const std::string&, int, int, int, int, int, int) override {}
+  void open_edit_field(int, const std::string&, int, int, Colors, int, int) override {}
   std::string edit_field_text(int) override { return ""; }
   void draw_box(int, int, int, int) override {}
   void draw_separator(int) override {}
@@ -50,7 +49,7 @@ class HeadlessKit : public WindowKit {
 
  private:
   std::FILE* err_;
-  bool open_[11] = {};
+  bool open_[kMaxWindows + 1] = {};
 };
 
 // The answer Esc gives an alert: the number of the button labelled "Cancel" in any letter

@@ -85,7 +85,8 @@ void config_file(Context& ctx, int mode, const std::string& name) {
       ok = out.close();
     }
     if (!ok)
-      ctx.alert(2, "Cannot write configuration file " + name + ".", 10, 10, 15, 70, "OK");
+      ctx.alert(PrintMode::kWrap, "Cannot write configuration file " + name + ".",
+                {.top = 10, .left = 10, .bottom = 15, .right = 70}, "OK");
     return;
   }
   InputFile in;

@@ -32,8 +32,8 @@ struct Context : AnalysisContext, RunObserver {
   std::function<void(const Problem&)> on_problem;
 
   // Shows an alert through the kit and reports it as a problem of the run.
-  int alert(int mode, const std::string& text, int top, int left, int bottom, int right,
-            const std::string& b1 = "", const std::string& b2 = "", const std::string& b3 = "");
+  int alert(PrintMode mode, const std::string& text, const Box& box, const std::string& b1 = "",
+            const std::string& b2 = "", const std::string& b3 = "");
 
   // The run's progress in windows: the line number while the line loop reads, the report and
   // the name while a cross-reference report is written.

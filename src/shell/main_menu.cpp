@@ -44,7 +44,11 @@ constexpr MenuEntry kMenuBar[] = {
 };
 constexpr int kFileMenu = 1, kOptionsMenu = 2, kRunMenu = 3, kHelpMenu = 4;
 constexpr int kMakEntry = 2;
-constexpr int kEnabled = 1, kMarked = 2;
+
+// The alerts of the menu commands.
+constexpr Box kMakBox{.top = 10, .left = 10, .bottom = 15, .right = 70};
+constexpr Box kIndentBox{.top = 10, .left = 25, .bottom = 13, .right = 55};
+constexpr Box kAboutBox{.top = 5, .left = 5, .bottom = 22, .right = 75};
 
 // The panel's frame, double line, and the panel's labels.
 constexpr int kFrameTop = 3, kFrameLeft = 2, kFrameBottom = 24, kFrameRight = 78;
@@ -178,7 +182,7 @@ void status_panel(Context& ctx, int group) {
 
 void define_menu_bar(Context& ctx) {
   for (const MenuEntry& e : kMenuBar)
-    ctx.kit->menu_set_item(e.menu, e.item, kEnabled, e.text, e.key);
+    ctx.kit->menu_set_item(e.menu, e.item, MenuState::kEnabled, e.text, e.key);
   ctx.kit->menu_layout();
   ctx.kit->menu_show();
 }
@@ -186,8 +190,8 @@ void define_menu_bar(Context& ctx) {
 bool menu_command(Context& ctx) {
   WindowKit& kit = *ctx.kit;
   Options& o = ctx.opt;
-  int menu = kit.menu_check(0);
-  int entry = kit.menu_check(1);
+  int menu = kit.menu_check(kTakeChoice);
+  int entry = kit.menu_check(kChosenEntry);
   std::string config_name = o.config_path + kConfigName;
   switch (menu) {
     case kFileMenu:
@@ -195,27 +199,30 @@ bool menu_command(Context& ctx) {
         case 1:
           choose_file(*ctx.kit, ctx.opt, kChooseInput, o.input_name);
           if (upper(after_first_dot(o.input_name)) == "MAK" &&
-              kit.show_alert(3, kMakQuestion, 10, 10, 15, 70, "Yes", "No", "") == 1) {
+              kit.show_alert(PrintMode::kWordWrap, kMakQuestion, kMakBox, "Yes", "No", "") == 1) {
             o.mak_list = kOn;
-            kit.menu_set_item(kFileMenu, kMakEntry, kMarked, "MAK File", 1);
+            kit.menu_set_item(kFileMenu, kMakEntry, MenuState::kMarked, "MAK File", 1);
             status_panel(ctx, 3);
           }
           status_panel(ctx, 1);
           break;
         case 2:
           o.mak_list = o.mak_list ? kOff : kOn;
-          kit.menu_set_item(kFileMenu, kMakEntry, o.mak_list ? kMarked : kEnabled, "MAK File", 1);
+          kit.menu_set_item(kFileMenu, kMakEntry,
+                            o.mak_list ? MenuState::kMarked : MenuState::kEnabled, "MAK File", 1);
           status_panel(ctx, 3);
           break;
         case 4:
           output_device_dialog(*ctx.kit, ctx.opt);
           status_panel(ctx, 2);
           break;
-        case 5:
-          o.make_indented =
-              kit.show_alert(3, kIndentQuestion, 10, 25, 13, 55, "Yes", "No", "") == 1 ? kOn : kOff;
+        case 5: {
+          int answer =
+              kit.show_alert(PrintMode::kWordWrap, kIndentQuestion, kIndentBox, "Yes", "No", "");
+          o.make_indented = answer == 1 ? kOn : kOff;
           status_panel(ctx, 4);
           break;
+        }
         case 7:
           if (file_exists(config_name)) config_file(ctx, kConfigRead, config_name);
           status_panel(ctx, 0);
@@ -253,7 +260,7 @@ bool menu_command(Context& ctx) {
       break;
     case kHelpMenu:
       if (entry == 1) show_help(*ctx.kit, *ctx.help, ctx.opt, 1);
-      if (entry == 2) kit.show_alert(3, kAboutText, 5, 5, 22, 75, "OK", "", "");
+      if (entry == 2) kit.show_alert(PrintMode::kWordWrap, kAboutText, kAboutBox, "OK", "", "");
       break;
     default:
       break;

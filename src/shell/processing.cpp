@@ -20,10 +20,13 @@ namespace {
 
 constexpr int kMenuMode = 1;
 
-// Every run alert is a box at rows 10 to 15, columns 10 to 70, printed in mode 2.
+// Every run alert is a box at rows 10 to 15, columns 10 to 70, its text wrapped.
+constexpr Box kRunAlertBox{.top = 10, .left = 10, .bottom = 15, .right = 70};
+constexpr Box kCompletedBox{.top = 10, .left = 20, .bottom = 15, .right = 60};
+
 int run_alert(Context& ctx, const std::string& text, const std::string& b1 = "",
               const std::string& b2 = "") {
-  return ctx.alert(2, text, 10, 10, 15, 70, b1, b2);
+  return ctx.alert(PrintMode::kWrap, text, kRunAlertBox, b1, b2);
 }
 
 // The text after the last separator, up to the first "." of that text.
@@ -349,7 +352,7 @@ class Run {
       return;
     }
     if (mode_ == kMenuMode)
-      ctx_.kit->show_alert(2, "Processing Completed", 10, 20, 15, 60, "OK", "", "");
+      ctx_.kit->show_alert(PrintMode::kWrap, "Processing Completed", kCompletedBox, "OK", "", "");
   }
 
   Context& ctx_;

@@ -99,7 +99,7 @@ int run_program(int argc, char** argv) {
   show_help(*ctx.kit, *ctx.help, ctx.opt, 0);
   for (;;) {
     ctx.kit->menu_inkey();
-    while (ctx.kit->menu_check(2)) {
+    while (ctx.kit->menu_check(kChoicePending)) {
       if (menu_command(ctx)) return 0;
     }
   }

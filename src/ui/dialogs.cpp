@@ -18,12 +18,7 @@ namespace scrivlox {
 namespace {
 
 constexpr int kFrameHandle = 1;
-constexpr int kWhite = 15, kBlue = 1, kYellow = 14, kLightBlue = 9, kGrey = 7;
-constexpr int kDoubleBorder = 2;
-constexpr int kModal = -1;
-
-constexpr int kStateNormal = 1, kStateDefault = 2;  // command buttons
-constexpr int kStateOff = 1, kStateOn = 2;          // check boxes and option buttons
+constexpr Colors kFieldColors{Color::kLightBlue, Color::kGrey};
 
 // The edit-field dialogs: Accept and Cancel.
 constexpr int kAccept = 1;
@@ -33,25 +28,28 @@ constexpr int kCancel = 2;
 constexpr int kPathFieldMaximum = 255;
 
 void open_frame(WindowKit& kit, int heading_col, const std::string& heading) {
-  kit.open_window(kFrameHandle, 5, 5, 20, 75, kWhite, kBlue, kWhite, kBlue, kYellow, 0, 0, 0,
-                  kModal, kDoubleBorder, "");
+  kit.open_window(kFrameHandle, {.interior = {.top = 5, .left = 5, .bottom = 20, .right = 75},
+                                 .text = {Color::kWhite, Color::kBlue},
+                                 .fill = {Color::kWhite, Color::kBlue},
+                                 .highlight = Color::kYellow,
+                                 .border = Border::kDouble});
   kit.window_locate(0, heading_col);
-  kit.window_print(1, heading);
+  kit.window_print(PrintMode::kLine, heading);
 }
 
 void label(WindowKit& kit, int row, int col, const std::string& text) {
   kit.window_locate(row, col);
-  kit.window_print(2, text);
+  kit.window_print(PrintMode::kWrap, text);
 }
 
 void edit_field(WindowKit& kit, int id, const std::string& text, int row, int col, int visible,
                 int maximum) {
-  kit.open_edit_field(id, text, row, col, kLightBlue, kGrey, visible, maximum);
+  kit.open_edit_field(id, text, row, col, kFieldColors, visible, maximum);
 }
 
 void accept_cancel(WindowKit& kit, int row) {
-  kit.open_button(kAccept, kStateDefault, "Accept", row, 5, row, 15, kCommandButton);
-  kit.open_button(kCancel, kStateNormal, "Cancel", row, 50, row, 60, kCommandButton);
+  kit.open_button(kAccept, ButtonState::kDefault, "Accept", row, 5, row, 15, ButtonKind::kCommand);
+  kit.open_button(kCancel, ButtonState::kNormal, "Cancel", row, 50, row, 60, ButtonKind::kCommand);
 }
 
 // Focus loop of the dialogs with edit fields 1..fields: true when the user accepts.
@@ -59,15 +57,15 @@ bool edit_dialog_loop(WindowKit& kit, int fields) {
   int button = 0, field = 1;
   for (;;) {
     kit.run_dialog(button, field);
-    switch (kit.last_dialog_event(0)) {
+    switch (kit.last_dialog_event(kEventKind)) {
       case kEventButton: {
-        int id = kit.last_dialog_event(1);
+        int id = kit.last_dialog_event(kEventButtonId);
         if (id == kAccept) return true;
         if (id == kCancel) return false;
         break;
       }
       case kEventField: {
-        int id = kit.last_dialog_event(2);
+        int id = kit.last_dialog_event(kEventFieldId);
         if (id >= 1 && id <= fields) button = 0, field = id;
         break;
       }
@@ -102,9 +100,9 @@ enum class Act { kNone, kClick, kSpace, kEnter, kClose };
 // Shift+Tab; the result says how the focused button was acted on.
 Act button_dialog_step(WindowKit& kit, int& focus, int count) {
   kit.run_dialog(focus, 0);
-  switch (kit.last_dialog_event(0)) {
+  switch (kit.last_dialog_event(kEventKind)) {
     case kEventButton: {
-      int id = kit.last_dialog_event(1);
+      int id = kit.last_dialog_event(kEventButtonId);
       if (id < 1 || id > count) return Act::kNone;
       focus = id;
       return Act::kClick;
@@ -182,17 +180,18 @@ void output_device_dialog(WindowKit& kit, Options& o) {
   enum { kNone = 1, kFile = 2, kPrinter = 3, kCancelDevice = 4 };
   open_frame(kit, 23, " Output Device Selection ");
   label(kit, 7, 10, "Output Device for Documentation File");
-  kit.open_button(kNone, kStateOff, "None", 8, 5, 8, 15, kOptionButton);
-  kit.open_button(kFile, kStateOff, "File", 8, 20, 8, 30, kOptionButton);
-  kit.open_button(kPrinter, kStateOff, "Printer", 8, 35, 8, 45, kOptionButton);
+  kit.open_button(kNone, ButtonState::kOff, "None", 8, 5, 8, 15, ButtonKind::kOption);
+  kit.open_button(kFile, ButtonState::kOff, "File", 8, 20, 8, 30, ButtonKind::kOption);
+  kit.open_button(kPrinter, ButtonState::kOff, "Printer", 8, 35, 8, 45, ButtonKind::kOption);
   label(kit, 9, 10, "Output to: " + o.output_name);
-  kit.open_button(kCancelDevice, kStateNormal, "Cancel", 11, 30, 11, 40, kCommandButton);
+  kit.open_button(kCancelDevice, ButtonState::kNormal, "Cancel", 11, 30, 11, 40,
+                  ButtonKind::kCommand);
 
   // "NONE" from the command line counts as "None" too.
   int selected = kFile;
   if (o.output_name.empty() || upper(o.output_name) == "NONE") selected = kNone;
   else if (o.output_name.size() == 4) selected = kPrinter;
-  kit.set_button_state(selected, kStateOn);
+  kit.set_button_state(selected, ButtonState::kOn);
 
   int focus = 1;
   for (;;) {
@@ -203,8 +202,8 @@ void output_device_dialog(WindowKit& kit, Options& o) {
       continue;
     }
     if (act != Act::kClick && act != Act::kSpace) continue;
-    kit.set_button_state(selected, kStateOff);
-    kit.set_button_state(focus, kStateOn);
+    kit.set_button_state(selected, ButtonState::kOff);
+    kit.set_button_state(focus, ButtonState::kOn);
     std::string copy = o.output_name;
     if (focus == kNone) {
       o.output_name = "None";
@@ -240,30 +239,33 @@ void processing_options_dialog(WindowKit& kit, Options& o) {
   open_frame(kit, 23, " File Processing Options ");
   label(kit, 2, 5, "Local Concordance:");
   label(kit, 2, 35, "Global Concordance:");
-  kit.open_button(1, kStateOff, "Variables", 3, 5, 3, 20, kCheckBox);
-  kit.open_button(2, kStateOff, "Variables", 3, 35, 3, 50, kCheckBox);
-  kit.open_button(3, kStateOff, "Keywords", 4, 5, 4, 20, kCheckBox);
-  kit.open_button(4, kStateOff, "Keywords", 4, 35, 4, 50, kCheckBox);
+  kit.open_button(1, ButtonState::kOff, "Variables", 3, 5, 3, 20, ButtonKind::kCheckBox);
+  kit.open_button(2, ButtonState::kOff, "Variables", 3, 35, 3, 50, ButtonKind::kCheckBox);
+  kit.open_button(3, ButtonState::kOff, "Keywords", 4, 5, 4, 20, ButtonKind::kCheckBox);
+  kit.open_button(4, ButtonState::kOff, "Keywords", 4, 35, 4, 50, ButtonKind::kCheckBox);
   // The INCLUDE box is taken away again at once; it keeps its place in the focus order, so
   // Space there still flips the flag, with nothing drawn.
-  kit.open_button(kIncludeBox, kStateOff, "Process INCLUDE Files", 6, 5, 6, 50, kCheckBox);
+  kit.open_button(kIncludeBox, ButtonState::kOff, "Process INCLUDE Files", 6, 5, 6, 50,
+                  ButtonKind::kCheckBox);
   kit.close_button(kIncludeBox);
   label(kit, 8, 10, "Language to use for Keywords");
-  kit.open_button(6, kStateOff, "None", 9, 5, 9, 12, kOptionButton);
-  kit.open_button(7, kStateOff, "FoxPro", 9, 15, 9, 25, kOptionButton);
-  kit.open_button(8, kStateOff, "dBase IV", 9, 28, 9, 38, kOptionButton);
-  kit.open_button(9, kStateOff, "FoxBase+", 9, 42, 9, 52, kOptionButton);
-  kit.open_button(10, kStateOff, "dBase III", 9, 56, 9, 66, kOptionButton);
-  kit.open_button(kAcceptOptions, kStateDefault, "Accept", 11, 5, 11, 15, kCommandButton);
-  kit.open_button(kCancelOptions, kStateNormal, "Cancel", 11, 50, 11, 60, kCommandButton);
+  kit.open_button(6, ButtonState::kOff, "None", 9, 5, 9, 12, ButtonKind::kOption);
+  kit.open_button(7, ButtonState::kOff, "FoxPro", 9, 15, 9, 25, ButtonKind::kOption);
+  kit.open_button(8, ButtonState::kOff, "dBase IV", 9, 28, 9, 38, ButtonKind::kOption);
+  kit.open_button(9, ButtonState::kOff, "FoxBase+", 9, 42, 9, 52, ButtonKind::kOption);
+  kit.open_button(10, ButtonState::kOff, "dBase III", 9, 56, 9, 66, ButtonKind::kOption);
+  kit.open_button(kAcceptOptions, ButtonState::kDefault, "Accept", 11, 5, 11, 15,
+                  ButtonKind::kCommand);
+  kit.open_button(kCancelOptions, ButtonState::kNormal, "Cancel", 11, 50, 11, 60,
+                  ButtonKind::kCommand);
 
   int16_t flags[5] = {o.local_vars, o.global_vars, o.local_keys, o.global_keys,
                       o.process_includes};
   // A language outside 0..4 selects no button and is stored back unchanged.
   int selected = o.language + kFirstLanguage;
-  kit.set_button_state(selected, kStateOn);
+  kit.set_button_state(selected, ButtonState::kOn);
   for (int id = 1; id <= kIncludeBox; ++id)
-    if (flags[id - 1] != 0) kit.set_button_state(id, kStateOn);
+    if (flags[id - 1] != 0) kit.set_button_state(id, ButtonState::kOn);
 
   int focus = 1;
   for (;;) {
@@ -286,8 +288,8 @@ void processing_options_dialog(WindowKit& kit, Options& o) {
       flags[focus - 1] = int16_t(~flags[focus - 1]);
       kit.toggle_button(focus);
     } else if (focus <= kLastLanguage) {
-      kit.set_button_state(selected, kStateOff);
-      kit.set_button_state(focus, kStateOn);
+      kit.set_button_state(selected, ButtonState::kOff);
+      kit.set_button_state(focus, ButtonState::kOn);
       selected = focus;
     }
   }

@@ -13,13 +13,15 @@ namespace scrivlox {
 
 namespace {
 
-constexpr int kBlack = 0, kGrey = 7, kWhite = 15;
-constexpr int kSingleBorder = 1;
-constexpr int kModal = -1;
 constexpr int kSpecField = 1;
 constexpr int kOkButton = 1;
 constexpr int kSpecVisible = 23;
 constexpr int kSpecMaximum = 255;
+
+// The chooser's alerts.
+constexpr Box kInvalidBox{.top = 10, .left = 15, .bottom = 12, .right = 62};
+constexpr Box kFileAlertBox{.top = 10, .left = 10, .bottom = 15, .right = 70};
+constexpr Box kNoFileBox{.top = 10, .left = 25, .bottom = 12, .right = 55};
 
 bool has_wildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
@@ -30,8 +32,8 @@ Attempt try_spec(WindowKit& kit, const Options& opt, int mode, const std::string
   std::string dir = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
   std::string file = cut == std::string::npos ? spec : spec.substr(cut + 1);
   if (file.empty()) {
-    kit.show_alert(4, dir + file + "  isn't a valid file specification.", 10, 15, 12, 62, "OK",
-                   "", "");
+    kit.show_alert(PrintMode::kCentre, dir + file + "  isn't a valid file specification.",
+                   kInvalidBox, "OK", "", "");
     return Attempt::kRetry;
   }
   std::string place = dir.empty() ? opt.source_path : dir;
@@ -44,16 +46,16 @@ Attempt try_spec(WindowKit& kit, const Options& opt, int mode, const std::string
       name = full;
       return Attempt::kTaken;
     }
-    kit.show_alert(2,
-                   "Input file: " + full +
-                       " not found.  Enter a new filename or check your path.",
-                   10, 10, 15, 70, "OK", "", "");
+    kit.show_alert(PrintMode::kWrap,
+                   "Input file: " + full + " not found.  Enter a new filename or check your path.",
+                   kFileAlertBox, "OK", "", "");
     return Attempt::kRetry;
   }
   if (matches.size() == 1 && !wild) {
     if (mode != kChooseOutput ||
-        kit.show_alert(2, "Output file already exists.  Do you want to overwrite it?", 10, 10,
-                       15, 70, "Yes", "No", "") == 1) {
+        kit.show_alert(PrintMode::kWrap,
+                       "Output file already exists.  Do you want to overwrite it?", kFileAlertBox,
+                       "Yes", "No", "") == 1) {
       name = full;
       return Attempt::kTaken;
     }
@@ -64,7 +66,7 @@ Attempt try_spec(WindowKit& kit, const Options& opt, int mode, const std::string
     name = place + matches[choice - 1];
     return Attempt::kTaken;
   }
-  kit.show_alert(4, "No File Selected", 10, 25, 12, 55, "OK", "", "");
+  kit.show_alert(PrintMode::kCentre, "No File Selected", kNoFileBox, "OK", "", "");
   return Attempt::kLeft;
 }
 
@@ -73,20 +75,23 @@ Attempt try_spec(WindowKit& kit, const Options& opt, int mode, const std::string
 bool pick_file(WindowKit& kit, const Options& opt, int mode, std::string& name) {
   int handle = kit.next_window_handle();
   if (handle == 0) return false;
-  kit.open_window(handle, 8, 20, 15, 60, kBlack, kGrey, kBlack, kGrey, kWhite, 0, 0, 0, kModal,
-                  kSingleBorder, "");
+  kit.open_window(handle, {.interior = {.top = 8, .left = 20, .bottom = 15, .right = 60},
+                           .text = {Color::kBlack, Color::kGrey},
+                           .fill = {Color::kBlack, Color::kGrey},
+                           .highlight = Color::kWhite,
+                           .border = Border::kSingle});
   kit.window_locate(2, 1);
-  kit.window_print(4, "Enter a file specification:");
+  kit.window_print(PrintMode::kCentre, "Enter a file specification:");
   kit.draw_box(3, 4, 5, 38);
-  kit.open_edit_field(kSpecField, "*.*", 4, 5, 0, 0, kSpecVisible, kSpecMaximum);
+  kit.open_edit_field(kSpecField, "*.*", 4, 5, kWindowColors, kSpecVisible, kSpecMaximum);
   kit.draw_separator(7);
-  kit.open_button(kOkButton, 2, "OK", 8, 17, 8, 22, kCommandButton);
+  kit.open_button(kOkButton, ButtonState::kDefault, "OK", 8, 17, 8, 22, ButtonKind::kCommand);
 
   int button = 0, field = kSpecField;
   Attempt result = Attempt::kRetry;
   while (result == Attempt::kRetry) {
     kit.run_dialog(button, field);
-    int event = kit.last_dialog_event(0);
+    int event = kit.last_dialog_event(kEventKind);
     if (event == kEventEsc) {
       result = Attempt::kLeft;
     } else if (event == kEventField) {
@@ -94,7 +99,7 @@ bool pick_file(WindowKit& kit, const Options& opt, int mode, std::string& name) 
     } else if (event == kEventTab || event == kEventBackTab) {
       if (field) button = kOkButton, field = 0;
       else button = 0, field = kSpecField;
-    } else if ((event == kEventButton && kit.last_dialog_event(1) == kOkButton) ||
+    } else if ((event == kEventButton && kit.last_dialog_event(kEventButtonId) == kOkButton) ||
                event == kEventEnter || event == kEventSpace) {
       result = try_spec(kit, opt, mode, kit.edit_field_text(kSpecField), name);
       button = 0, field = kSpecField;

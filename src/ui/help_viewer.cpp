@@ -19,6 +19,10 @@ constexpr std::size_t kTableHeader = 32;
 constexpr std::size_t kDescriptor = 32;
 constexpr std::size_t kMemoBlockHeader = 8;
 
+// The alert for missing help files and the box a topic is read in.
+constexpr Box kMissingBox{.top = 10, .left = 10, .bottom = 15, .right = 70};
+constexpr Box kTopicBox{.top = 5, .left = 5, .bottom = 22, .right = 75};
+
 unsigned byte_at(std::string_view d, std::size_t at) { return static_cast<unsigned char>(d[at]); }
 unsigned le16(std::string_view d, std::size_t at) { return byte_at(d, at) | byte_at(d, at + 1) << 8; }
 unsigned be16(std::string_view d, std::size_t at) { return byte_at(d, at) << 8 | byte_at(d, at + 1); }
@@ -90,8 +94,8 @@ std::string read_help_text(const HelpTopics& help, std::size_t index) {
 int show_help(WindowKit& kit, HelpTopics& help, const Options& opt, int mode) {
   if (mode == 0) help = load_help_topics(opt.help_path);
   if (help.names.empty()) {
-    kit.show_alert(3, "Help files not available, check file paths.", 10, 10, 15, 70, "OK",
-                        "", "");
+    kit.show_alert(PrintMode::kWordWrap, "Help files not available, check file paths.", kMissingBox,
+                   "OK", "", "");
     return 0;
   }
   if (mode <= 0) return int(help.names.size());
@@ -99,8 +103,8 @@ int show_help(WindowKit& kit, HelpTopics& help, const Options& opt, int mode) {
     int choice = kit.list_box(help.names);
     if (choice < 1 || choice > int(help.names.size())) break;
     std::size_t i = std::size_t(choice - 1);
-    kit.show_alert(3, help.names[i] + ":|" + read_help_text(help, i), 5, 5, 22, 75, "OK",
-                        "", "");
+    kit.show_alert(PrintMode::kWordWrap, help.names[i] + ":|" + read_help_text(help, i), kTopicBox,
+                   "OK", "", "");
   }
   return int(help.names.size());
 }

@@ -20,7 +20,11 @@ void patterned(MemoryKit& kit) {
 
 // A window with a single frame, interior rows 5..7 and columns 10..19 (10 wide, 3 high).
 void small_window(MemoryKit& kit, int handle = 1) {
-  kit.open_window(handle, 5, 10, 7, 19, 0, 7, 0, 7, 15, 0, 0, 0, -1, 1, "");
+  kit.open_window(handle, {.interior = {.top = 5, .left = 10, .bottom = 7, .right = 19},
+                           .text = {Color::kBlack, Color::kGrey},
+                           .fill = {Color::kBlack, Color::kGrey},
+                           .highlight = Color::kWhite,
+                           .border = Border::kSingle});
 }
 
 TEST(KitWindows, CloseRestoresWhatWasBeneathInAnyOrder) {
@@ -28,7 +32,12 @@ TEST(KitWindows, CloseRestoresWhatWasBeneathInAnyOrder) {
   patterned(kit);
   std::string before = kit.screen_text();
   small_window(kit, 1);
-  kit.open_window(2, 6, 15, 10, 30, 15, 1, 15, 1, 14, 0, 0, 0, -1, 2, "Title");
+  kit.open_window(2, {.interior = {.top = 6, .left = 15, .bottom = 10, .right = 30},
+                      .text = {Color::kWhite, Color::kBlue},
+                      .fill = {Color::kWhite, Color::kBlue},
+                      .highlight = Color::kYellow,
+                      .border = Border::kDouble,
+                      .title = "Title"});
   EXPECT_EQ(kit.char_at(4, 9), cp437::kTopLeft);
   EXPECT_EQ(kit.char_at(6, 31), cp437::kDoubleVertical);
   EXPECT_EQ(kit.text(5, 19, 7), " Title ");  // centred in the top frame line
@@ -51,7 +60,11 @@ TEST(KitWindows, ReopeningAHandleReplacesTheWindow) {
   MemoryKit kit;
   patterned(kit);
   small_window(kit, 1);
-  kit.open_window(1, 15, 40, 16, 50, 0, 7, 0, 7, 15, 0, 0, 0, -1, 0, "");
+  kit.open_window(1, {.interior = {.top = 15, .left = 40, .bottom = 16, .right = 50},
+                      .text = {Color::kBlack, Color::kGrey},
+                      .fill = {Color::kBlack, Color::kGrey},
+                      .highlight = Color::kWhite,
+                      .border = Border::kNone});
   EXPECT_EQ(kit.char_at(4, 9), 'D');
   EXPECT_EQ(kit.char_at(15, 40), ' ');
   EXPECT_EQ(kit.char_at(14, 39), 'N');  // no border: nothing outside the interior
@@ -60,21 +73,39 @@ TEST(KitWindows, ReopeningAHandleReplacesTheWindow) {
 TEST(KitWindows, PrintModesAtTheRightEdgeAndPastTheLastRow) {
   struct Case {
     const char* name;
-    int mode;
+    PrintMode mode;
     int col;
     const char* text;
     std::vector<std::string> rows;  // interior rows 1..3 afterwards
     int next_row, next_col;
   } cases[] = {
-      {"1 cuts", 1, 5, "abcdefghij", {"    abcdef", "", ""}, 2, 1},
-      {"-1 cuts and stays", -1, 5, "abc", {"    abc", "", ""}, 1, 8},
-      {"2 continues", 2, 5, "abcdefghij", {"    abcdef", "ghij", ""}, 3, 1},
-      {"3 breaks at a blank", 3, 1, "one two three four", {"one two", "three four", ""}, 3, 1},
-      {"3 without a blank breaks hard", 3, 1, "abcdefghijkl", {"abcdefghij", "kl", ""}, 3, 1},
-      {"4 centres", 4, 7, "abcd", {"   abcd", "", ""}, 2, 1},
-      {"4 too long starts left", 4, 7, "abcdefghijkl", {"abcdefghij", "", ""}, 2, 1},
-      {"2 scrolls past the last row",
+      {"line cuts", PrintMode::kLine, 5, "abcdefghij", {"    abcdef", "", ""}, 2, 1},
+      {"beside cuts and stays", PrintMode::kBeside, 5, "abc", {"    abc", "", ""}, 1, 8},
+      {"wrap continues", PrintMode::kWrap, 5, "abcdefghij", {"    abcdef", "ghij", ""}, 3, 1},
+      {"word wrap breaks at a blank",
+       PrintMode::kWordWrap,
+       1,
+       "one two three four",
+       {"one two", "three four", ""},
+       3,
+       1},
+      {"word wrap without a blank breaks hard",
+       PrintMode::kWordWrap,
+       1,
+       "abcdefghijkl",
+       {"abcdefghij", "kl", ""},
+       3,
+       1},
+      {"centre", PrintMode::kCentre, 7, "abcd", {"   abcd", "", ""}, 2, 1},
+      {"centre, too long, starts left",
+       PrintMode::kCentre,
+       7,
+       "abcdefghijkl",
+       {"abcdefghij", "", ""},
        2,
+       1},
+      {"wrap scrolls past the last row",
+       PrintMode::kWrap,
        1,
        "0123456789abcdefghijABCDEFGHIJxyz",
        {"abcdefghij", "ABCDEFGHIJ", "xyz"},
@@ -92,7 +123,7 @@ TEST(KitWindows, PrintModesAtTheRightEdgeAndPastTheLastRow) {
       EXPECT_EQ(kit.window_row(1, r), want) << c.name << ", row " << r;
     }
     // The cursor shows where the next print lands.
-    kit.window_print(-1, "#");
+    kit.window_print(PrintMode::kBeside, "#");
     int row = std::min(c.next_row, 3);
     EXPECT_EQ(kit.char_at(4 + row, 9 + c.next_col), '#') << c.name;
   }
@@ -101,14 +132,14 @@ TEST(KitWindows, PrintModesAtTheRightEdgeAndPastTheLastRow) {
 TEST(KitWindows, PrintingOnTheLastRowScrollsOnlyWhenTheNextRowIsUsed) {
   MemoryKit kit;
   small_window(kit);
-  for (const char* line : {"one", "two", "three"}) kit.window_print(1, line);
+  for (const char* line : {"one", "two", "three"}) kit.window_print(PrintMode::kLine, line);
   EXPECT_EQ(kit.window_row(1, 1), "one       ");
-  kit.window_print(1, "four");
+  kit.window_print(PrintMode::kLine, "four");
   EXPECT_EQ(kit.window_row(1, 1), "two       ");
   EXPECT_EQ(kit.window_row(1, 3), "four      ");
   // Row 0 is the top frame line: a heading, not a scroll.
   kit.window_locate(0, 3);
-  kit.window_print(1, "Head");
+  kit.window_print(PrintMode::kLine, "Head");
   EXPECT_EQ(kit.text(4, 12, 4), "Head");
   EXPECT_EQ(kit.window_row(1, 1), "two       ");
 }
@@ -116,7 +147,8 @@ TEST(KitWindows, PrintingOnTheLastRowScrollsOnlyWhenTheNextRowIsUsed) {
 // An alert with three buttons, the script given beforehand.
 int alert_with(MemoryKit& kit, const std::string& b1, const std::string& b2,
                const std::string& b3) {
-  return kit.show_alert(1, "Question?", 10, 10, 13, 60, b1, b2, b3);
+  return kit.show_alert(PrintMode::kLine, "Question?",
+                        {.top = 10, .left = 10, .bottom = 13, .right = 60}, b1, b2, b3);
 }
 
 TEST(KitAlerts, ButtonChoiceByKeysAndClicks) {
@@ -172,7 +204,9 @@ TEST(KitAlerts, DrawsTextAndButtonsAndAnswersAClick) {
     EXPECT_EQ(k.char_at(9, 9), cp437::kDoubleTopLeft);
   });
   kit.at_this_point([&](MemoryKit& k) { k.click(13, no_col); });
-  EXPECT_EQ(kit.show_alert(1, "Line|second", 10, 10, 13, 60, "Yes", "No", ""), 2);
+  EXPECT_EQ(kit.show_alert(PrintMode::kLine, "Line|second",
+                           {.top = 10, .left = 10, .bottom = 13, .right = 60}, "Yes", "No", ""),
+            2);
   EXPECT_EQ(kit.char_at(9, 9), ' ');
 }
 
@@ -194,7 +228,9 @@ TEST(KitAlerts, ALongTextStartsAtTheTopAndScrollsAboveTheButtons) {
     look();
   }
   kit.press(KeyCode::kEnter);
-  EXPECT_EQ(kit.show_alert(1, "a|b|c|d", 10, 10, 12, 60, "", "", ""), 1);
+  EXPECT_EQ(kit.show_alert(PrintMode::kLine, "a|b|c|d",
+                           {.top = 10, .left = 10, .bottom = 12, .right = 60}, "", "", ""),
+            1);
   EXPECT_EQ(seen, (std::vector<std::string>{"ab", "bc", "cd", "cd", "bc", "ab", "cd", "ab"}));
 }
 
@@ -203,26 +239,38 @@ TEST(KitAlerts, AnEmptyFirstLabelGivesOK) {
   kit.at_this_point(
       [](MemoryKit& k) { EXPECT_TRUE(k.shows("[ OK ]") || k.shows("\x10 OK \x11")); });
   kit.press(KeyCode::kEnter);
-  EXPECT_EQ(kit.show_alert(1, "Done", 10, 10, 12, 60, "", "", ""), 1);
+  EXPECT_EQ(kit.show_alert(PrintMode::kLine, "Done",
+                           {.top = 10, .left = 10, .bottom = 12, .right = 60}, "", "", ""),
+            1);
 }
 
 TEST(KitAlerts, ABoxThatDoesNotFitOrFindsNoHandleReturnsZeroAtOnce) {
   MemoryKit kit;
   kit.press(KeyCode::kEnter);
-  EXPECT_EQ(kit.show_alert(1, "x", 1, 10, 5, 60, "OK", "", ""), 0);       // frame above row 1
-  EXPECT_EQ(kit.show_alert(1, "x", 20, 10, 25, 60, "OK", "", ""), 0);     // frame below row 25
-  EXPECT_EQ(kit.show_alert(1, "x", 10, 1, 12, 60, "OK", "", ""), 0);      // frame left of col 1
-  EXPECT_EQ(kit.show_alert(1, "x", 10, 40, 12, 50, "Yes", "No", ""), 0);  // buttons too wide
+  EXPECT_EQ(kit.show_alert(PrintMode::kLine, "x", {.top = 1, .left = 10, .bottom = 5, .right = 60},
+                           "OK", "", ""),
+            0);  // frame above row 1
+  EXPECT_EQ(kit.show_alert(PrintMode::kLine, "x",
+                           {.top = 20, .left = 10, .bottom = 25, .right = 60}, "OK", "", ""),
+            0);  // frame below row 25
+  EXPECT_EQ(kit.show_alert(PrintMode::kLine, "x", {.top = 10, .left = 1, .bottom = 12, .right = 60},
+                           "OK", "", ""),
+            0);  // frame left of col 1
+  EXPECT_EQ(kit.show_alert(PrintMode::kLine, "x",
+                           {.top = 10, .left = 40, .bottom = 12, .right = 50}, "Yes", "No", ""),
+            0);  // buttons too wide
   for (int h = 1; h <= kMaxWindows; ++h) small_window(kit, h);
-  EXPECT_EQ(kit.show_alert(1, "x", 10, 10, 12, 60, "OK", "", ""), 0);
+  EXPECT_EQ(kit.show_alert(PrintMode::kLine, "x",
+                           {.top = 10, .left = 10, .bottom = 12, .right = 60}, "OK", "", ""),
+            0);
   EXPECT_EQ(kit.keys_left(), 1u);  // nothing was read
 }
 
 TEST(KitDialog, EditFieldKeysAndEvents) {
   MemoryKit kit;
   small_window(kit);
-  kit.open_edit_field(1, "abc", 2, 2, 0, 0, 5, 8);
-  kit.open_button(1, 2, "OK", 3, 1, 3, 6, kCommandButton);
+  kit.open_edit_field(1, "abc", 2, 2, kWindowColors, 5, 8);
+  kit.open_button(1, ButtonState::kDefault, "OK", 3, 1, 3, 6, ButtonKind::kCommand);
   // Home, Del, Right, "X", End, Backspace, Left, "yz" : "abc" -> "bc" -> "bXc" -> "bX" -> "byzX"
   for (KeyCode k : {KeyCode::kHome, KeyCode::kDel, KeyCode::kRight}) kit.press(k);
   kit.type("X");
@@ -266,18 +314,22 @@ TEST(KitDialog, EditFieldKeysAndEvents) {
 
 TEST(KitDialog, ButtonsShowStateAndFocus) {
   MemoryKit kit;
-  kit.open_window(1, 5, 5, 20, 75, 15, 1, 15, 1, 14, 0, 0, 0, -1, 2, "");
-  kit.open_button(1, 2, "Accept", 11, 5, 11, 15, kCommandButton);
-  kit.open_button(2, 1, "Cancel", 11, 50, 11, 60, kCommandButton);
-  kit.open_button(3, 1, "Local", 2, 5, 2, 20, kCheckBox);
-  kit.open_button(4, 2, "FoxPro", 3, 5, 3, 20, kOptionButton);
+  kit.open_window(1, {.interior = {.top = 5, .left = 5, .bottom = 20, .right = 75},
+                      .text = {Color::kWhite, Color::kBlue},
+                      .fill = {Color::kWhite, Color::kBlue},
+                      .highlight = Color::kYellow,
+                      .border = Border::kDouble});
+  kit.open_button(1, ButtonState::kDefault, "Accept", 11, 5, 11, 15, ButtonKind::kCommand);
+  kit.open_button(2, ButtonState::kNormal, "Cancel", 11, 50, 11, 60, ButtonKind::kCommand);
+  kit.open_button(3, ButtonState::kOff, "Local", 2, 5, 2, 20, ButtonKind::kCheckBox);
+  kit.open_button(4, ButtonState::kOn, "FoxPro", 3, 5, 3, 20, ButtonKind::kOption);
   EXPECT_EQ(kit.text(15, 9, 11), "[ Accept  ]");
   EXPECT_EQ(kit.fg_at(15, 9), 14);  // the default button's marks in the highlight colour
   EXPECT_EQ(kit.fg_at(15, 54), 15);
   EXPECT_EQ(kit.text(6, 9, 9), "[ ] Local");
   EXPECT_EQ(kit.text(7, 9, 10), "(\x07) FoxPro");
   kit.toggle_button(3);
-  kit.set_button_state(2, 3);
+  kit.set_button_state(2, ButtonState::kReversed);
   EXPECT_EQ(kit.text(6, 9, 3), "[X]");
   EXPECT_EQ(kit.bg_at(15, 56), 15);  // reversed
   kit.press(KeyCode::kEsc);
@@ -285,13 +337,17 @@ TEST(KitDialog, ButtonsShowStateAndFocus) {
   EXPECT_EQ(kit.char_at(15, 54), cp437::kPointRight);
   kit.close_button(1);
   EXPECT_EQ(kit.text(15, 9, 11), std::string(11, ' '));
-  kit.set_button_state(1, 2);  // gone: ignored
+  kit.set_button_state(1, ButtonState::kDefault);  // gone: ignored
   EXPECT_EQ(kit.text(15, 9, 11), std::string(11, ' '));
 }
 
 TEST(KitDialog, BoxAndSeparatorJoinTheFrame) {
   MemoryKit kit;
-  kit.open_window(1, 8, 20, 15, 60, 0, 7, 0, 7, 15, 0, 0, 0, -1, 1, "");
+  kit.open_window(1, {.interior = {.top = 8, .left = 20, .bottom = 15, .right = 60},
+                      .text = {Color::kBlack, Color::kGrey},
+                      .fill = {Color::kBlack, Color::kGrey},
+                      .highlight = Color::kWhite,
+                      .border = Border::kSingle});
   kit.draw_box(3, 4, 5, 38);
   kit.draw_separator(7);
   EXPECT_EQ(kit.char_at(10, 23), cp437::kTopLeft);
@@ -309,7 +365,11 @@ std::vector<std::string> numbered(int n) {
 
 TEST(KitListBox, ShowsTwelveRowsAndScrolls) {
   MemoryKit kit;
-  kit.open_window(2, 3, 3, 4, 4, 0, 7, 0, 7, 15, 0, 0, 0, -1, 1, "");
+  kit.open_window(2, {.interior = {.top = 3, .left = 3, .bottom = 4, .right = 4},
+                      .text = {Color::kBlack, Color::kGrey},
+                      .fill = {Color::kBlack, Color::kGrey},
+                      .highlight = Color::kWhite,
+                      .border = Border::kSingle});
   kit.at_this_point([](MemoryKit& k) {
     EXPECT_TRUE(k.shows("FILE12.PRG"));
     EXPECT_FALSE(k.shows("FILE13.PRG"));
@@ -356,17 +416,17 @@ TEST(KitListBox, ChoosingAndCancelling) {
 // The program's menu bar, shortened.
 void menus(MemoryKit& kit) {
   kit.menu_init();
-  kit.menu_set_item(1, 0, 1, "File", 1);
-  kit.menu_set_item(1, 1, 1, "Input File", 1);
-  kit.menu_set_item(1, 2, 2, "MAK File", 1);
-  kit.menu_set_item(1, 3, 1, "-", 1);
-  kit.menu_set_item(1, 4, 0, "Output", 1);
-  kit.menu_set_item(1, 5, 1, "Exit", 2);
-  kit.menu_set_item(2, 0, 1, "Options", 1);
-  kit.menu_set_item(2, 1, 1, "Page Layout", 1);
-  kit.menu_set_item(2, 2, 1, "Processing Options", 12);
-  kit.menu_set_item(3, 0, 1, "Help", 1);
-  kit.menu_set_item(3, 1, 1, "About", 1);
+  kit.menu_set_item(1, 0, MenuState::kEnabled, "File", 1);
+  kit.menu_set_item(1, 1, MenuState::kEnabled, "Input File", 1);
+  kit.menu_set_item(1, 2, MenuState::kMarked, "MAK File", 1);
+  kit.menu_set_item(1, 3, MenuState::kEnabled, "-", 1);
+  kit.menu_set_item(1, 4, MenuState::kDisabled, "Output", 1);
+  kit.menu_set_item(1, 5, MenuState::kEnabled, "Exit", 2);
+  kit.menu_set_item(2, 0, MenuState::kEnabled, "Options", 1);
+  kit.menu_set_item(2, 1, MenuState::kEnabled, "Page Layout", 1);
+  kit.menu_set_item(2, 2, MenuState::kEnabled, "Processing Options", 12);
+  kit.menu_set_item(3, 0, MenuState::kEnabled, "Help", 1);
+  kit.menu_set_item(3, 1, MenuState::kEnabled, "About", 1);
   kit.menu_layout();
   kit.menu_show();
 }
@@ -460,7 +520,7 @@ TEST(KitMenus, OtherKeysComeBackAndNothingWaits) {
 TEST(KitMenus, ABarTooLongEndsTheProgram) {
   MemoryKit kit;
   kit.menu_init();
-  for (int m = 1; m <= 8; ++m) kit.menu_set_item(m, 0, 1, "Something", 1);
+  for (int m = 1; m <= 8; ++m) kit.menu_set_item(m, 0, MenuState::kEnabled, "Something", 1);
   kit.menu_layout();
   EXPECT_EQ(kit.end_message(), "Menu bar longer than screen!  Cannot function!");
   EXPECT_TRUE(kit.shows("Menu bar longer than screen!  Cannot function!"));

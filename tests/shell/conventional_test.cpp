@@ -344,8 +344,9 @@ TEST(Conventional, CheckModePrintsAndCountsProblems) {
   EXPECT_EQ(check_status(p.result), 0);
   ::testing::internal::CaptureStderr();
   ctx.report_problem("main.prg", 4, "Mismatched single quotation marks in line     4");
-  int answer = ctx.alert(2, "File main.prg appears to be a binary file.", 10, 10, 15, 70,
-                         "Continue Processing", "Cancel");
+  int answer = ctx.alert(PrintMode::kWrap, "File main.prg appears to be a binary file.",
+                         {.top = 10, .left = 10, .bottom = 15, .right = 70}, "Continue Processing",
+                         "Cancel");
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(answer, 2);  // Esc, as the headless kit answers
   EXPECT_EQ(err,
@@ -359,7 +360,8 @@ TEST(Conventional, CheckModePrintsAndCountsProblems) {
   plain.kit = &kit;
   apply_conventional(plain, b.result);
   ::testing::internal::CaptureStderr();
-  plain.alert(2, "File main.prg does not exist.", 10, 10, 15, 70, "OK");
+  plain.alert(PrintMode::kWrap, "File main.prg does not exist.",
+              {.top = 10, .left = 10, .bottom = 15, .right = 70}, "OK");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File main.prg does not exist.\n");
   EXPECT_FALSE(plain.on_problem);
 }

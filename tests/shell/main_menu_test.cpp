@@ -314,7 +314,7 @@ TEST(MenuCommand, AboutShowsTheTextWithOneButton) {
 
 TEST(MenuCommand, ExitClearsTheScreenBlueAndEnds) {
   Shell s;
-  s.kit.set_colors(0, 7);
+  s.kit.set_colors(Color::kBlack, Color::kGrey);
   s.pick('f', 'x');
   EXPECT_TRUE(s.command());
   for (auto [r, c] : {std::pair{1, 1}, {3, 2}, {25, 80}}) {

@@ -205,7 +205,8 @@ TEST_F(HelpBrowser, EveryTopicFitsTheBox) {
       EXPECT_EQ(k.window_row(k.current_window(), 1).substr(0, first.size()), first);
     });
     kit.press(KeyCode::kEnter);
-    kit.show_alert(3, first + "|" + read_help_text(h, i), 5, 5, 22, 75, "OK", "", "");
+    kit.show_alert(PrintMode::kWordWrap, first + "|" + read_help_text(h, i),
+                   {.top = 5, .left = 5, .bottom = 22, .right = 75}, "OK", "", "");
   }
   EXPECT_EQ(kit.keys_left(), 0u);
 }
