@@ -74,16 +74,24 @@ bool edit_dialog_loop(WindowKit& kit, int fields) {
         if (button == kCancel) return false;
         break;  // Enter in a field does not accept
       case kEventTab:
-        if (field == fields) button = kAccept, field = 0;
-        else if (field > 0) ++field;
-        else if (button == kAccept) button = kCancel;
-        else button = 0, field = 1;
+        if (field == fields)
+          button = kAccept, field = 0;
+        else if (field > 0)
+          ++field;
+        else if (button == kAccept)
+          button = kCancel;
+        else
+          button = 0, field = 1;
         break;
       case kEventBackTab:
-        if (field == 1) button = kCancel, field = 0;
-        else if (field > 1) --field;
-        else if (button == kCancel) button = kAccept;
-        else button = 0, field = fields;
+        if (field == 1)
+          button = kCancel, field = 0;
+        else if (field > 1)
+          --field;
+        else if (button == kCancel)
+          button = kAccept;
+        else
+          button = 0, field = fields;
         break;
       case kEventEsc:
         return false;
@@ -189,8 +197,10 @@ void output_device_dialog(WindowKit& kit, Options& o) {
 
   // "NONE" from the command line counts as "None" too.
   int selected = kFile;
-  if (o.output_name.empty() || upper(o.output_name) == "NONE") selected = kNone;
-  else if (o.output_name.size() == 4) selected = kPrinter;
+  if (o.output_name.empty() || upper(o.output_name) == "NONE")
+    selected = kNone;
+  else if (o.output_name.size() == 4)
+    selected = kPrinter;
   kit.set_button_state(selected, ButtonState::kOn);
 
   int focus = 1;
@@ -234,8 +244,13 @@ void choose_printer(WindowKit& kit, std::string& name) {
 }
 
 void processing_options_dialog(WindowKit& kit, Options& o) {
-  enum { kIncludeBox = 5, kFirstLanguage = 6, kLastLanguage = 10, kAcceptOptions = 11,
-         kCancelOptions = 12 };
+  enum {
+    kIncludeBox = 5,
+    kFirstLanguage = 6,
+    kLastLanguage = 10,
+    kAcceptOptions = 11,
+    kCancelOptions = 12
+  };
   open_frame(kit, 23, " File Processing Options ");
   label(kit, 2, 5, "Local Concordance:");
   label(kit, 2, 35, "Global Concordance:");
@@ -259,8 +274,7 @@ void processing_options_dialog(WindowKit& kit, Options& o) {
   kit.open_button(kCancelOptions, ButtonState::kNormal, "Cancel", 11, 50, 11, 60,
                   ButtonKind::kCommand);
 
-  int16_t flags[5] = {o.local_vars, o.global_vars, o.local_keys, o.global_keys,
-                      o.process_includes};
+  int16_t flags[5] = {o.local_vars, o.global_vars, o.local_keys, o.global_keys, o.process_includes};
   // A language outside 0..4 selects no button and is stored back unchanged.
   int selected = o.language + kFirstLanguage;
   kit.set_button_state(selected, ButtonState::kOn);

@@ -27,7 +27,8 @@ bool has_wildcards(const std::string& s) { return s.find_first_of("*?") != std::
 
 enum class Attempt { kRetry, kTaken, kLeft };
 
-Attempt try_spec(WindowKit& kit, const Options& opt, int mode, const std::string& spec, std::string& name) {
+Attempt try_spec(WindowKit& kit, const Options& opt, int mode, const std::string& spec,
+                 std::string& name) {
   std::size_t cut = last_separator(spec);
   std::string dir = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
   std::string file = cut == std::string::npos ? spec : spec.substr(cut + 1);
@@ -97,8 +98,10 @@ bool pick_file(WindowKit& kit, const Options& opt, int mode, std::string& name) 
     } else if (event == kEventField) {
       button = 0, field = kSpecField;
     } else if (event == kEventTab || event == kEventBackTab) {
-      if (field) button = kOkButton, field = 0;
-      else button = 0, field = kSpecField;
+      if (field)
+        button = kOkButton, field = 0;
+      else
+        button = 0, field = kSpecField;
     } else if ((event == kEventButton && kit.last_dialog_event(kEventButtonId) == kOkButton) ||
                event == kEventEnter || event == kEventSpace) {
       result = try_spec(kit, opt, mode, kit.edit_field_text(kSpecField), name);

@@ -24,8 +24,12 @@ constexpr Box kMissingBox{.top = 10, .left = 10, .bottom = 15, .right = 70};
 constexpr Box kTopicBox{.top = 5, .left = 5, .bottom = 22, .right = 75};
 
 unsigned byte_at(std::string_view d, std::size_t at) { return static_cast<unsigned char>(d[at]); }
-unsigned le16(std::string_view d, std::size_t at) { return byte_at(d, at) | byte_at(d, at + 1) << 8; }
-unsigned be16(std::string_view d, std::size_t at) { return byte_at(d, at) << 8 | byte_at(d, at + 1); }
+unsigned le16(std::string_view d, std::size_t at) {
+  return byte_at(d, at) | byte_at(d, at + 1) << 8;
+}
+unsigned be16(std::string_view d, std::size_t at) {
+  return byte_at(d, at) << 8 | byte_at(d, at + 1);
+}
 
 // Whether length bytes from start lie inside the data.
 bool inside(std::string_view d, uint64_t start, uint64_t length) {

@@ -1,5 +1,7 @@
 // The help files as the build generates them, damaged copies of them, and the topic browser
 // on the in-memory screen.
+#include "ui/help_viewer.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "platform/memory_kit.h"
-#include "ui/help_viewer.h"
 
 namespace scrivlox {
 namespace {
@@ -224,9 +225,8 @@ TEST_F(HelpBrowser, NoHelpFilesShowTheAlertAtLoadAndAtEveryIndex) {
   opt.help_path = "no-such-place/";
   for (int mode : {0, 1, 1}) {
     SCOPED_TRACE(mode);
-    kit.at_this_point([](MemoryKit& k) {
-      EXPECT_TRUE(k.shows("Help files not available, check file paths."));
-    });
+    kit.at_this_point(
+        [](MemoryKit& k) { EXPECT_TRUE(k.shows("Help files not available, check file paths.")); });
     kit.press(KeyCode::kEnter);
     EXPECT_EQ(show_help(kit, help, opt, mode), 0);
     EXPECT_EQ(kit.keys_left(), 0u);
