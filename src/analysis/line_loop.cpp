@@ -1,5 +1,6 @@
 #include "analysis/line_loop.h"
 
+#include "analysis/copy_lines.h"
 #include "analysis/includes.h"
 #include "analysis/listing.h"
 #include "analysis/scanner.h"
@@ -50,20 +51,33 @@ void process_lines(AnalysisContext& ctx) {
   InputFile& in = *r.current_channel;
   if (level == 1) give_back_probe_bytes(r, in);
   int32_t case_number = 0;
-  std::string line, text, first_word, first_letter;
+  const bool copying = ctx.opt.make_indented && level == 1 && r.indent_out.is_open();
+  std::string line, text, first_word, first_letter, source, copy_text;
   while (!r.stopping && in.read_line(line)) {
     observer.line_reached(r.source_line);
     ++r.include_line[level - 1];
-    for (char& c : line)
-      if (c == '\t') c = ' ';
+    const bool has_tab = line.find('\t') != std::string::npos;
+    if (has_tab) {
+      if (copying) source = line;
+      for (char& c : line)
+        if (c == '\t') c = ' ';
+    }
     const bool empty = line.empty();
     if (!empty) {
       form_statement(line, text);
+      // A TAB inside a string goes to the copy as it stands; the listing shows a blank.
+      const std::string* copy = nullptr;
+      if (has_tab && copying) {
+        std::size_t start = line.find_first_not_of(' ');
+        copy_text = with_string_tabs(
+            text, std::string_view(source).substr(start == std::string::npos ? 0 : start));
+        copy = &copy_text;
+      }
       first_word.clear();
       first_letter.clear();
       scan_statement(ctx, text, first_word, first_letter);
       if (r.page_line > r.page_length) new_page(ctx);
-      track_statement(ctx, text, first_word, first_letter, case_number);
+      track_statement(ctx, text, first_word, first_letter, case_number, copy);
     }
     ++r.listing_line;
     ++r.source_line;

@@ -24,9 +24,9 @@ void print_indented(AnalysisContext& ctx, const std::string& text) {
 
 }  // namespace
 
-void print_statement(AnalysisContext& ctx, const std::string& text) {
+void print_statement(AnalysisContext& ctx, const std::string& text, const std::string* copy_text) {
   if (ctx.opt.doc_output) print_listing(ctx, text);
-  print_indented(ctx, text);
+  print_indented(ctx, copy_text ? *copy_text : text);
 }
 
 }  // namespace scrivlox

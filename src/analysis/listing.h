@@ -11,7 +11,9 @@
 
 namespace scrivlox {
 
-// Writes the statement once: its listing line(s) and its line in the indented copy.
-void print_statement(AnalysisContext& ctx, const std::string& text);
+// Writes the statement once: its listing line(s) and its line in the indented copy, which
+// holds copy_text instead where one is given.
+void print_statement(AnalysisContext& ctx, const std::string& text,
+                     const std::string* copy_text = nullptr);
 
 }  // namespace scrivlox

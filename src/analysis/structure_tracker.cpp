@@ -35,8 +35,9 @@ const char* message_for(const char* word) {
 
 class Tracker {
  public:
-  Tracker(AnalysisContext& ctx, const std::string& text, int32_t& case_number)
-      : ctx_(ctx), r_(ctx.run), text_(text), case_number_(case_number),
+  Tracker(AnalysisContext& ctx, const std::string& text, int32_t& case_number,
+          const std::string* copy_text)
+      : ctx_(ctx), r_(ctx.run), text_(text), copy_text_(copy_text), case_number_(case_number),
         w_(r_.indent_width > 0 ? r_.indent_width : 0) {}
 
   void plain() { write(); }
@@ -61,7 +62,7 @@ class Tracker {
     cut(r_.bar_prefix, std::size_t(levels) * (w_ + 1));
     cut(r_.indent_prefix, std::size_t(levels) * w_);
   }
-  void write() { print_statement(ctx_, text_); }
+  void write() { print_statement(ctx_, text_, copy_text_); }
   void mismatch(const char* word) {
     write();
     std::string message = message_for(word);
@@ -99,6 +100,7 @@ class Tracker {
   AnalysisContext& ctx_;
   RunState& r_;
   const std::string& text_;
+  const std::string* copy_text_;
   int32_t& case_number_;
   std::size_t w_;
 };
@@ -245,8 +247,9 @@ int32_t current_physical_line(const AnalysisContext& ctx) {
 }
 
 void track_statement(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
-                     const std::string& first_letter, int32_t& case_number) {
-  Tracker(ctx, text, case_number).run(first_word, first_letter);
+                     const std::string& first_letter, int32_t& case_number,
+                     const std::string* copy_text) {
+  Tracker(ctx, text, case_number, copy_text).run(first_word, first_letter);
 }
 
 }  // namespace scrivlox
