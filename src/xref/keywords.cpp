@@ -34,11 +34,16 @@ int compare_key(std::string_view a, std::string_view b) {
 
 std::string keyword_file_name(int language) {
   switch (language) {
-    case 1: return "FOXPRO.WKY";
-    case 2: return "DBASEIV.WKY";
-    case 3: return "FOXBASE.WKY";
-    case 4: return "DBASEIII.WKY";
-    default: return "";
+    case 1:
+      return "FOXPRO.WKY";
+    case 2:
+      return "DBASEIV.WKY";
+    case 3:
+      return "FOXBASE.WKY";
+    case 4:
+      return "DBASEIII.WKY";
+    default:
+      return "";
   }
 }
 
@@ -90,6 +95,25 @@ int find_keyword(const KeywordTable& table, std::string_view name) {
       low = middle + 1;
     }
   }
+  return 0;
+}
+
+int find_keyword_whole(const KeywordTable& table, std::string_view name) {
+  int hit = find_keyword(table, name);
+  if (hit == 0) return 0;
+  const std::string word = upper(trim(name));
+  const auto& w = table.words;
+  auto matches = [&](const std::string& entry) {
+    if (upper(entry) == word) return true;
+    return word.size() >= kKeyLength && word.size() < entry.size() &&
+           upper(entry.substr(0, word.size())) == word;
+  };
+  // The table is in the order of the four-letter keys: the entries of this key stand together.
+  std::size_t first = std::size_t(hit - 1), last = first;
+  while (first > 0 && compare_key(word, w[first - 1]) == 0) --first;
+  while (last + 1 < w.size() && compare_key(word, w[last + 1]) == 0) ++last;
+  for (std::size_t i = first; i <= last; ++i)
+    if (matches(w[i])) return static_cast<int>(i + 1);
   return 0;
 }
 

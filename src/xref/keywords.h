@@ -28,4 +28,10 @@ bool load_keywords(const Options& opt, KeywordTable& table);
 // 0 when the name is not a keyword, otherwise the (1-based) entry that matched.
 int find_keyword(const KeywordTable& table, std::string_view name);
 
+// The language's rule: the name, case-blind, is a word of the table or a shortening of one to
+// four letters or more (PRIN is PRINT, PrintInv is not). 0 when it is not, otherwise the
+// (1-based) entry that matched. The entries that share the name's first four letters are
+// found as find_keyword finds one of them.
+int find_keyword_whole(const KeywordTable& table, std::string_view name);
+
 }  // namespace scrivlox

@@ -89,5 +89,21 @@ TEST(KeywordFiles, TellWordsEveryDialectHasFromVariableNames) {
   }
 }
 
+// The language's rule: whole words and shortenings to four letters, not longer names that
+// only begin like a keyword.
+TEST(KeywordFiles, LanguageRuleTakesWordsAndTheirShortenings) {
+  KeywordTable table = parse_keyword_file(read_bytes(program_dir() + "FOXPRO.WKY"));
+  for (const std::string& w : word_list("FOXPRO")) {
+    ASSERT_GT(find_keyword_whole(table, w), 0) << w;
+    if (w.size() > 4) {
+      EXPECT_GT(find_keyword_whole(table, w.substr(0, 4)), 0) << w;
+    }
+  }
+  for (const char* k : {"PRIN", "printer", "Use", "GO", "REPL"})
+    EXPECT_GT(find_keyword_whole(table, k), 0) << k;
+  for (const char* v : {"PrintInv", "OpenFiles", "lnTotal", "PRI", "USED_X", "x"})
+    EXPECT_EQ(find_keyword_whole(table, v), 0) << v;
+}
+
 }  // namespace
 }  // namespace scrivlox

@@ -1,0 +1,201 @@
+#include "analysis/statement_rules.h"
+
+#include "platform/text.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr std::size_t kShortestShortening = 4;
+
+struct CharClasses {
+  bool word[256] = {};       // letters, digits, "_": the bytes of a name
+  bool subscript[256] = {};  // what a "[" directly after opens a subscript, not a string
+  CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      word[c] =
+          is_ascii_letter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == '_';
+      subscript[c] = word[c] || c == ']' || c == ')';
+    }
+  }
+};
+const CharClasses kClasses;
+
+bool is_word_byte(char c) { return kClasses.word[static_cast<unsigned char>(c)]; }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::size_t skip_blanks(std::string_view s, std::size_t i) {
+  while (i < s.size() && is_blank(s[i])) ++i;
+  return i;
+}
+
+std::size_t word_end(std::string_view s, std::size_t i) {
+  while (i < s.size() && is_word_byte(s[i])) ++i;
+  return i;
+}
+
+// The length of a logical constant or operator written between dots at i (".T.", ".AND."),
+// dots included; 0 when there is none.
+std::size_t dotted_word(std::string_view s, std::size_t i) {
+  static const char* const kWords[] = {"T", "F", "Y", "N", "AND", "OR", "NOT"};
+  for (const char* w : kWords) {
+    std::size_t k = 0;
+    while (w[k] && i + 1 + k < s.size() && to_upper(s[i + 1 + k]) == w[k]) ++k;
+    if (!w[k] && i + 1 + k < s.size() && s[i + 1 + k] == '.') return k + 2;
+  }
+  return 0;
+}
+
+struct Keyword {
+  const char* word;
+  Command command;
+};
+
+// The structure keywords of a first word; the short ones match only whole, since a
+// shortening has at least four letters.
+const Keyword kKeywords[] = {
+    {"ENDDO", Command::kEndDo},
+    {"CASE", Command::kCase},
+    {"OTHERWISE", Command::kOtherwise},
+    {"ENDCASE", Command::kEndCase},
+    {"FOR", Command::kFor},
+    {"ENDFOR", Command::kEndFor},
+    {"NEXT", Command::kNext},
+    {"IF", Command::kIf},
+    {"ELSE", Command::kElse},
+    {"ENDIF", Command::kEndIf},
+    {"SCAN", Command::kScan},
+    {"ENDSCAN", Command::kEndScan},
+    {"TEXT", Command::kText},
+    {"ENDTEXT", Command::kEndText},
+    {"PROCEDURE", Command::kSubroutine},
+    {"FUNCTION", Command::kSubroutine},
+};
+
+Command command_of(std::string_view text, std::string_view word, std::size_t after) {
+  if (word.empty()) return Command::kPlain;
+  std::size_t next = skip_blanks(text, after);
+  if ((next < text.size() && text[next] == '=') || (after < text.size() && text[after] == '['))
+    return Command::kAssignment;
+  if (word == "NOTE") return Command::kComment;
+  if (word == "DO") {
+    std::size_t end = word_end(text, next);
+    std::string second;
+    for (std::size_t i = next; i < end; ++i) second += to_upper(text[i]);
+    if (second == "WHILE" || second == "WHIL") return Command::kDoWhile;
+    if (second == "CASE") return Command::kDoCase;
+    return Command::kPlain;
+  }
+  for (const Keyword& k : kKeywords)
+    if (is_shortening(word, k.word)) return k.command;
+  return Command::kPlain;
+}
+
+}  // namespace
+
+bool continues(std::string_view line) {
+  std::size_t end = line.size();
+  while (end > 0 && is_blank(line[end - 1])) --end;
+  return end > 0 && line[end - 1] == ';';
+}
+
+void join_line(std::string& text, std::string_view line, bool first) {
+  if (!first) text += ' ';
+  std::size_t end = line.size();
+  while (end > 0 && is_blank(line[end - 1])) --end;
+  if (end > 0 && line[end - 1] == ';') {
+    --end;
+    while (end > 0 && is_blank(line[end - 1])) --end;
+    line = line.substr(0, end);
+  }
+  text.append(line);
+}
+
+std::string_view first_word_of(std::string_view text, std::string& buffer) {
+  std::size_t start = skip_blanks(text, 0);
+  std::size_t end = word_end(text, start);
+  buffer.clear();
+  for (std::size_t i = start; i < end; ++i) buffer += to_upper(text[i]);
+  return buffer;
+}
+
+bool is_shortening(std::string_view word, std::string_view keyword) {
+  if (word == keyword) return true;
+  return word.size() >= kShortestShortening && word.size() < keyword.size() &&
+         keyword.substr(0, word.size()) == word;
+}
+
+bool ends_text_block(std::string_view line) {
+  std::string buffer;
+  return is_shortening(first_word_of(line, buffer), "ENDTEXT");
+}
+
+bool is_closer(Command c) {
+  switch (c) {
+    case Command::kEndDo:
+    case Command::kEndCase:
+    case Command::kEndFor:
+    case Command::kNext:
+    case Command::kEndIf:
+    case Command::kEndScan:
+    case Command::kEndText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void read_statement(std::string_view text, StatementReading& out) {
+  out.names.clear();
+  out.unpaired = 0;
+  const std::size_t n = text.size();
+  std::size_t start = skip_blanks(text, 0);
+  std::size_t after = word_end(text, start);
+  out.first_word.clear();
+  for (std::size_t i = start; i < after; ++i) out.first_word += to_upper(text[i]);
+  if (start < n && text[start] == '*') {
+    out.command = Command::kComment;
+    return;
+  }
+  out.command = command_of(text, out.first_word, after);
+  if (out.command == Command::kComment) return;
+  // After a closer the language reads the rest as a comment: only the word itself counts.
+  std::size_t end = is_closer(out.command) ? after : n;
+  std::size_t i = start;
+  while (i < end) {
+    char c = text[i];
+    if (is_word_byte(c)) {
+      std::size_t e = word_end(text, i);
+      if (!(c >= '0' && c <= '9')) out.names.push_back({uint32_t(i), uint32_t(e - i)});
+      i = e;
+      continue;
+    }
+    switch (c) {
+      case '&':
+        if (i + 1 < end && text[i + 1] == '&') return;  // a comment to the end of the statement
+        break;
+      case '.':
+        i += dotted_word(text, i) ? dotted_word(text, i) - 1 : 0;
+        break;
+      case '[':
+        if (i > 0 && kClasses.subscript[static_cast<unsigned char>(text[i - 1])]) break;
+        [[fallthrough]];
+      case '"':
+      case '\'': {
+        const char close = c == '[' ? ']' : c;
+        std::size_t at = text.find(close, i + 1);
+        if (at == std::string_view::npos || at >= end) {
+          out.unpaired = c;
+          return;
+        }
+        i = at;
+        break;
+      }
+      default:
+        break;
+    }
+    ++i;
+  }
+}
+
+}  // namespace scrivlox

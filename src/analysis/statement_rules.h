@@ -1,0 +1,80 @@
+// The language's statement rules, as pure functions over bytes: when a physical line continues
+// on the next, what a statement's first word makes of it (a structure keyword, possibly
+// shortened; an assignment; a comment; the start of a subroutine), where its strings and
+// comments are, and which names it refers to. The line loop of the language mode joins the
+// lines, asks these functions, and does the listing, tracking and recording itself.
+//
+// A statement's text is the join of its physical lines (see join_line), so strings and
+// comments run over continued lines as the language reads them. Nothing here allocates per
+// call once the result's vectors have grown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scrivlox {
+
+// What a statement does, as far as the structures and subroutines care.
+enum class Command : uint8_t {
+  kPlain,
+  kComment,     // "*" first, or NOTE: all of it is a comment
+  kAssignment,  // a first word followed by "=" or directly by "["
+  kSubroutine,  // PROCEDURE or FUNCTION (PROC, FUNC, ...)
+  kDoWhile,
+  kDoCase,
+  kEndDo,
+  kCase,
+  kOtherwise,
+  kEndCase,
+  kFor,
+  kEndFor,
+  kNext,  // closes a FOR as ENDFOR does
+  kIf,
+  kElse,
+  kEndIf,
+  kScan,
+  kEndScan,
+  kText,
+  kEndText,
+};
+
+// A name of the statement: its place in the statement's text.
+struct NameSpan {
+  uint32_t start;
+  uint32_t length;
+};
+
+struct StatementReading {
+  Command command = Command::kPlain;
+  std::string first_word;       // upper case; the leading run of letters, digits and "_"
+  std::vector<NameSpan> names;  // in the order met; none from comments and strings
+  char unpaired = 0;            // '"', '\'' or '[' of a string that is never closed
+};
+
+// Whether a physical line goes on in the next one: its last byte other than blanks and TABs
+// is ";".
+bool continues(std::string_view line);
+
+// Appends a physical line to a statement's text: a continued line without its final ";" and
+// the blanks and TABs before it, and one blank between two lines.
+void join_line(std::string& text, std::string_view line, bool first);
+
+// The upper-case first word of a text (after its leading blanks and TABs).
+std::string_view first_word_of(std::string_view text, std::string& buffer);
+
+// Whether a word (upper case) is the keyword or a shortening of it to four letters or more.
+bool is_shortening(std::string_view word, std::string_view keyword);
+
+// Whether a physical line inside a TEXT block ends it: its first word is ENDTEXT (or ENDT...).
+bool ends_text_block(std::string_view line);
+
+// Reads a statement's text: its command, its names and an unclosed string. After a closer
+// (ENDDO, ENDIF, ENDFOR, ENDSCAN, ENDCASE, ENDTEXT, NEXT) the rest is a comment.
+void read_statement(std::string_view text, StatementReading& out);
+
+// Whether a command closes a structure.
+bool is_closer(Command c);
+
+}  // namespace scrivlox

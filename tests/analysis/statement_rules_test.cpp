@@ -1,0 +1,138 @@
+// The language's statement rules on single statements: the command a first word gives, the
+// names a statement refers to, its strings and comments, and how lines join.
+#include "analysis/statement_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace scrivlox {
+namespace {
+
+std::string names_of(std::string_view text) {
+  StatementReading r;
+  read_statement(text, r);
+  std::string out;
+  for (const NameSpan& n : r.names) {
+    if (!out.empty()) out += ' ';
+    out += text.substr(n.start, n.length);
+  }
+  return out;
+}
+
+TEST(StatementRules, TheFirstWordGivesTheCommand) {
+  struct Case {
+    const char* text;
+    Command command;
+  } cases[] = {
+      {"DO lfCaseCheck", Command::kPlain},
+      {"DO prog WITH \"WHILE\"", Command::kPlain},
+      {"do while !EOF()", Command::kDoWhile},
+      {"DO WHIL x", Command::kDoWhile},
+      {"DO  CASE", Command::kDoCase},
+      {"DO CASEY", Command::kPlain},
+      {"IF!EMPTY(x)", Command::kIf},
+      {"IFFY", Command::kPlain},
+      {"ENDI", Command::kEndIf},
+      {"END = HDATE", Command::kAssignment},
+      {"END", Command::kPlain},
+      {"OTHE", Command::kOtherwise},
+      {"OTH = 2", Command::kAssignment},
+      {"OTH", Command::kPlain},
+      {"text = \"quit?\"", Command::kAssignment},
+      {"TEXT", Command::kText},
+      {"case[2] = 1", Command::kAssignment},
+      {"CASE [x] $ y", Command::kCase},
+      {"NEXT", Command::kNext},
+      {"next i", Command::kNext},
+      {"ENDFO", Command::kEndFor},
+      {"ENDD", Command::kEndDo},
+      {"ENDWHILE", Command::kPlain},
+      {"PROC Main", Command::kSubroutine},
+      {"function Calc(a)", Command::kSubroutine},
+      {"PRO Main", Command::kPlain},
+      {"PrintInv", Command::kPlain},
+      {"  * IF x", Command::kComment},
+      {"NOTE IF x", Command::kComment},
+      {"NOTES", Command::kPlain},
+      {"&& IF x", Command::kPlain},
+      {"? x", Command::kPlain},
+  };
+  for (const Case& c : cases) {
+    StatementReading r;
+    read_statement(c.text, r);
+    EXPECT_EQ(r.command, c.command) << c.text;
+  }
+}
+
+TEST(StatementRules, NamesSkipStringsCommentsAndLiterals) {
+  struct Case {
+    const char* text;
+    const char* names;
+  } cases[] = {
+      {"m.total = m.total + 1.5", "m total m total"},
+      {"IF .T. .AND. x.OR.y .or. .NOT.z", "IF x y z"},
+      {"&lcMacro", "lcMacro"},
+      {"laArr[lnTotal] = laArr[1]", "laArr lnTotal laArr"},
+      {"? [it's] + x", "x"},
+      {"? \"a [b\" + 'c \"d' + y", "y"},
+      {"x = 1 && y = 2", "x"},
+      {"x = \"a && b\" + z", "x z"},
+      {"ENDDO !EOF()", "ENDDO"},
+      {"ENDIF values don't match", "ENDIF"},
+      {"NEXT i", "NEXT"},
+      {"* a 'comment", ""},
+      {"NOTE x", ""},
+      {"@ 1,2 SAY x PICTURE '@!'", "SAY x PICTURE"},
+      {"a!b#c$d@e?f{g}h", "a b c d e f g h"},
+      {"f(a)[1] = arr[2][3]", "f a arr"},
+      {"__x1 = _y", "__x1 _y"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(names_of(c.text), c.names) << c.text;
+}
+
+TEST(StatementRules, AStringNeverClosedIsReported) {
+  struct Case {
+    const char* text;
+    char unpaired;
+  } cases[] = {
+      {"? \"it's\"", 0},      {"ELSE && we can't find it", 0},
+      {"SAY [Don't]", 0},     {"IF [X] $ y", 0},
+      {"? \"abc", '"'},       {"? 'abc", '\''},
+      {"? [abc", '['},        {"x = arr[1", 0},
+      {"ENDIF don't", 0},     {"* it's", 0},
+      {"? \"a\" + 'b", '\''},
+  };
+  for (const Case& c : cases) {
+    StatementReading r;
+    read_statement(c.text, r);
+    EXPECT_EQ(r.unpaired, c.unpaired) << c.text;
+  }
+}
+
+TEST(StatementRules, LinesJoinOverTheirFinalSemicolon) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<bool> continued;
+    std::string text;
+  } cases[] = {
+      {{"BROWSE ; ", "\tFOR Consol = 1"}, {true, false}, "BROWSE \tFOR Consol = 1"},
+      {{"? \"abc;", "def\""}, {true, false}, "? \"abc def\""},
+      {{"x = 1 &&,;\t", "y"}, {true, false}, "x = 1 &&, y"},
+      {{"x = ';' + y"}, {false}, "x = ';' + y"},
+      {{";", "x"}, {true, false}, " x"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(continues(c.lines[i]), c.continued[i]) << c.lines[i];
+      join_line(text, c.lines[i], i == 0);
+    }
+    EXPECT_EQ(text, c.text);
+  }
+  EXPECT_TRUE(ends_text_block("  endt"));
+  EXPECT_TRUE(ends_text_block("ENDTEXT && done"));
+  EXPECT_FALSE(ends_text_block("END"));
+  EXPECT_FALSE(ends_text_block("x ENDTEXT"));
+}
+
+}  // namespace
+}  // namespace scrivlox
