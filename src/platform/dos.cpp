@@ -134,7 +134,8 @@ std::string resolve_name(const std::string& name) {
   }
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
-    std::string comp = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string comp =
+        path.substr(start, end == std::string::npos ? std::string::npos : end - start);
     out = join_component(out, comp);
     if (end == std::string::npos) break;
     out += '/';
@@ -271,7 +272,8 @@ bool InputFile::open(const std::string& name) {
   fd_ = fd;
   buf_.resize(kReadBuffer);
   pos_ = len_ = 0;
-  eof_ = failed_ = false;
+  eof_ = failed_ = ctrl_z_ = false;
+  line_end_ = 0;
   return true;
 }
 
@@ -280,6 +282,7 @@ void InputFile::close() {
   fd_ = -1;
   pos_ = len_ = 0;
   eof_ = true;
+  ctrl_z_ = false;
 }
 
 bool InputFile::fill() {
@@ -300,11 +303,11 @@ bool InputFile::fill() {
 }
 
 int InputFile::peek() {
-  if (pos_ >= len_ && !fill()) return -1;
+  if (ctrl_z_ || (pos_ >= len_ && !fill())) return -1;
   unsigned char c = static_cast<unsigned char>(buf_[pos_]);
   if (c == kCtrlZ) {
-    eof_ = true;
-    pos_ = len_ = 0;
+    // The end of the text; the Ctrl-Z stays in the buffer for rest_after_ctrl_z.
+    eof_ = ctrl_z_ = true;
     return -1;
   }
   return c;
@@ -332,7 +335,8 @@ void InputFile::unget(const std::string& bytes) {
     std::memcpy(buf_.data() + pos_, bytes.data(), bytes.size());
     return;
   }
-  std::vector<char> rest(buf_.begin() + static_cast<long>(pos_), buf_.begin() + static_cast<long>(len_));
+  std::vector<char> rest(buf_.begin() + static_cast<long>(pos_),
+                         buf_.begin() + static_cast<long>(len_));
   buf_.assign(bytes.begin(), bytes.end());
   buf_.insert(buf_.end(), rest.begin(), rest.end());
   if (buf_.size() < kReadBuffer) buf_.resize(kReadBuffer);
@@ -343,8 +347,36 @@ void InputFile::unget(const std::string& bytes) {
 
 bool InputFile::at_end() { return peek() < 0; }
 
+std::string_view InputFile::line_end() const {
+  switch (line_end_) {
+    case kLineEndCr:
+      return "\r";
+    case kLineEndLf:
+      return "\n";
+    case kLineEndCrLf:
+      return "\r\n";
+    default:
+      return "";
+  }
+}
+
+std::string InputFile::rest_after_ctrl_z() {
+  std::string rest;
+  if (!ctrl_z_ || fd_ < 0) return rest;
+  rest.assign(buf_.data() + pos_, len_ - pos_);
+  pos_ = len_;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    rest.append(buf_.data(), static_cast<std::size_t>(n));
+  }
+  return rest;
+}
+
 bool InputFile::read_line(std::string& line) {
   line.clear();
+  line_end_ = 0;
   if (peek() < 0) return false;
   for (;;) {
     if (pos_ >= len_ && !fill()) return true;
@@ -357,12 +389,15 @@ bool InputFile::read_line(std::string& line) {
     if (p == end) continue;
     char c = *p;
     if (c == kCtrlZ) {
-      eof_ = true;
-      pos_ = len_ = 0;
+      eof_ = ctrl_z_ = true;
       return true;
     }
     ++pos_;
-    if (c == '\r' && peek() == '\n') ++pos_;
+    line_end_ = c == '\r' ? kLineEndCr : kLineEndLf;
+    if (c == '\r' && peek() == '\n') {
+      ++pos_;
+      line_end_ = kLineEndCrLf;
+    }
     return true;
   }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scrivlox {
@@ -93,6 +94,11 @@ class InputFile {
   bool at_end();
   // Reads the next line without its line end; false at the end of the file.
   bool read_line(std::string& line);
+  // The line end of the line read last as it stood: "\r\n", "\n", "\r", or "" for a last
+  // line that has none (or ends at a Ctrl-Z).
+  std::string_view line_end() const;
+  // Once a Ctrl-Z has ended the text: the bytes from it to the end of the file, as they are.
+  std::string rest_after_ctrl_z();
   bool failed() const { return failed_; }
   // Reads up to n bytes as they are (Ctrl-Z included); returns how many there were.
   std::size_t read_raw(unsigned char* out, std::size_t n);
@@ -106,6 +112,9 @@ class InputFile {
   std::vector<char> buf_;
   std::size_t pos_ = 0, len_ = 0;
   bool eof_ = false, failed_ = false;
+  bool ctrl_z_ = false;  // a Ctrl-Z ended the text; it stays at pos_
+  enum : uint8_t { kLineEndNone, kLineEndCr, kLineEndLf, kLineEndCrLf };
+  uint8_t line_end_ = kLineEndNone;
 };
 
 // A file or device written as bytes, buffered. Write errors are kept: failed() tells whether

@@ -28,6 +28,23 @@ uint64_t hash_text(std::string_view s) {
   return h ^ (h >> 29);
 }
 
+// The same hash over the text in upper case, for a case-blind store.
+uint64_t hash_folded(std::string_view s) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(to_upper(c));
+    h *= 1099511628211ull;
+  }
+  return h ^ (h >> 29);
+}
+
+bool equal_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (to_upper(a[i]) != to_upper(b[i])) return false;
+  return true;
+}
+
 uint32_t get32(const char* p) {
   const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
   return u[0] | (u[1] << 8) | (u[2] << 16) | (uint32_t(u[3]) << 24);
@@ -56,8 +73,9 @@ std::string collation_key(std::string_view text) {
   return key;
 }
 
-StoreOpen XrefStore::create(const std::string& path, bool with_symbols) {
+StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool case_blind) {
   with_symbols_ = with_symbols;
+  case_blind_ = case_blind;
   sub_names_.clear();
   names_.clear();
   lengths_.clear();
@@ -103,7 +121,8 @@ void XrefStore::grow_table() {
   for (uint32_t entry : table_) {
     if (!entry) continue;
     uint32_t id = entry - 1;
-    std::size_t at = hash_text(name_of(id).substr(0, lengths_[id])) & mask;
+    std::string_view name = name_of(id).substr(0, lengths_[id]);
+    std::size_t at = (case_blind_ ? hash_folded(name) : hash_text(name)) & mask;
     while (bigger[at]) at = (at + 1) & mask;
     bigger[at] = entry;
   }
@@ -112,12 +131,25 @@ void XrefStore::grow_table() {
 
 uint32_t XrefStore::intern(std::string_view name) {
   const std::size_t mask = table_.size() - 1;
+  if (case_blind_) {
+    std::size_t at = hash_folded(name) & mask;
+    while (uint32_t entry = table_[at]) {
+      uint32_t id = entry - 1;
+      if (equal_folded(name_of(id).substr(0, lengths_[id]), name)) return id;
+      at = (at + 1) & mask;
+    }
+    return add_name(name, at);
+  }
   std::size_t at = hash_text(name) & mask;
   while (uint32_t entry = table_[at]) {
     uint32_t id = entry - 1;
     if (lengths_[id] == name.size() && name_of(id).substr(0, name.size()) == name) return id;
     at = (at + 1) & mask;
   }
+  return add_name(name, at);
+}
+
+uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   uint32_t id = static_cast<uint32_t>(lengths_.size());
   table_[at] = id + 1;
   names_.append(fixed(name, kSymbolWidth));
@@ -223,7 +255,8 @@ bool XrefStore::load_name_rows() {
       store_.retrieve_record(kVarsChannel, r);
       const std::string& uses = r[1].text;
       for (std::size_t k = 0; k + 8 <= uses.size(); k += 8)
-        current_.push_back({static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
+        current_.push_back(
+            {static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
       store_.move_next(kVarsChannel);
     }
   }

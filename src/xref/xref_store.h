@@ -51,8 +51,9 @@ struct GlobalReference {
 
 class XrefStore {
  public:
-  // Creates the work file with Usdsubs and, when symbols are wanted, Usdvars.
-  StoreOpen create(const std::string& path, bool with_symbols);
+  // Creates the work file with Usdsubs and, when symbols are wanted, Usdvars. In a case-blind
+  // store names equal but for letter case are one name, kept as it was first written.
+  StoreOpen create(const std::string& path, bool with_symbols, bool case_blind = false);
   bool failed() const { return store_.failed(); }
   const std::string& error() const { return store_.error(); }
 
@@ -93,6 +94,7 @@ class XrefStore {
     uint32_t count;
   };
   uint32_t intern(std::string_view name);
+  uint32_t add_name(std::string_view name, std::size_t free_place);
   std::string_view name_of(uint32_t id) const {
     return std::string_view(names_.data() + std::size_t(id) * kSymbolWidth, kSymbolWidth);
   }
@@ -110,6 +112,7 @@ class XrefStore {
 
   KeyedStore store_;
   bool with_symbols_ = false;
+  bool case_blind_ = false;
   std::string sub_names_;  // kSubNameWidth characters per subroutine number
 
   // The names, kSymbolWidth characters each, their keys one after the other, and an open
