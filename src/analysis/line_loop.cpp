@@ -2,6 +2,7 @@
 
 #include "analysis/copy_lines.h"
 #include "analysis/includes.h"
+#include "analysis/language_loop.h"
 #include "analysis/listing.h"
 #include "analysis/scanner.h"
 #include "analysis/structure_tracker.h"
@@ -50,6 +51,12 @@ void process_lines(AnalysisContext& ctx) {
   const int level = r.include_level;
   InputFile& in = *r.current_channel;
   if (level == 1) give_back_probe_bytes(r, in);
+  if (ctx.opt.statements == StatementRules::kLanguage) {
+    process_language_lines(ctx, in, level);
+    if (level == 1 && !r.stopping) end_of_file(ctx);
+    observer.lines_ended();
+    return;
+  }
   int32_t case_number = 0;
   const bool copying = ctx.opt.make_indented && level == 1 && r.indent_out.is_open();
   std::string line, text, first_word, first_letter, source, copy_text;

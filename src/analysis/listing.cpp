@@ -24,6 +24,14 @@ void print_indented(AnalysisContext& ctx, const std::string& text) {
 
 }  // namespace
 
+void print_listing_line(AnalysisContext& ctx, int32_t physical_line, int32_t number,
+                        const std::string& text) {
+  RunState& r = ctx.run;
+  ctx.doc.listing_line(ListingLine{current_file(ctx), physical_line, number, r.include_level,
+                                   r.bar_prefix, text, r.subroutine_name});
+  r.page_line += listing_rows(r.line_length, r.bar_prefix.size(), text.size());
+}
+
 void print_statement(AnalysisContext& ctx, const std::string& text, const std::string* copy_text) {
   if (ctx.opt.doc_output) print_listing(ctx, text);
   print_indented(ctx, copy_text ? *copy_text : text);

@@ -11,6 +11,11 @@
 
 namespace scrivlox {
 
+// One listing line of the given physical line and number, behind the structure marks; the
+// statement writers of the language's rules give each line of a statement its own.
+void print_listing_line(AnalysisContext& ctx, int32_t physical_line, int32_t number,
+                        const std::string& text);
+
 // Writes the statement once: its listing line(s) and its line in the indented copy, which
 // holds copy_text instead where one is given.
 void print_statement(AnalysisContext& ctx, const std::string& text,

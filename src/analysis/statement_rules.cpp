@@ -11,11 +11,13 @@ constexpr std::size_t kShortestShortening = 4;
 struct CharClasses {
   bool word[256] = {};       // letters, digits, "_": the bytes of a name
   bool subscript[256] = {};  // what a "[" directly after opens a subscript, not a string
+  bool opens[256] = {};      // what may start a string or a comment
   CharClasses() {
     for (int c = 0; c < 256; ++c) {
       word[c] =
           is_ascii_letter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == '_';
       subscript[c] = word[c] || c == ']' || c == ')';
+      opens[c] = c == '"' || c == '\'' || c == '[' || c == '&';
     }
   }
 };
@@ -47,7 +49,7 @@ std::size_t dotted_word(std::string_view s, std::size_t i) {
 }
 
 struct Keyword {
-  const char* word;
+  std::string_view word;
   Command command;
 };
 
@@ -77,8 +79,8 @@ Command command_of(std::string_view text, std::string_view word, std::size_t aft
   std::size_t next = skip_blanks(text, after);
   if ((next < text.size() && text[next] == '=') || (after < text.size() && text[after] == '['))
     return Command::kAssignment;
-  if (word == "NOTE") return Command::kComment;
-  if (word == "DO") {
+  if (word[0] == 'N' && word == "NOTE") return Command::kComment;
+  if (word[0] == 'D' && word == "DO") {
     std::size_t end = word_end(text, next);
     std::string second;
     for (std::size_t i = next; i < end; ++i) second += to_upper(text[i]);
@@ -86,8 +88,9 @@ Command command_of(std::string_view text, std::string_view word, std::size_t aft
     if (second == "CASE") return Command::kDoCase;
     return Command::kPlain;
   }
+  // Most first words begin with a letter no keyword begins with, or another one of it.
   for (const Keyword& k : kKeywords)
-    if (is_shortening(word, k.word)) return k.command;
+    if (k.word[0] == word[0] && is_shortening(word, k.word)) return k.command;
   return Command::kPlain;
 }
 
@@ -145,7 +148,7 @@ bool is_closer(Command c) {
   }
 }
 
-void read_statement(std::string_view text, StatementReading& out) {
+void read_statement(std::string_view text, StatementReading& out, bool names) {
   out.names.clear();
   out.unpaired = 0;
   const std::size_t n = text.size();
@@ -164,6 +167,10 @@ void read_statement(std::string_view text, StatementReading& out) {
   std::size_t i = start;
   while (i < end) {
     char c = text[i];
+    if (!names && !kClasses.opens[static_cast<unsigned char>(c)]) {
+      ++i;
+      continue;
+    }
     if (is_word_byte(c)) {
       std::size_t e = word_end(text, i);
       if (!(c >= '0' && c <= '9')) out.names.push_back({uint32_t(i), uint32_t(e - i)});

@@ -70,9 +70,10 @@ bool is_shortening(std::string_view word, std::string_view keyword);
 // Whether a physical line inside a TEXT block ends it: its first word is ENDTEXT (or ENDT...).
 bool ends_text_block(std::string_view line);
 
-// Reads a statement's text: its command, its names and an unclosed string. After a closer
-// (ENDDO, ENDIF, ENDFOR, ENDSCAN, ENDCASE, ENDTEXT, NEXT) the rest is a comment.
-void read_statement(std::string_view text, StatementReading& out);
+// Reads a statement's text: its command, its names (unless names is false) and an unclosed
+// string. After a closer (ENDDO, ENDIF, ENDFOR, ENDSCAN, ENDCASE, ENDTEXT, NEXT) the rest is
+// a comment.
+void read_statement(std::string_view text, StatementReading& out, bool names = true);
 
 // Whether a command closes a structure.
 bool is_closer(Command c);

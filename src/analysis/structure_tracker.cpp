@@ -35,9 +35,14 @@ const char* message_for(const char* word) {
 
 class Tracker {
  public:
-  Tracker(AnalysisContext& ctx, const std::string& text, int32_t& case_number,
-          const std::string* copy_text)
-      : ctx_(ctx), r_(ctx.run), text_(text), copy_text_(copy_text), case_number_(case_number),
+  Tracker(AnalysisContext& ctx, const std::string& text, int32_t& case_number, const std::string* copy_text,
+          StatementWriter* writer = nullptr)
+      : ctx_(ctx),
+        r_(ctx.run),
+        text_(text),
+        copy_text_(copy_text),
+        writer_(writer),
+        case_number_(case_number),
         w_(r_.indent_width > 0 ? r_.indent_width : 0) {}
 
   void plain() { write(); }
@@ -62,7 +67,13 @@ class Tracker {
     cut(r_.bar_prefix, std::size_t(levels) * (w_ + 1));
     cut(r_.indent_prefix, std::size_t(levels) * w_);
   }
-  void write() { print_statement(ctx_, text_, copy_text_); }
+  void write() {
+    if (writer_) {
+      writer_->write_statement();
+    } else {
+      print_statement(ctx_, text_, copy_text_);
+    }
+  }
   void mismatch(const char* word) {
     write();
     std::string message = message_for(word);
@@ -93,14 +104,33 @@ class Tracker {
   }
 
   void run(const std::string& first_word, const std::string& first_letter);
+  void run_language(Command command);
 
  private:
   static void cut(std::string& s, std::size_t n) { s.resize(s.size() > n ? s.size() - n : 0); }
+
+  // Takes the innermost structure off with its levels; a DO CASE gives back the CASE number of
+  // the DO CASE around it.
+  void pop_structure() {
+    if (r_.structure_stack.back().kind == 'C') {
+      --r_.case_depth;
+      case_number_ = (r_.case_depth > 0 && std::size_t(r_.case_depth) <= r_.case_numbers.size())
+                         ? r_.case_numbers[r_.case_depth - 1]
+                         : 0;
+      remove_levels(2);
+    } else {
+      remove_levels(1);
+    }
+    r_.structure_stack.pop_back();
+  }
+
+  void close_recovering(char kind, const char* word);
 
   AnalysisContext& ctx_;
   RunState& r_;
   const std::string& text_;
   const std::string* copy_text_;
+  StatementWriter* writer_;
   int32_t& case_number_;
   std::size_t w_;
 };
@@ -220,7 +250,116 @@ void Tracker::run(const std::string& first_word, const std::string& first_letter
   }
 }
 
+void Tracker::close_recovering(char kind, const char* word) {
+  std::vector<OpenStructure>& stack = r_.structure_stack;
+  std::size_t at = stack.size();
+  while (at > 0 && stack[at - 1].kind != kind) --at;
+  if (at == 0) {
+    mismatch(word);
+    return;
+  }
+  // The structures inside the one it closes, innermost first.
+  std::vector<OpenStructure> closed(stack.rbegin(), stack.rend() - long(at));
+  while (stack.size() >= at) pop_structure();
+  write();
+  for (const OpenStructure& s : closed) {
+    std::string line = open_structure_line(s);
+    if (ctx_.opt.doc_output)
+      ctx_.doc.open_structure(OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
+    ctx_.report_problem(s.file, s.physical_line, line);
+  }
+}
+
+void Tracker::run_language(Command command) {
+  switch (command) {
+    case Command::kDoWhile:
+      push('D');
+      write();
+      add_level("W");
+      break;
+    case Command::kDoCase:
+      do_case();
+      break;
+    case Command::kEndDo:
+      close_recovering('D', "ENDDO");
+      break;
+    case Command::kCase:
+      if (top_is('C')) {
+        remove_levels(1);
+        write();
+        ++case_number_;
+        r_.bar_prefix += case_marker(case_number_);
+        r_.indent_prefix.append(w_, ' ');
+      } else {
+        mismatch("CASE");
+      }
+      break;
+    case Command::kOtherwise:
+      if (top_is('C')) {
+        remove_levels(1);
+        write();
+        add_level("O");
+      } else {
+        mismatch("OTHERWISE");
+      }
+      break;
+    case Command::kEndCase:
+      close_recovering('C', "ENDCASE");
+      break;
+    case Command::kFor:
+      push('F');
+      write();
+      add_level("N");
+      break;
+    case Command::kEndFor:
+    case Command::kNext:
+      close_recovering('F', "ENDFOR");
+      break;
+    case Command::kIf:
+      write();
+      push('I');
+      add_level("T");
+      break;
+    case Command::kElse:
+      if (top_is('I')) {
+        remove_levels(1);
+        write();
+        add_level("F");
+      } else {
+        mismatch("ELSE");
+      }
+      break;
+    case Command::kEndIf:
+      close_recovering('I', "ENDIF");
+      break;
+    case Command::kScan:
+      push('S');
+      write();
+      add_level("S");
+      break;
+    case Command::kEndScan:
+      close_recovering('S', "ENDSCAN");
+      break;
+    case Command::kText:
+      push('X');
+      write();
+      add_level(" ");
+      break;
+    case Command::kEndText:
+      close_recovering('X', "ENDTEXT");
+      break;
+    default:
+      plain();
+      break;
+  }
+}
+
 }  // namespace
+
+std::string open_structure_line(const OpenStructure& s) {
+  return std::string("Open ") + structure_label(s.kind) + " from line " +
+         number_field(s.start_line, 4);
+}
 
 const char* structure_label(char kind) {
   switch (kind) {
@@ -250,6 +389,12 @@ void track_statement(AnalysisContext& ctx, const std::string& text, const std::s
                      const std::string& first_letter, int32_t& case_number,
                      const std::string* copy_text) {
   Tracker(ctx, text, case_number, copy_text).run(first_word, first_letter);
+}
+
+void track_language_statement(AnalysisContext& ctx, Command command, int32_t& case_number,
+                              StatementWriter& writer) {
+  const std::string no_text;
+  Tracker(ctx, no_text, case_number, nullptr, &writer).run_language(command);
 }
 
 }  // namespace scrivlox

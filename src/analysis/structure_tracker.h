@@ -9,11 +9,15 @@
 #include <string>
 
 #include "analysis/analysis_context.h"
+#include "analysis/statement_rules.h"
 
 namespace scrivlox {
 
 // The label of an open structure of the given kind code, as the open-structure lines show it.
 const char* structure_label(char kind);
+
+// The line that reports a structure left open: "Open IF..ENDIF from line    5".
+std::string open_structure_line(const OpenStructure& s);
 
 // Where the current line is: its file and physical line, for the problem reports.
 const std::string& current_file(const AnalysisContext& ctx);
@@ -24,5 +28,22 @@ int32_t current_physical_line(const AnalysisContext& ctx);
 void track_statement(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
                      const std::string& first_letter, int32_t& case_number,
                      const std::string* copy_text = nullptr);
+
+// Writes a statement of the language mode (its physical lines, in the listing and the copy)
+// at the moment the tracker has set the marks for it.
+class StatementWriter {
+ public:
+  virtual void write_statement() = 0;
+
+ protected:
+  ~StatementWriter() = default;
+};
+
+// The language's rules: the command of the statement's first word moves the structures. A
+// closer that matches an outer structure closes the ones inside it first, each reported as
+// left open right after the closer's lines; one that matches nothing open is reported and
+// changes nothing. ELSE, CASE and OTHERWISE only fit the innermost structure.
+void track_language_statement(AnalysisContext& ctx, Command command, int32_t& case_number,
+                              StatementWriter& writer);
 
 }  // namespace scrivlox

@@ -12,8 +12,7 @@ void close_subroutine(AnalysisContext& ctx) {
   RunState& r = ctx.run;
   while (!r.structure_stack.empty()) {
     const OpenStructure& s = r.structure_stack.back();
-    std::string line = std::string("Open ") + structure_label(s.kind) + " from line " +
-                       number_field(s.start_line, 4);
+    std::string line = open_structure_line(s);
     if (ctx.opt.doc_output)
       ctx.doc.open_structure(OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
     ctx.report_problem(s.file, s.physical_line, line);

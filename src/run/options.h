@@ -17,6 +17,11 @@ namespace scrivlox {
 constexpr int16_t kOn = -1;
 constexpr int16_t kOff = 0;
 
+// How the lines of a source become statements. kLines: every physical line is one statement,
+// read by the design's few words. kLanguage: as the language reads them, with continued lines,
+// comments, strings, TEXT blocks and shortened keywords.
+enum class StatementRules : uint8_t { kLines, kLanguage };
+
 struct Options {
   // Integer options 1..12, in their fixed order.
   int16_t mak_list = 0;
@@ -40,6 +45,8 @@ struct Options {
   std::string help_path;
   std::string source_path;
   std::string input_name;
+  // Only the conventional command line chooses it; nothing stores it.
+  StatementRules statements = StatementRules::kLines;
 };
 
 // One open control structure.

@@ -17,6 +17,7 @@ constexpr int kVarsOption = 256;
 constexpr int kKeysOption = 257;
 constexpr int kCheckOption = 258;
 constexpr int kVersionOption = 259;
+constexpr int kStatementsOption = 260;
 // What getopt_long returns for an argument that is not an option when the option string
 // begins with "-": the arguments then stay in their order.
 constexpr int kFileArgument = 1;
@@ -49,6 +50,11 @@ const OptionSpec kOptions[] = {
     {"language", 'b', required_argument, "NAME|N",
      "none, foxpro, dbase4, foxbase, dbase3, or 0..4"},
     {"indented", 's', optional_argument, "EXT", "write indented copies (extension SRC by default)"},
+    {"statements", kStatementsOption, required_argument, "lines|language",
+     "how lines become statements: lines, each line is\none statement of the few structure words "
+     "(the\ndefault); language, as FoxPro and dBase read\nthem: continued lines, comments, "
+     "strings, "
+     "TEXT\nblocks, shortened keywords, case-blind names\n(the default of --check)"},
     {"batch", 'g', no_argument, nullptr, "run once without the menu and end"},
     {"check", kCheckOption, no_argument, nullptr,
      "batch run that reports every problem on standard\nerror as FILE:LINE: message"},
@@ -184,6 +190,7 @@ ConventionalResult parse_conventional(int argc, char** argv) {
   const std::string shorts = short_options();
   const std::vector<option> longs = long_options();
   bool have_file = false;
+  bool statements_given = false;
   std::string file;
   std::string output;  // the last -o value
   auto add_file = [&](const std::string& name) {
@@ -263,6 +270,13 @@ ConventionalResult parse_conventional(int argc, char** argv) {
         r.settings.push_back({c, value, n});
         break;
       }
+      case kStatementsOption: {
+        std::string u = upper(value);
+        if (u != "LINES" && u != "LANGUAGE") return bad_value("lines or language");
+        statements_given = true;
+        r.settings.push_back({c, value, int16_t(u == "LANGUAGE" ? 1 : 0)});
+        break;
+      }
       case kVarsOption:
       case kKeysOption: {
         std::string letter;
@@ -304,6 +318,11 @@ ConventionalResult parse_conventional(int argc, char** argv) {
   for (int i = optind; i < argc; ++i)
     if (!add_file(argv[i])) return r;
 
+  if (statements_given && !r.batch)
+    return usage_error(
+        "--statements is for --batch or --check runs; the menu shell keeps the lines' rules");
+  // A check reads the sources as the language does unless told otherwise.
+  if (r.check && !statements_given) r.settings.push_back({kStatementsOption, "language", 1});
   r.doc_to_stdout = output == "-";
   if (r.doc_to_stdout && !r.batch)
     return usage_error(
@@ -354,6 +373,9 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
         break;
       case 'b':
         o.language = s.number;
+        break;
+      case kStatementsOption:
+        o.statements = s.number ? StatementRules::kLanguage : StatementRules::kLines;
         break;
       case 's':
         o.make_indented = kOn;

@@ -72,7 +72,9 @@ class Run {
   bool open_store() {
     ctx_.store = std::make_unique<XrefStore>();
     work_file_ = kWorkFileName;
-    StoreOpen so = ctx_.store->create(work_file_, r_.concordance_on);
+    // Under the language's rules names are case-blind, as the language reads them.
+    StoreOpen so = ctx_.store->create(work_file_, r_.concordance_on,
+                                      o_.statements == StatementRules::kLanguage);
     if (so == StoreOpen::kInUse) {
       run_alert(ctx_, std::string("The work file ") + kWorkFileName +
                           " is in use by another run in this directory.");

@@ -53,7 +53,11 @@ class Report {
     previous_.assign(name.data(), name.size());
     last_subroutine_ = 0;
     int8_t& mark = store_.mark(id);
-    if (mark < 0) mark = r_.keywords_on && find_keyword(keywords_, name) != 0;
+    if (mark < 0) {
+      const bool language = ctx_.opt.statements == StatementRules::kLanguage;
+      mark = r_.keywords_on && (language ? find_keyword_whole(keywords_, name)
+                                         : find_keyword(keywords_, name)) != 0;
+    }
     bool keyword = mark != 0;
     shown_ = keyword == want_keywords_;
     if (!shown_) return;

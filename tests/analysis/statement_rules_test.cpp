@@ -102,9 +102,11 @@ TEST(StatementRules, AStringNeverClosedIsReported) {
       {"? \"a\" + 'b", '\''},
   };
   for (const Case& c : cases) {
-    StatementReading r;
-    read_statement(c.text, r);
-    EXPECT_EQ(r.unpaired, c.unpaired) << c.text;
+    for (bool names : {true, false}) {
+      StatementReading r;
+      read_statement(c.text, r, names);
+      EXPECT_EQ(r.unpaired, c.unpaired) << c.text << (names ? "" : ", names not wanted");
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "../support/run_program.h"
@@ -55,7 +56,7 @@ const char* const kProblems =
     "problems.prg:10: Open IF..ENDIF from line    5\n";
 
 TEST_F(CheckMode, ReportsEveryProblemWithFileAndPhysicalLine) {
-  RunResult r = run({"--check", "problems.prg"});
+  RunResult r = run({"--check", "--statements=lines", "problems.prg"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, kProblems);
   EXPECT_EQ(r.out, "");
@@ -63,7 +64,7 @@ TEST_F(CheckMode, ReportsEveryProblemWithFileAndPhysicalLine) {
 }
 
 TEST_F(CheckMode, SameProblemsWithTheListingWrittenAndTheSameTexts) {
-  RunResult r = run({"--check", "-o", "problems.lst", "problems.prg"});
+  RunResult r = run({"--check", "--statements", "lines", "-o", "problems.lst", "problems.prg"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, kProblems);
   std::vector<std::string> listing = listing_lines("problems.lst");
@@ -72,6 +73,25 @@ TEST_F(CheckMode, SameProblemsWithTheListingWrittenAndTheSameTexts) {
     std::string message = line.substr(line.find(": ") + 2);
     EXPECT_NE(std::find(listing.begin(), listing.end(), message), listing.end()) << message;
   }
+}
+
+// Without --statements a check reads the source as the language does: NEXT closes the FOR, so
+// the ENDIF closes the IF and nothing is left open. A documentation run keeps the lines.
+TEST_F(CheckMode, UsesTheLanguagesRulesUnlessToldOtherwise) {
+  const std::string language(kProblems, std::strstr(kProblems, "problems.prg:14"));
+  EXPECT_EQ(run({"--check", "problems.prg"}).err, language);
+  EXPECT_EQ(run({"--statements=lines", "--check", "problems.prg"}).err, kProblems);
+  EXPECT_EQ(run({"--check", "-o", "-", "--statements=language", "problems.prg"}).err, language);
+  RunResult batch = run({"--batch", "-o", "-", "problems.prg"});
+  EXPECT_NE(batch.out.find("Open FOR..ENDFOR from line    6"), std::string::npos);
+  RunResult menu = run({"--statements=language", "problems.prg"});
+  EXPECT_EQ(menu.status, 2);
+  EXPECT_NE(menu.err.find("the menu shell keeps the lines' rules"), std::string::npos);
+  RunResult bad = run({"--check", "--statements=foxpro", "problems.prg"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(
+      bad.err.rfind("scrivlox: invalid value 'foxpro' for --statements (lines or language)", 0),
+      0u);
 }
 
 TEST_F(CheckMode, ProblemsInIncludedFilesNameThatFile) {
@@ -126,7 +146,7 @@ TEST_F(CheckMode, UsageErrorGivesStatus2AndRunsNothing) {
 }
 
 TEST_F(CheckMode, StandardOutputCarriesOnlyTheDocumentation) {
-  RunResult checked = run({"--check", "-o", "-", "problems.prg"});
+  RunResult checked = run({"--check", "--statements=lines", "-o", "-", "problems.prg"});
   EXPECT_EQ(checked.status, 1);
   EXPECT_EQ(checked.err, kProblems);
   RunResult batch = run({"--batch", "--output=-", "problems.prg"});

@@ -1,0 +1,197 @@
+#include "analysis/language_loop.h"
+
+#include "analysis/copy_lines.h"
+#include "analysis/includes.h"
+#include "analysis/listing.h"
+#include "analysis/statement_rules.h"
+#include "analysis/structure_tracker.h"
+#include "analysis/subroutines.h"
+#include "platform/text.h"
+#include "run/report_pages.h"
+#include "xref/xref_store.h"
+
+namespace scrivlox {
+
+namespace {
+
+class LanguageLoop final : public StatementWriter {
+ public:
+  LanguageLoop(AnalysisContext& ctx, InputFile& in, int level)
+      : ctx_(ctx),
+        r_(ctx.run),
+        in_(in),
+        level_(level),
+        copying_(ctx.opt.make_indented && level == 1 && ctx.run.indent_out.is_open()),
+        step_(ctx.run.indent_width > 0 ? std::size_t(ctx.run.indent_width) : 0) {}
+
+  void run() {
+    RunObserver& observer = ctx_.observer();
+    std::string line;
+    while (!r_.stopping && in_.read_line(line)) {
+      observer.line_reached(r_.source_line);
+      ++r_.include_line[level_ - 1];
+      if (in_text_ && !ends_text_block(line)) {
+        literal_line(line);
+      } else if (line.empty()) {
+        if (count_ > 0) finish_statement();
+        // An empty line is never listed, but it counts, and the copy keeps it.
+        copy_as_is("");
+        ++r_.listing_line;
+        ++r_.source_line;
+      } else {
+        in_text_ = false;
+        const bool more = continues(line);
+        add_line(line);
+        if (!more) finish_statement();
+      }
+      if (r_.doc_out.failed() || r_.indent_out.failed() || (ctx_.store && ctx_.store->failed()))
+        r_.stopping = true;
+    }
+    if (r_.stopping) return;
+    if (count_ > 0) finish_statement();
+    if (copying_) r_.indent_out.write(in_.rest_after_ctrl_z());
+  }
+
+  // The statement's lines as the tracker has set the marks: each listed under its own number
+  // and wrapped on its own, and copied with the new indentation.
+  void write_statement() override {
+    if (ctx_.opt.doc_output) {
+      for (std::size_t k = 0; k < count_; ++k) {
+        if (k > 0 && r_.page_line > r_.page_length) new_page(ctx_);
+        list_line(lines_[k], first_physical_ + int32_t(k), r_.listing_line + int32_t(k));
+      }
+    }
+    if (!copying_) return;
+    const std::size_t indent = r_.indent_prefix.size();
+    copy_.clear();
+    for (std::size_t k = 0; k < count_; ++k) {
+      append_reindented(copy_, lines_[k],
+                        k == 0 ? indent : continued_indent(indent, lines_[0], lines_[k], step_));
+      copy_ += ends_[k];
+    }
+    r_.indent_out.write(copy_);
+  }
+
+ private:
+  // Takes the line over (the caller gets back a string to read the next line into).
+  void add_line(std::string& line) {
+    if (count_ == 0) first_physical_ = r_.include_line[level_ - 1];
+    if (count_ == lines_.size()) {
+      lines_.emplace_back();
+      ends_.emplace_back();
+    }
+    lines_[count_].swap(line);
+    ends_[count_] = in_.line_end();
+    ++count_;
+  }
+
+  // The listing's text of a line: as the lines' rules form it, TABs as blanks, blanks
+  // trimmed at both ends and one appended.
+  void list_line(const std::string& line, int32_t physical_line, int32_t number) {
+    std::size_t start = 0, end = line.size();
+    while (start < end && (line[start] == ' ' || line[start] == '\t')) ++start;
+    while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    formed_.assign(line, start, end - start);
+    for (char& c : formed_)
+      if (c == '\t') c = ' ';
+    formed_ += ' ';
+    print_listing_line(ctx_, physical_line, number, formed_);
+  }
+
+  void copy_as_is(const std::string& line) {
+    if (!copying_) return;
+    r_.indent_out.write(line);
+    r_.indent_out.write(std::string(in_.line_end()));
+  }
+
+  // A line inside a TEXT block: listed with the block's marks, copied as it is.
+  void literal_line(const std::string& line) {
+    if (r_.page_line > r_.page_length) new_page(ctx_);
+    if (ctx_.opt.doc_output) list_line(line, current_physical_line(ctx_), r_.listing_line);
+    copy_as_is(line);
+    ++r_.listing_line;
+    ++r_.source_line;
+  }
+
+  const std::string& statement_text() {
+    if (count_ == 1) return lines_[0];
+    joined_.clear();
+    starts_.clear();
+    for (std::size_t k = 0; k < count_; ++k) {
+      starts_.push_back(uint32_t(joined_.size() + (k > 0 ? 1 : 0)));
+      join_line(joined_, lines_[k], k == 0);
+    }
+    return joined_;
+  }
+
+  void quote_message(char which) {
+    const char* kind = which == '"' ? "double" : which == '\'' ? "single" : "bracket";
+    std::string message = std::string("Mismatched ") + kind + " quotation marks in line " +
+                          number_field(r_.listing_line, 5);
+    const std::string& file = current_file(ctx_);
+    const int32_t line = current_physical_line(ctx_);
+    if (ctx_.opt.doc_output) ctx_.doc.message(DocMessage{file, line, r_.listing_line, message});
+    ctx_.report_problem(file, line, message);
+  }
+
+  // Each name under the listing line of the physical line that holds it.
+  void record_names(const std::string& text) {
+    if (!r_.concordance_on || !ctx_.store) return;
+    std::size_t k = 0;
+    for (const NameSpan& n : reading_.names) {
+      while (k + 1 < count_ && starts_[k + 1] <= n.start) ++k;
+      ctx_.store->add_symbol(std::string_view(text).substr(n.start, n.length),
+                             r_.listing_line + int32_t(k), r_.subroutine_number);
+    }
+  }
+
+  void finish_statement() {
+    const int32_t read_so_far = r_.include_line[level_ - 1];
+    // Problems of the statement belong to its first line.
+    r_.include_line[level_ - 1] = first_physical_;
+    const std::string& text = statement_text();
+    read_statement(text, reading_, r_.concordance_on && ctx_.store);
+    if (reading_.command == Command::kSubroutine) {
+      std::string head = trim_left(text);
+      for (char& c : head)
+        if (c == '\t') c = ' ';
+      start_subroutine(ctx_, head, reading_.first_word);
+    }
+    if (reading_.unpaired) quote_message(reading_.unpaired);
+    record_names(text);
+    if (r_.page_line > r_.page_length) new_page(ctx_);
+    track_language_statement(ctx_, reading_.command, case_number_, *this);
+    if (reading_.command == Command::kText) in_text_ = true;
+    r_.include_line[level_ - 1] = read_so_far;
+    r_.listing_line += int32_t(count_);
+    r_.source_line += int32_t(count_);
+    count_ = 0;
+    if (reading_.first_word == "INCLUDE") include_test(ctx_, text, reading_.first_word);
+  }
+
+  AnalysisContext& ctx_;
+  RunState& r_;
+  InputFile& in_;
+  const int level_;
+  const bool copying_;
+  const std::size_t step_;
+  // The physical lines of the statement in progress, and their line ends; only the first
+  // count_ are in use, the rest keep their room.
+  std::vector<std::string> lines_;
+  std::vector<std::string_view> ends_;  // InputFile::line_end gives texts that stay
+  std::size_t count_ = 0;
+  int32_t first_physical_ = 0;
+  std::vector<uint32_t> starts_;  // where each line begins in joined_
+  std::string joined_, formed_, copy_;
+  StatementReading reading_;
+  bool in_text_ = false;
+  int32_t case_number_ = 0;
+};
+
+}  // namespace
+
+void process_language_lines(AnalysisContext& ctx, InputFile& in, int level) {
+  LanguageLoop(ctx, in, level).run();
+}
+
+}  // namespace scrivlox
