@@ -8,6 +8,8 @@ always runs first on a cold or a warm cache:
 
   listing     scrivlox /Fbig.prg /Oout.lst /G                          listing only
   everything  scrivlox /Fbig.prg /Oout.lst /VB /KB /B1 /SSRC /G        every report, indented copy
+  lang-list   the listing under --statements=language                  the language's rules
+  lang-all    everything under --statements=language
   pr          pr -n -l 61 big.prg > /dev/null                          paged, numbered listing
   ptx         ptx big.prg > /dev/null                                  concordance of every word
   cat         cat big.prg > /dev/null                                  the floor
@@ -41,12 +43,16 @@ TARGET_ALL_PR = 3.0  # the aim, not the limit
 TARGET_PEAK_MB_1M = 100.0
 TARGET_PEAK_GROWTH = 1.5
 TARGET_TIME_GROWTH = 4.4
+TARGET_LANGUAGE = 1.15  # the language's rules against the lines', same settings
 
 
 def commands(exe):
     return [
         ("listing", [exe, "/F" + PROGRAM, "/Oout.lst", "/G"]),
         ("everything", [exe, "/F" + PROGRAM, "/Oout.lst", "/VB", "/KB", "/B1", "/SSRC", "/G"]),
+        ("lang-list", [exe, "--statements=language", "-g", "-o", "out.lst", PROGRAM]),
+        ("lang-all", [exe, "--statements=language", "-g", "-o", "out.lst", "--vars=both",
+                      "--keys=both", "-b", "1", "--indented=SRC", PROGRAM]),
         ("pr", ["pr", "-n", "-l", "61", PROGRAM]),
         ("ptx", ["ptx", PROGRAM]),
         ("cat", ["cat", PROGRAM]),
@@ -122,7 +128,7 @@ def measure(exe, lines, seed, runs, base, use_time):
             seconds, peak_kb, status, error = run_once(argv, directory, use_time)
             times[name].append(seconds)
             peaks[name] = max(peaks[name], peak_kb)
-            if status != 0 or (error and name in ("listing", "everything")):
+            if status != 0 or (error and name not in ("pr", "ptx", "cat")):
                 failures.append("%s at %d lines: exit status %d%s" % (
                     name, lines, status, (": " + error.splitlines()[0]) if error else ""))
     medians = {name: statistics.median(t) for name, t in times.items()}
@@ -181,6 +187,16 @@ def main():
         print("%10d  %6.2f %-5s %8.2f %-5s %10.2f   2/pr %.2f (aim %.0f)" % (
             lines, r1, verdict(r1, TARGET_LISTING_PR), r2, verdict(r2, TARGET_ALL_PR_PTX), r3,
             m["everything"] / m["pr"], TARGET_ALL_PR))
+    print()
+
+    print("%10s  %16s %16s   (the language's rules / the lines', at most %.2f)" % (
+        "lines", "lang-list/1", "lang-all/2", TARGET_LANGUAGE))
+    for lines in sizes:
+        m, _ = results[lines]
+        r4 = m["lang-list"] / m["listing"]
+        r5 = m["lang-all"] / m["everything"]
+        print("%10d  %10.2f %-5s %10.2f %-5s" % (
+            lines, r4, verdict(r4, TARGET_LANGUAGE), r5, verdict(r5, TARGET_LANGUAGE)))
     print()
 
     if 1_000_000 in results:

@@ -2,9 +2,13 @@
 // structure tracker, INCLUDE files, the work store and the reports, with the listing written to
 // an in-memory file. The first four bytes of the input choose the settings, the rest is the
 // source; in MAK mode the source is its own MAK list as well, so its lines name the files of
-// the run (itself among them when a line says in.prg). Besides the sanitizers it checks that
-// no work file is left and, for a single file, that the listing's line ends stay CR LF pairs.
+// the run (itself among them when a line says in.prg). Each input runs under both statement
+// rules: the language's carry more across lines (open strings, continued comments, TEXT
+// blocks). Besides the sanitizers it checks that no work file is left and, for a single file,
+// that the listing's line ends stay CR LF pairs and that the language's indented copy differs
+// from the source only in leading blanks and TABs.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "fuzz_support.h"
@@ -45,14 +49,23 @@ int include_lines(const uint8_t* data, std::size_t size) {
   return count;
 }
 
-}  // namespace
+// The lines of a text without their leading blanks and TABs, each with its line end.
+std::string without_indentation(const std::string& text) {
+  std::string out;
+  bool at_start = true;
+  for (char c : text) {
+    if (at_start && (c == ' ' || c == '\t')) continue;
+    at_start = c == '\r' || c == '\n';
+    out += c;
+  }
+  return out;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  if (size < kSettingBytes) return 0;
-  set_up_once();
+void run_once(const uint8_t* data, std::size_t size, StatementRules rules) {
   static fuzz::QuietContext q;
   static fuzz::MemoryFile listing;
   q.reset();
+  q.ctx.opt.statements = rules;
   Options& o = q.ctx.opt;
   const uint8_t flags = data[0];
   o.local_vars = (flags & 0x01) ? kOn : kOff;
@@ -77,17 +90,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::write_file(o.input_name, data + kSettingBytes, size - kSettingBytes);
 
   listing.clear();
+  // A copy of an earlier run would pass for this run's, or be found by an INCLUDE.
+  std::remove((fuzz::scratch_dir() + "in.SRC").c_str());
   run_processing(q.ctx, 0);
 
   if (access("tavrel.var", F_OK) == 0) std::abort();  // the work file outlived the run
   // A MAK entry is a name as the list holds it, line-end bytes of a quoted entry included, and
   // the heading and the contents print it so; only the listing of a named file must keep pairs.
-  if (o.mak_list) return 0;
+  if (o.mak_list) return;
   std::string out = listing.contents();
   for (std::size_t i = 0; i < out.size(); ++i) {
     bool lone_cr = out[i] == '\r' && (i + 1 == out.size() || out[i + 1] != '\n');
     bool lone_lf = out[i] == '\n' && (i == 0 || out[i - 1] != '\r');
     if (lone_cr || lone_lf) std::abort();
   }
+  // The binary-file test drops control bytes among the first two; past them the copy keeps
+  // every byte but the leading blanks and TABs.
+  if (rules != StatementRules::kLanguage || !o.make_indented) return;
+  std::string source(reinterpret_cast<const char*>(data) + kSettingBytes, size - kSettingBytes);
+  for (std::size_t i = 0; i < 2 && i < source.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(source[i]);
+    if (c < 32 && c != '\t' && c != '\r' && c != '\n') return;
+  }
+  std::string copy;
+  if (!read_whole_file(fuzz::scratch_dir() + "in.SRC", copy)) std::abort();
+  if (without_indentation(copy) != without_indentation(source)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size < kSettingBytes) return 0;
+  set_up_once();
+  run_once(data, size, StatementRules::kLines);
+  run_once(data, size, StatementRules::kLanguage);
   return 0;
 }
