@@ -101,6 +101,36 @@ TEST(DocumentationCalls, CarryWhereEachLineComesFrom) {
   EXPECT_EQ(rec.calls, want);
 }
 
+// Under the language's rules every line of a continued statement is a listing line of its own
+// with the marks of the first; the structures a closer recovers from come right after it.
+TEST(DocumentationCalls, ContinuedLinesUnderTheLanguagesRules) {
+  InProcessRun run;
+  run.ctx.opt.statements = StatementRules::kLanguage;
+  run.ctx.opt.page_header = "P\\P";
+  run.source("M.PRG", "IF a\n  x = 1 + ;\n    2\nSCAN\nIF b ;\n  AND c\nENDSCAN\n");
+  RecordingWriter rec;
+  rec.dir = run.dir.path.string() + "/";
+  run.ctx.doc.add(&rec);
+  run.run("M.PRG");
+  run.ctx.doc.remove(&rec);
+  const std::vector<std::string> want = {
+      "page 1 [P  1]",
+      "line M.PRG:1 #1 level 1 []IF a  in M",
+      "line M.PRG:2 #2 level 1 [T   ]x = 1 + ;  in M",
+      "line M.PRG:3 #3 level 1 [T   ]2  in M",
+      "line M.PRG:4 #4 level 1 [T   ]SCAN  in M",
+      "line M.PRG:5 #5 level 1 [T   S   ]IF b ;  in M",
+      "line M.PRG:6 #6 level 1 [T   S   ]AND c  in M",
+      "line M.PRG:7 #7 level 1 [T   ]ENDSCAN  in M",
+      "open I M.PRG:5 #5",
+      "open I M.PRG:1 #1",
+      "page 2 [P  2]",
+      "contents",
+      "entry M page 1",
+  };
+  EXPECT_EQ(rec.calls, want);
+}
+
 // A page that breaks a report travels with the report line it stands before, so that every
 // writer sees the break in the same place.
 TEST(DocumentationCalls, PageBreakInAReportComesWithItsLine) {
