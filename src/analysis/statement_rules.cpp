@@ -182,7 +182,7 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
         if (i + 1 < end && text[i + 1] == '&') return;  // a comment to the end of the statement
         break;
       case '.':
-        i += dotted_word(text, i) ? dotted_word(text, i) - 1 : 0;
+        if (std::size_t skip = dotted_word(text, i)) i += skip - 1;
         break;
       case '[':
         if (i > 0 && kClasses.subscript[static_cast<unsigned char>(text[i - 1])]) break;
