@@ -18,13 +18,15 @@ constexpr int kTab = 9;
 constexpr int kFirstPrintable = 32;
 
 // The probe bytes that the binary-file test took go back in front of the first line; control
-// characters among them, other than TAB and the line ends, are dropped.
-void give_back_probe_bytes(RunState& r, InputFile& in) {
+// characters among them, other than TAB and the line ends, are dropped under the lines' rules.
+// The language's rules keep them, so that the indented copy keeps every byte of its source.
+void give_back_probe_bytes(RunState& r, InputFile& in, bool keep_all) {
   std::string back;
   const int bytes[2] = {r.probe_byte_1, r.probe_byte_2};
   for (int i = 0; i < r.probe_count; ++i) {
     int b = bytes[i];
-    if (b == kTab || b >= kFirstPrintable || b == '\r' || b == '\n') back += static_cast<char>(b);
+    if (keep_all || b == kTab || b >= kFirstPrintable || b == '\r' || b == '\n')
+      back += static_cast<char>(b);
   }
   in.unget(back);
   r.probe_count = 0;
@@ -50,8 +52,9 @@ void process_lines(AnalysisContext& ctx) {
   }
   const int level = r.include_level;
   InputFile& in = *r.current_channel;
-  if (level == 1) give_back_probe_bytes(r, in);
-  if (ctx.opt.statements == StatementRules::kLanguage) {
+  const bool language = ctx.opt.statements == StatementRules::kLanguage;
+  if (level == 1) give_back_probe_bytes(r, in, language);
+  if (language) {
     process_language_lines(ctx, in, level);
     if (level == 1 && !r.stopping) end_of_file(ctx);
     observer.lines_ended();

@@ -123,6 +123,9 @@ TEST(LanguageLoop, CopyChangesOnlyLeadingBlanksAndKeepsEveryLineEnd) {
             "TEXT\r\n   keep  \r\n\tthis\r\nENDTEXT\n\r\nx = 1\rIF y\r\n   ? 'a\tb'  \r\n\r\n"
             "ENDIF\x1a\r\nafter\n");
   EXPECT_EQ(run_language("IF x\n? 1", true).copy, "IF x\n   ? 1");  // no line end stays none
+  // The first bytes, which the binary-file test reads on its own, keep their control bytes.
+  EXPECT_EQ(run_language("\x01x = 1\n", true).copy, "\x01x = 1\n");
+  EXPECT_EQ(run_language("\x1a\r\nIF x\n", true).copy, "\x1a\r\nIF x\n");
   // TEXT lines keep the block's marks in the listing.
   EXPECT_NE(listing_part(r.doc).find("     2       keep \r\n"), std::string::npos) << r.doc;
 }

@@ -104,14 +104,9 @@ void run_once(const uint8_t* data, std::size_t size, StatementRules rules) {
     bool lone_lf = out[i] == '\n' && (i == 0 || out[i - 1] != '\r');
     if (lone_cr || lone_lf) std::abort();
   }
-  // The binary-file test drops control bytes among the first two; past them the copy keeps
-  // every byte but the leading blanks and TABs.
+  // Under the language's rules the copy keeps every byte but the leading blanks and TABs.
   if (rules != StatementRules::kLanguage || !o.make_indented) return;
   std::string source(reinterpret_cast<const char*>(data) + kSettingBytes, size - kSettingBytes);
-  for (std::size_t i = 0; i < 2 && i < source.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(source[i]);
-    if (c < 32 && c != '\t' && c != '\r' && c != '\n') return;
-  }
   std::string copy;
   if (!read_whole_file(fuzz::scratch_dir() + "in.SRC", copy)) std::abort();
   if (without_indentation(copy) != without_indentation(source)) std::abort();
