@@ -1,7 +1,7 @@
 // The lines of an indented copy. Under the language's rules a copy line is its source line
 // with only the leading blanks and TABs replaced, so the copy does what the source does;
 // a continued statement's later lines keep their offset from its first line. Under the
-// design's rules the copy holds the statement text, and a TAB inside a quoted string is put
+// lines' rules the copy holds the statement text, and a TAB inside a quoted string is put
 // back there, since a blank would change what the program prints.
 #pragma once
 
@@ -26,7 +26,7 @@ void append_reindented(std::string& out, std::string_view line, std::size_t inde
 std::size_t continued_indent(std::size_t first_indent, std::string_view first_line,
                              std::string_view line, std::size_t step);
 
-// The design's copy text of a statement: `text` is the statement as formed from the line with
+// The lines' copy text of a statement: `text` is the statement as formed from the line with
 // TABs turned into blanks, `source` the same bytes before that, so a TAB stands at every place
 // where text holds its blank. Inside quotation marks, paired as the scanner pairs them, the
 // TABs come back; elsewhere and in a comment line the blanks stay.

@@ -18,8 +18,8 @@ constexpr int16_t kOn = -1;
 constexpr int16_t kOff = 0;
 
 // How the lines of a source become statements. kLines: every physical line is one statement,
-// read by the design's few words. kLanguage: as the language reads them, with continued lines,
-// comments, strings, TEXT blocks and shortened keywords.
+// read by its first word against the few structure words. kLanguage: as the language reads
+// them, with continued lines, comments, strings, TEXT blocks and shortened keywords.
 enum class StatementRules : uint8_t { kLines, kLanguage };
 
 struct Options {

@@ -1,5 +1,5 @@
 // The lines of the indented copy: leading blanks replaced, continued lines kept at their
-// offset, and the design's copy text with the TABs of its strings put back.
+// offset, and the lines' copy text with the TABs of its strings put back.
 #include "analysis/copy_lines.h"
 
 #include <gtest/gtest.h>
