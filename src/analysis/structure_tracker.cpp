@@ -35,8 +35,8 @@ const char* message_for(const char* word) {
 
 class Tracker {
  public:
-  Tracker(AnalysisContext& ctx, const std::string& text, int32_t& case_number, const std::string* copy_text,
-          StatementWriter* writer = nullptr)
+  Tracker(AnalysisContext& ctx, const std::string& text, int32_t& case_number,
+          const std::string* copy_text, StatementWriter* writer = nullptr)
       : ctx_(ctx),
         r_(ctx.run),
         text_(text),
@@ -265,7 +265,8 @@ void Tracker::close_recovering(char kind, const char* word) {
   for (const OpenStructure& s : closed) {
     std::string line = open_structure_line(s);
     if (ctx_.opt.doc_output)
-      ctx_.doc.open_structure(OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
+      ctx_.doc.open_structure(
+          OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
     ctx_.report_problem(s.file, s.physical_line, line);
   }
 }

@@ -55,8 +55,8 @@ class Report {
     int8_t& mark = store_.mark(id);
     if (mark < 0) {
       const bool language = ctx_.opt.statements == StatementRules::kLanguage;
-      mark = r_.keywords_on && (language ? find_keyword_whole(keywords_, name)
-                                         : find_keyword(keywords_, name)) != 0;
+      mark = r_.keywords_on &&
+             (language ? find_keyword_whole(keywords_, name) : find_keyword(keywords_, name)) != 0;
     }
     bool keyword = mark != 0;
     shown_ = keyword == want_keywords_;

@@ -58,14 +58,16 @@ TEST(InputFile, LineEndsAndTheEndOfFileMark) {
   }
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
   EXPECT_EQ(ends, (std::vector<std::string>{"\r\n", "\n", "\r", "\r\n", "\r\n", ""}));
-  EXPECT_EQ(in.rest_after_ctrl_z(), "\x1a" "ignore");
+  EXPECT_EQ(in.rest_after_ctrl_z(),
+            "\x1a"
+            "ignore");
   write_file(dir.path / "g", "last");
   ASSERT_TRUE(in.open((dir.path / "g").string()));
   std::string line;
   EXPECT_TRUE(in.read_line(line));
   EXPECT_EQ(in.line_end(), "");
   EXPECT_FALSE(in.read_line(line));
-  EXPECT_EQ(in.rest_after_ctrl_z(), "");  // no Ctrl-Z, nothing after it
+  EXPECT_EQ(in.rest_after_ctrl_z(), "");     // no Ctrl-Z, nothing after it
   EXPECT_FALSE(in.open(dir.path.string()));  // a directory is not a file to read
 }
 
