@@ -85,7 +85,8 @@ class Tracker {
 
   void do_case() {
     if (r_.case_depth > 0) {
-      if (r_.case_numbers.size() < std::size_t(r_.case_depth)) r_.case_numbers.resize(r_.case_depth);
+      if (r_.case_numbers.size() < std::size_t(r_.case_depth))
+        r_.case_numbers.resize(r_.case_depth);
       r_.case_numbers[r_.case_depth - 1] = case_number_;
     }
     ++r_.case_depth;
@@ -364,13 +365,20 @@ std::string open_structure_line(const OpenStructure& s) {
 
 const char* structure_label(char kind) {
   switch (kind) {
-    case 'F': return "FOR..ENDFOR";
-    case 'D': return "DO..ENDDO";
-    case 'C': return "DO CASE";
-    case 'I': return "IF..ENDIF";
-    case 'S': return "SCAN..ENDSCAN";
-    case 'X': return "TEXT..ENDTEXT";
-    default: return "";
+    case 'F':
+      return "FOR..ENDFOR";
+    case 'D':
+      return "DO..ENDDO";
+    case 'C':
+      return "DO CASE";
+    case 'I':
+      return "IF..ENDIF";
+    case 'S':
+      return "SCAN..ENDSCAN";
+    case 'X':
+      return "TEXT..ENDTEXT";
+    default:
+      return "";
   }
 }
 
