@@ -1,0 +1,894 @@
+#include "html/site_writer.h"
+
+#include <algorithm>
+#include <thread>
+#include <unordered_map>
+
+#include "html/call_graph.h"
+#include "html/html_text.h"
+#include "html/source_tokens.h"
+#include "platform/code_page.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
+#include "xref/xref_store.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr std::size_t kFlushSize = 1 << 16;
+constexpr std::size_t kPageNameRoom = 40;
+constexpr const char* kStyleFile = "style.css";
+constexpr const char* kIndexFile = "index.html";
+
+constexpr const char* kStyle = R"(body { font-family: sans-serif; margin: 1em 2em; color: #1d2330; }
+h1 { font-size: 1.4em; } h2 { font-size: 1.2em; margin-top: 1.5em; } h3 { font-size: 1.05em; }
+a { color: #1f4fa8; text-decoration: none; } a:hover { text-decoration: underline; }
+nav { margin: .5em 0; } nav a { margin-right: 1em; }
+table { border-collapse: collapse; } th, td { text-align: left; vertical-align: top; padding: 2px 8px; }
+tr:nth-child(even) { background: #f3f5f9; }
+.listing { font-family: monospace; font-size: 13px; line-height: 1.35; }
+.l { white-space: pre; } .l:target { background: #fff3b0; }
+.n { display: inline-block; width: 6ch; text-align: right; margin-right: 1ch; color: #7b8496; }
+.m { color: #8a5a00; } .code { color: #101010; }
+.code a.call { color: #0b6b2e; font-weight: bold; } .code a.name { color: inherit; }
+.code a.name:hover { color: #1f4fa8; }
+.msg { white-space: pre-wrap; color: #a40000; background: #ffecec; border-left: 4px solid #d00000;
+  padding: 1px 6px; margin: 2px 0 2px 7ch; font-family: sans-serif; }
+.msg::before { content: "\26A0  "; }
+.inc { border-left: 3px solid #9db3d6; margin-left: 7ch; padding-left: 4px; }
+.inc-name { font-family: sans-serif; font-size: 12px; color: #4a5a75; }
+.routine-start { font-family: sans-serif; font-size: 12px; color: #4a5a75; margin: 6px 0 0 7ch;
+  border-top: 1px solid #c8d0de; }
+.note { color: #6b4a00; background: #fff7e0; padding: 4px 8px; }
+.xref td a { margin-right: .6em; } .xref th { font-family: monospace; font-weight: normal; }
+.uses .where { color: #4a5a75; margin-right: .4em; }
+object.graph { max-width: 100%; }
+)";
+
+using LineRef = uint64_t;  // file << 32 | line
+LineRef line_ref(uint32_t file, uint32_t line) { return (LineRef(file) << 32) | line; }
+uint32_t ref_file(LineRef r) { return uint32_t(r >> 32); }
+uint32_t ref_line(LineRef r) { return uint32_t(r); }
+
+std::string base_of(const std::string& name) {
+  std::size_t sep = last_separator(name);
+  return sep == std::string::npos ? name : name.substr(sep + 1);
+}
+
+// One list of the index split in pages: chunk 1 stands in index.html, chunk k in <stem>-k.html.
+std::string chunk_page(const std::string& stem, std::size_t chunk) {
+  return chunk <= 1 ? std::string(kIndexFile) : stem + "-" + std::to_string(chunk) + ".html";
+}
+
+// A program-wide name and the run-order range of its uses.
+struct GlobalName {
+  std::string_view name;
+  bool keyword = false;
+  uint32_t count = 0;
+  uint32_t first_use = 0;
+  uint32_t chunk = 0;  // the list page where its entry starts
+  uint32_t order = 0;  // its place in its list, for the entry's id
+};
+
+// A run of one name's uses on one page of its list.
+struct Piece {
+  uint32_t name;
+  uint32_t from, to;
+};
+
+// A routine's name in its local table: the lines that use it, in order.
+struct LocalName {
+  std::string_view name;
+  bool keyword = false;
+  std::vector<uint32_t> lines;
+};
+
+class Writer {
+ public:
+  Writer(const Site& site, CodePage& cp, const SiteSettings& s) : site_(site), cp_(cp), s_(s) {}
+
+  bool run(std::string& error) {
+    if (!make_directories(s_.directory, error)) return false;
+    dir_ = resolve_name(s_.directory);
+    if (dir_.empty() || dir_.back() != '/') dir_ += '/';
+    for (const std::string& name : s_.protected_files) {
+      FileIdentity id;
+      if (file_identity(name, id)) protected_.push_back(id);
+    }
+    for (std::size_t i = 0; i < site_.files.size(); ++i)
+      pages_.push_back(page_name(i + 1, site_.files[i].name));
+    callers_.resize(site_.routines.size());
+    for (uint32_t c = 0; c < site_.calls.size(); ++c)
+      if (site_.calls[c].callee != kNoRoutine) callers_[site_.calls[c].callee].push_back(c);
+    if (s_.global_vars || s_.global_keys) collect_global_names();
+    draw_pictures();
+    bool ok = write_text(kStyleFile, kStyle) && write_index();
+    for (uint32_t f = 0; ok && f < site_.files.size(); ++f) ok = write_file_page(f);
+    for (std::size_t c = 2; ok && c <= chunks(site_.files.size(), kFilesPerPage); ++c)
+      ok = write_list_page("files", c);
+    for (std::size_t c = 2; ok && c <= chunks(site_.routines.size(), kRoutinesPerPage); ++c)
+      ok = write_list_page("routines", c);
+    for (bool keywords : {false, true}) {
+      std::size_t n = (keywords ? key_pages_ : var_pages_).size();
+      for (std::size_t c = 2; ok && c <= n; ++c)
+        ok = write_list_page(keywords ? "keys" : "vars", c);
+    }
+    if (!ok) error = error_;
+    return ok;
+  }
+
+ private:
+  static std::size_t chunks(std::size_t items, std::size_t per_page) {
+    return items == 0 ? 1 : (items + per_page - 1) / per_page;
+  }
+
+  // ---- files -------------------------------------------------------------------------------
+  bool open_page(OutputFile& out, const std::string& name) {
+    std::string path = dir_ + name;
+    FileIdentity id;
+    if (file_identity(path, id) &&
+        std::find(protected_.begin(), protected_.end(), id) != protected_.end()) {
+      error_ = path + " is a source of the run; the site is not written over it";
+      return false;
+    }
+    if (!out.open(path)) {
+      error_ = path + ": " + out.error();
+      return false;
+    }
+    return true;
+  }
+  bool close_page(OutputFile& out, std::string& buf) {
+    out.write(buf);
+    buf.clear();
+    if (!out.close()) {
+      error_ = out.path() + ": " + out.error();
+      return false;
+    }
+    return true;
+  }
+  static void flush_if_full(OutputFile& out, std::string& buf) {
+    if (buf.size() < kFlushSize) return;
+    out.write(buf);
+    buf.clear();
+  }
+  bool write_text(const std::string& name, std::string_view text) {
+    OutputFile out;
+    if (!open_page(out, name)) return false;
+    std::string buf(text);
+    return close_page(out, buf);
+  }
+
+  void page_head(std::string& b, const std::string& title) {
+    b += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    b += title;
+    b += "</title>\n<link rel=\"stylesheet\" href=\"";
+    b += kStyleFile;
+    b += "\">\n</head>\n<body>\n";
+  }
+  static void page_foot(std::string& b) { b += "</body>\n</html>\n"; }
+
+  // ---- names and links ---------------------------------------------------------------------
+  std::string text(std::string_view bytes) { return display_text(bytes, cp_); }
+  std::string label_utf8(std::string_view bytes) {
+    if (is_valid_utf8(bytes)) return std::string(bytes);
+    std::string out;
+    cp_.decode(bytes, out);
+    return out;
+  }
+
+  std::string line_id(uint32_t file, uint32_t line) const {
+    const SiteLine& l = site_.files[file].lines[line];
+    std::string id = l.block ? "I" + std::to_string(l.block) + "-L" : "L";
+    return id + std::to_string(l.number);
+  }
+  std::string line_href(uint32_t from, uint32_t file, uint32_t line) const {
+    return (from == file ? std::string() : pages_[file]) + "#" + line_id(file, line);
+  }
+  // The number of a line as a reader sees it: an included line names its file.
+  std::string line_label(uint32_t file, uint32_t line) {
+    const SiteFile& f = site_.files[file];
+    const SiteLine& l = f.lines[line];
+    std::string n = std::to_string(l.number);
+    return l.block ? text(base_of(f.includes[l.block - 1].name)) + ":" + n : n;
+  }
+  std::string routine_href(uint32_t from, uint32_t r) const {
+    const SiteRoutine& rt = site_.routines[r];
+    if (rt.first_line < rt.end_line) return line_href(from, rt.file, rt.first_line);
+    return pages_[rt.file];
+  }
+  std::string routine_name(uint32_t r) { return text(site_.routines[r].name); }
+  void link(std::string& b, const std::string& href, const std::string& inner) {
+    b += "<a href=\"";
+    b += href;
+    b += "\">";
+    b += inner;
+    b += "</a>";
+  }
+
+  bool is_keyword(std::string_view name) const { return s_.is_keyword && s_.is_keyword(name); }
+  bool wanted_globally(bool keyword) const { return keyword ? s_.global_keys : s_.global_vars; }
+
+  // ---- program-wide names ------------------------------------------------------------------
+  void collect_global_names() {
+    std::unordered_map<std::string_view, uint32_t> index;
+    std::vector<TokenSpan> names;
+    std::vector<uint32_t> per_ref;
+    for (const SiteFile& f : site_.files) {
+      for (const SiteLine& l : f.lines) {
+        std::string_view t = f.line_text(l);
+        find_names(t, names);
+        for (const TokenSpan& n : names) {
+          std::string_view name = t.substr(n.start, n.size);
+          auto [it, added] = index.try_emplace(name, uint32_t(global_.size()));
+          if (added) global_.push_back({name, is_keyword(name)});
+          ++global_[it->second].count;
+        }
+      }
+    }
+    // The uses of each name together, in run order.
+    uint32_t total = 0;
+    for (GlobalName& g : global_) {
+      g.first_use = total;
+      total += g.count;
+    }
+    uses_.assign(total, 0);
+    std::vector<uint32_t> fill(global_.size(), 0);
+    for (uint32_t fi = 0; fi < site_.files.size(); ++fi) {
+      const SiteFile& f = site_.files[fi];
+      for (uint32_t li = 0; li < f.lines.size(); ++li) {
+        std::string_view t = f.line_text(f.lines[li]);
+        find_names(t, names);
+        for (const TokenSpan& n : names) {
+          uint32_t g = index.find(t.substr(n.start, n.size))->second;
+          uses_[global_[g].first_use + fill[g]++] = line_ref(fi, li);
+        }
+      }
+    }
+    // In the reports' order: the store's text order, then the bytes.
+    std::vector<std::pair<std::string, uint32_t>> keyed;
+    for (uint32_t g = 0; g < global_.size(); ++g)
+      if (wanted_globally(global_[g].keyword)) keyed.push_back({collation_key(global_[g].name), g});
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return global_[a.second].name < global_[b.second].name;
+    });
+    // Each list in pages of kUsesPerPage uses; a name with more uses than a page has room for
+    // goes on over the following pages.
+    for (bool keywords : {false, true}) {
+      std::vector<uint32_t>& list = keywords ? key_names_ : var_names_;
+      std::vector<std::vector<Piece>>& pages = keywords ? key_pages_ : var_pages_;
+      pages.assign(1, {});
+      std::size_t room = kUsesPerPage;
+      for (const auto& [key, g] : keyed) {
+        GlobalName& gn = global_[g];
+        if (gn.keyword != keywords) continue;
+        if (room == 0) {
+          pages.emplace_back();
+          room = kUsesPerPage;
+        }
+        gn.chunk = uint32_t(pages.size());
+        gn.order = uint32_t(list.size());
+        list.push_back(g);
+        uint32_t from = 0;
+        for (;;) {
+          uint32_t n = uint32_t(std::min<std::size_t>(room, gn.count - from));
+          pages.back().push_back({g, from, from + n});
+          from += n;
+          room -= n;
+          if (from == gn.count) break;
+          pages.emplace_back();
+          room = kUsesPerPage;
+        }
+      }
+    }
+    global_index_ = std::move(index);
+  }
+
+  std::string global_href(uint32_t g) const {
+    const GlobalName& gn = global_[g];
+    return chunk_page(gn.keyword ? "keys" : "vars", gn.chunk) + "#" +
+           (gn.keyword ? "key-" : "var-") + std::to_string(gn.order);
+  }
+
+  // The entries of one page of a program-wide list.
+  void global_list(std::string& b, bool keywords, std::size_t chunk) {
+    const std::vector<std::vector<Piece>>& pages = keywords ? key_pages_ : var_pages_;
+    b += "<table class=\"xref uses\">\n";
+    for (const Piece& p : pages[chunk - 1]) {
+      const GlobalName& gn = global_[p.name];
+      const bool first = p.from == 0;
+      b += "<tr";
+      if (first) {
+        b += " id=\"";
+        b += keywords ? "key-" : "var-";
+        b += std::to_string(gn.order);
+        b += "\"";
+      }
+      b += "><th>";
+      b += text(gn.name);
+      if (!first) b += " <span class=\"where\">(continued)</span>";
+      b += "</th><td>";
+      uint32_t last_routine = kNoRoutine;
+      for (uint32_t u = p.from; u < p.to; ++u) {
+        LineRef ref = uses_[gn.first_use + u];
+        const SiteLine& l = site_.files[ref_file(ref)].lines[ref_line(ref)];
+        if (l.routine != last_routine) {
+          last_routine = l.routine;
+          b += "<span class=\"where\">";
+          b += l.routine == kNoRoutine ? text(base_of(site_.files[ref_file(ref)].name))
+                                       : routine_name(l.routine);
+          b += "</span>";
+        }
+        link(b, pages_[ref_file(ref)] + "#" + line_id(ref_file(ref), ref_line(ref)),
+             line_label(ref_file(ref), ref_line(ref)));
+        b += ' ';
+      }
+      b += "</td></tr>\n";
+    }
+    b += "</table>\n";
+  }
+
+  // ---- pictures ----------------------------------------------------------------------------
+  void draw_pictures() {
+    pictures_.assign(site_.files.size(), std::string());
+    notes_.assign(site_.files.size(), std::string());
+    std::vector<ChildJob> jobs;
+    std::vector<uint32_t> job_file;
+    for (uint32_t f = 0; f < site_.files.size(); ++f) {
+      CallGraph g = call_graph(
+          site_, f, [&](uint32_t r) { return label_utf8(site_.routines[r].name); },
+          [&](uint32_t r) { return routine_href(kNoRoutine, r); },
+          [&](uint32_t file) { return label_utf8(base_of(site_.files[file].name)); });
+      if (g.arrows == 0) {
+        notes_[f] = "No routine of this file calls another routine of the run.";
+        continue;
+      }
+      if (g.boxes > kMaxPictureBoxes || g.arrows > kMaxPictureArrows) {
+        notes_[f] =
+            "This file has " + std::to_string(g.boxes) + " routines and calls with " +
+            std::to_string(g.arrows) +
+            " arrows between them, too many for a picture; the lists below show every call.";
+        continue;
+      }
+      if (s_.dot_program.empty()) {
+        notes_[f] = "The picture of the calls is missing: no pictures were asked for.";
+        continue;
+      }
+      jobs.push_back({{s_.dot_program, "-Tsvg"}, std::move(g.dot)});
+      job_file.push_back(f);
+    }
+    ChildLimits limits = s_.picture_limits;
+    if (limits.parallel <= 0)
+      limits.parallel = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<ChildResult> results = run_children(jobs, limits);
+    for (std::size_t j = 0; j < results.size(); ++j) {
+      uint32_t f = job_file[j];
+      const ChildResult& r = results[j];
+      switch (r.status) {
+        case ChildStatus::kOk: {
+          std::string name = pages_[f].substr(0, pages_[f].size() - 5) + ".svg";
+          if (write_text(name, r.output)) {
+            pictures_[f] = name;
+          } else {
+            notes_[f] = "The picture of the calls is missing: it could not be written.";
+            error_.clear();
+          }
+          break;
+        }
+        case ChildStatus::kNotStarted:
+          notes_[f] = "The picture of the calls is missing: Graphviz (" + s_.dot_program +
+                      ") could not be run here. The lists below show every call.";
+          break;
+        case ChildStatus::kTimedOut:
+          notes_[f] = "The picture of the calls is missing: Graphviz took longer than " +
+                      std::to_string(limits.timeout_ms / 1000) +
+                      " seconds. The lists below show every call.";
+          break;
+        case ChildStatus::kTooLarge:
+          notes_[f] =
+              "The picture of the calls is missing: it came out too large. The lists below "
+              "show every call.";
+          break;
+        case ChildStatus::kFailed:
+          notes_[f] = "The picture of the calls is missing: Graphviz failed (" + r.error + ").";
+          break;
+      }
+      notes_[f] = escaped(notes_[f]);
+    }
+  }
+
+  // ---- index -------------------------------------------------------------------------------
+  void list_nav(std::string& b, const std::string& stem, const std::string& anchor,
+                std::size_t chunk, std::size_t count) {
+    if (count <= 1) return;
+    b += "<nav class=\"pages\">Page " + std::to_string(chunk) + " of " + std::to_string(count) +
+         ": ";
+    auto to = [&](std::size_t c, const char* word) {
+      link(b, chunk_page(stem, c) + (c <= 1 ? "#" + anchor : std::string()), word);
+    };
+    if (chunk > 1) {
+      to(1, "first");
+      to(chunk - 1, "previous");
+    }
+    if (chunk < count) {
+      to(chunk + 1, "next");
+      to(count, "last");
+    }
+    b += "</nav>\n";
+  }
+
+  void files_list(std::string& b, std::size_t chunk) {
+    std::size_t n = chunks(site_.files.size(), kFilesPerPage);
+    b += "<section id=\"files\">\n<h2>Source files</h2>\n";
+    list_nav(b, "files", "files", chunk, n);
+    b += "<table>\n<tr><th>File</th><th>Lines</th><th>Routines</th><th>Problems</th></tr>\n";
+    std::size_t end = std::min(site_.files.size(), chunk * kFilesPerPage);
+    for (std::size_t i = (chunk - 1) * kFilesPerPage; i < end; ++i) {
+      const SiteFile& f = site_.files[i];
+      b += "<tr><td>";
+      link(b, pages_[i], text(f.name));
+      b += "</td><td>" + std::to_string(f.lines.size()) + "</td><td>" +
+           std::to_string(f.routines.size()) + "</td><td>" + std::to_string(f.messages.size());
+      std::size_t shown = 0;
+      for (uint32_t m : f.messages) {
+        if (shown == kProblemLinks) {
+          b += " ";
+          link(b, pages_[i] + "#messages", "all");
+          break;
+        }
+        const SiteMessage& msg = site_.messages[m];
+        b += " ";
+        link(b,
+             msg.line == kNoLine ? pages_[i] + "#messages"
+                                 : pages_[i] + "#" + line_id(uint32_t(i), msg.line),
+             msg.line == kNoLine ? "file" : line_label(uint32_t(i), msg.line));
+        ++shown;
+      }
+      b += "</td></tr>\n";
+    }
+    b += "</table>\n</section>\n";
+  }
+
+  void routines_list(std::string& b, std::size_t chunk) {
+    if (routine_order_.empty() && !site_.routines.empty()) {
+      std::vector<std::pair<std::string, uint32_t>> keyed;
+      for (uint32_t r = 0; r < site_.routines.size(); ++r)
+        keyed.push_back({collation_key(site_.routines[r].name), r});
+      std::stable_sort(keyed.begin(), keyed.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& k : keyed) routine_order_.push_back(k.second);
+    }
+    std::size_t n = chunks(site_.routines.size(), kRoutinesPerPage);
+    b += "<section id=\"routines\">\n<h2>Routines</h2>\n";
+    list_nav(b, "routines", "routines", chunk, n);
+    b += "<table>\n<tr><th>Routine</th><th>File</th><th>Line</th></tr>\n";
+    std::size_t end = std::min(routine_order_.size(), chunk * kRoutinesPerPage);
+    for (std::size_t i = (chunk - 1) * kRoutinesPerPage; i < end; ++i) {
+      uint32_t r = routine_order_[i];
+      const SiteRoutine& rt = site_.routines[r];
+      b += "<tr><td>";
+      link(b, routine_href(kNoRoutine, r), routine_name(r));
+      b += "</td><td>";
+      link(b, pages_[rt.file], text(site_.files[rt.file].name));
+      b += "</td><td>";
+      b += rt.first_line < rt.end_line ? line_label(rt.file, rt.first_line) : "";
+      b += "</td></tr>\n";
+    }
+    b += "</table>\n</section>\n";
+  }
+
+  void names_section(std::string& b, bool keywords, std::size_t chunk) {
+    const char* stem = keywords ? "keys" : "vars";
+    std::size_t n = (keywords ? key_pages_ : var_pages_).size();
+    b += std::string("<section id=\"") + stem + "\">\n<h2>" +
+         (keywords ? "Global keyword cross-reference" : "Global variable cross-reference") +
+         "</h2>\n";
+    list_nav(b, stem, stem, chunk, n);
+    global_list(b, keywords, chunk);
+    b += "</section>\n";
+  }
+
+  bool write_index() {
+    OutputFile out;
+    if (!open_page(out, kIndexFile)) return false;
+    std::string b;
+    page_head(b, "Table of contents: " + text(s_.title));
+    b += "<header>\n<h1>Table of contents</h1>\n<p>" + text(s_.title) + "</p>\n<nav>";
+    link(b, "#files", "Source files");
+    link(b, "#routines", "Routines");
+    if (s_.global_vars) link(b, "#vars", "Variables");
+    if (s_.global_keys) link(b, "#keys", "Keywords");
+    if (!site_.run_messages.empty()) link(b, "#run-messages", "Messages of the run");
+    b += "</nav>\n</header>\n";
+    if (!site_.run_messages.empty()) {
+      b += "<section id=\"run-messages\">\n<h2>Messages of the run</h2>\n<ul>\n";
+      for (const std::string& m : site_.run_messages)
+        b += "<li class=\"msg\">" + text(m) + "</li>\n";
+      b += "</ul>\n</section>\n";
+    }
+    files_list(b, 1);
+    flush_if_full(out, b);
+    routines_list(b, 1);
+    flush_if_full(out, b);
+    if (s_.global_vars) names_section(b, false, 1);
+    flush_if_full(out, b);
+    if (s_.global_keys) names_section(b, true, 1);
+    page_foot(b);
+    return close_page(out, b);
+  }
+
+  bool write_list_page(const std::string& stem, std::size_t chunk) {
+    OutputFile out;
+    if (!open_page(out, chunk_page(stem, chunk))) return false;
+    std::string b;
+    page_head(b, "Table of contents, page " + std::to_string(chunk) + ": " + text(s_.title));
+    b += "<header>\n<nav>";
+    link(b, kIndexFile, "Table of contents");
+    b += "</nav>\n</header>\n";
+    if (stem == "files") files_list(b, chunk);
+    if (stem == "routines") routines_list(b, chunk);
+    if (stem == "vars") names_section(b, false, chunk);
+    if (stem == "keys") names_section(b, true, chunk);
+    page_foot(b);
+    return close_page(out, b);
+  }
+
+  // ---- a file's page -----------------------------------------------------------------------
+  struct LocalTables {
+    std::vector<LocalName> names;  // in the reports' order
+    std::unordered_map<std::string_view, uint32_t> index;
+  };
+
+  LocalTables local_tables(uint32_t file, uint32_t r) {
+    const SiteFile& f = site_.files[file];
+    const SiteRoutine& rt = site_.routines[r];
+    LocalTables t;
+    std::vector<TokenSpan> spans;
+    for (uint32_t li = rt.first_line; li < rt.end_line; ++li) {
+      std::string_view line = f.line_text(f.lines[li]);
+      find_names(line, spans);
+      for (const TokenSpan& s : spans) {
+        std::string_view name = line.substr(s.start, s.size);
+        auto [it, added] = t.index.try_emplace(name, uint32_t(t.names.size()));
+        if (added) t.names.push_back({name, is_keyword(name), {}});
+        std::vector<uint32_t>& lines = t.names[it->second].lines;
+        if (lines.empty() || lines.back() != li) lines.push_back(li);
+      }
+    }
+    std::vector<std::pair<std::string, uint32_t>> keyed;
+    for (uint32_t i = 0; i < t.names.size(); ++i)
+      keyed.push_back({collation_key(t.names[i].name), i});
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return t.names[a.second].name < t.names[b.second].name;
+    });
+    LocalTables sorted;
+    for (const auto& k : keyed) {
+      sorted.index.emplace(t.names[k.second].name, uint32_t(sorted.names.size()));
+      sorted.names.push_back(std::move(t.names[k.second]));
+    }
+    return sorted;
+  }
+
+  bool wanted_locally(bool keyword) const { return keyword ? s_.local_keys : s_.local_vars; }
+
+  // Where a name in the code links: its routine's table, else the program-wide one.
+  std::string name_href(const std::vector<LocalTables>& tables, const SiteFile& f,
+                        const SiteLine& l, std::string_view name) {
+    if (l.routine != kNoRoutine) {
+      std::size_t slot = std::size_t(std::find(f.routines.begin(), f.routines.end(), l.routine) -
+                                     f.routines.begin());
+      if (slot < tables.size()) {
+        auto it = tables[slot].index.find(name);
+        if (it != tables[slot].index.end() &&
+            wanted_locally(tables[slot].names[it->second].keyword))
+          return "#R" + std::to_string(l.routine) + "-N" + std::to_string(it->second);
+      }
+    }
+    auto g = global_index_.find(name);
+    if (g != global_index_.end() && wanted_globally(global_[g->second].keyword))
+      return global_href(g->second);
+    return "";
+  }
+
+  void code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call,
+                 const std::vector<LocalTables>& tables) {
+    const SiteFile& f = site_.files[file];
+    const SiteLine& l = f.lines[li];
+    std::string_view t = f.line_text(l);
+    b += "<span class=\"code\">";
+    if (!cp_.single_byte()) {
+      // Byte offsets mean nothing in a multi-byte code page: the text without links.
+      while (next_call < f.calls.size() && site_.calls[f.calls[next_call]].line == li) ++next_call;
+      append_source(t, cp_, b);
+      b += "</span>";
+      return;
+    }
+    struct Span {
+      uint32_t start, size;
+      std::string href;
+      bool call;
+    };
+    std::vector<Span> spans;
+    while (next_call < f.calls.size() && site_.calls[f.calls[next_call]].line == li) {
+      const CallSite& c = site_.calls[f.calls[next_call++]];
+      spans.push_back({c.start, c.size, routine_href(file, c.callee), true});
+    }
+    find_names(t, names_);
+    for (const TokenSpan& n : names_) {
+      bool covered = false;
+      for (const Span& s : spans)
+        if (s.call && n.start < s.start + s.size && s.start < n.start + n.size) covered = true;
+      if (covered) continue;
+      std::string href = name_href(tables, f, l, t.substr(n.start, n.size));
+      if (!href.empty()) spans.push_back({n.start, n.size, std::move(href), false});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.start < b.start; });
+    uint32_t at = 0;
+    for (const Span& s : spans) {
+      if (s.start < at) continue;
+      append_source(t.substr(at, s.start - at), cp_, b);
+      b += s.call ? "<a class=\"call\" href=\"" : "<a class=\"name\" href=\"";
+      b += s.href;
+      b += "\">";
+      append_source(t.substr(s.start, s.size), cp_, b);
+      b += "</a>";
+      at = s.start + s.size;
+    }
+    append_source(t.substr(at), cp_, b);
+    b += "</span>";
+  }
+
+  void include_open(std::string& b, const SiteFile& f, uint32_t block) {
+    const IncludeBlock& inc = f.includes[block - 1];
+    b +=
+        "<div class=\"inc\" id=\"I" + std::to_string(block) + "\"><div class=\"inc-name\">INCLUDE ";
+    auto page = include_page(inc.name);
+    if (page.empty()) {
+      b += text(inc.name);
+    } else {
+      link(b, page, text(inc.name));
+    }
+    b += "</div>\n";
+  }
+
+  // The page of an included file that is also a source of the run, or "".
+  std::string include_page(const std::string& name) {
+    auto it = include_pages_.find(name);
+    if (it != include_pages_.end()) return it->second;
+    std::string page;
+    for (std::size_t i = 0; i < site_.files.size() && page.empty(); ++i)
+      if (site_.files[i].name == name || same_file(site_.files[i].name, name)) page = pages_[i];
+    include_pages_.emplace(name, page);
+    return page;
+  }
+
+  void listing(std::string& b, OutputFile& out, uint32_t file,
+               const std::vector<LocalTables>& tables) {
+    const SiteFile& f = site_.files[file];
+    std::unordered_map<uint32_t, std::vector<uint32_t>> at_line;
+    for (uint32_t m : f.messages)
+      if (site_.messages[m].line != kNoLine) at_line[site_.messages[m].line].push_back(m);
+    std::vector<uint32_t> open;  // include blocks, innermost last
+    std::size_t next_block = 1, next_call = 0, next_routine = 0;
+    auto blocks_at = [&](uint32_t li) {
+      for (;;) {
+        while (!open.empty() && f.includes[open.back() - 1].end_line <= li) {
+          b += "</div>\n";
+          open.pop_back();
+        }
+        if (next_block <= f.includes.size() && f.includes[next_block - 1].first_line == li) {
+          include_open(b, f, uint32_t(next_block));
+          open.push_back(uint32_t(next_block++));
+          continue;
+        }
+        break;
+      }
+    };
+    b += "<section id=\"listing\" class=\"listing\">\n<h2>Listing</h2>\n";
+    for (uint32_t li = 0; li < f.lines.size(); ++li) {
+      blocks_at(li);
+      while (next_routine < f.routines.size() &&
+             site_.routines[f.routines[next_routine]].first_line <= li) {
+        uint32_t r = f.routines[next_routine++];
+        if (site_.routines[r].main_program) continue;
+        b += "<div class=\"routine-start\">";
+        link(b, "#R" + std::to_string(r), routine_name(r));
+        b += "</div>\n";
+      }
+      const SiteLine& l = f.lines[li];
+      std::string id = line_id(file, li);
+      b += "<div class=\"l\" id=\"" + id + "\"><a class=\"n\" href=\"#" + id + "\">" +
+           std::to_string(l.number) + "</a><span class=\"m\">";
+      append_source(f.line_marks(l), cp_, b);
+      b += "</span>";
+      code_text(b, file, li, next_call, tables);
+      b += "</div>\n";
+      auto m = at_line.find(li);
+      if (m != at_line.end())
+        for (uint32_t k : m->second)
+          b += "<div class=\"msg\" id=\"M" + std::to_string(k) + "\">" +
+               text(site_.messages[k].text) + "</div>\n";
+      flush_if_full(out, b);
+    }
+    blocks_at(uint32_t(f.lines.size()));
+    while (!open.empty()) {
+      b += "</div>\n";
+      open.pop_back();
+    }
+    b += "</section>\n";
+  }
+
+  void local_table(std::string& b, uint32_t file, uint32_t r, const LocalTables& t, bool keywords) {
+    b += std::string("<table class=\"xref\">\n<caption>") +
+         (keywords ? "Local keyword cross-reference" : "Local variable cross-reference") +
+         "</caption>\n";
+    for (uint32_t i = 0; i < t.names.size(); ++i) {
+      const LocalName& n = t.names[i];
+      if (n.keyword != keywords) continue;
+      b += "<tr id=\"R" + std::to_string(r) + "-N" + std::to_string(i) + "\"><th>" + text(n.name) +
+           "</th><td>";
+      for (uint32_t li : n.lines) {
+        link(b, "#" + line_id(file, li), line_label(file, li));
+        b += ' ';
+      }
+      b += "</td></tr>\n";
+    }
+    b += "</table>\n";
+  }
+
+  void routine_section(std::string& b, uint32_t file, uint32_t r, const LocalTables& t) {
+    const SiteRoutine& rt = site_.routines[r];
+    b += "<section class=\"routine\" id=\"R" + std::to_string(r) + "\">\n<h3>" + routine_name(r) +
+         "</h3>\n<p>";
+    if (rt.first_line < rt.end_line) {
+      b += "Line ";
+      link(b, routine_href(file, r), line_label(file, rt.first_line));
+    } else {
+      b += "No lines";
+    }
+    b += rt.main_program ? ", the main program of the file.</p>\n" : ".</p>\n";
+    // Calls made from this routine, each callee once with its call lines.
+    std::vector<uint32_t> made;
+    for (uint32_t c : site_.files[file].calls)
+      if (site_.calls[c].caller == r) made.push_back(c);
+    if (!made.empty()) {
+      b += "<p class=\"calls\">Calls: ";
+      for (uint32_t c : made) {
+        const CallSite& call = site_.calls[c];
+        link(b, routine_href(file, call.callee), routine_name(call.callee));
+        b += " (";
+        link(b, "#" + line_id(file, call.line), "line " + line_label(file, call.line));
+        b += ") ";
+      }
+      b += "</p>\n";
+    }
+    const std::vector<uint32_t>& from = callers_[r];
+    if (!from.empty()) {
+      b += "<p class=\"called\">Called from: ";
+      for (std::size_t i = 0; i < from.size() && i < kCallersShown; ++i) {
+        const CallSite& call = site_.calls[from[i]];
+        std::string who = call.caller == kNoRoutine ? text(base_of(site_.files[call.file].name))
+                                                    : routine_name(call.caller);
+        link(b, line_href(file, call.file, call.line),
+             who + " line " + line_label(call.file, call.line));
+        b += ' ';
+      }
+      if (from.size() > kCallersShown)
+        b += "and " + std::to_string(from.size() - kCallersShown) + " more calls.";
+      b += "</p>\n";
+    }
+    if (s_.local_vars) local_table(b, file, r, t, false);
+    if (s_.local_keys) local_table(b, file, r, t, true);
+    b += "</section>\n";
+  }
+
+  bool write_file_page(uint32_t file) {
+    const SiteFile& f = site_.files[file];
+    OutputFile out;
+    if (!open_page(out, pages_[file])) return false;
+    std::vector<LocalTables> tables;
+    for (uint32_t r : f.routines) tables.push_back(local_tables(file, r));
+    std::string b;
+    std::string name = text(f.name);
+    page_head(b, name);
+    b += "<header>\n<nav>";
+    link(b, kIndexFile, "Table of contents");
+    if (file > 0) link(b, pages_[file - 1], "Previous file");
+    if (file + 1 < site_.files.size()) link(b, pages_[file + 1], "Next file");
+    link(b, "#listing", "Listing");
+    b += "</nav>\n<h1>" + name + "</h1>\n</header>\n";
+    b += "<section id=\"messages\">\n<h2>Messages</h2>\n";
+    if (f.messages.empty())
+      b += "<p>None.</p>\n";
+    else {
+      b += "<ul>\n";
+      for (uint32_t m : f.messages) {
+        const SiteMessage& msg = site_.messages[m];
+        b += "<li>";
+        if (msg.line != kNoLine) {
+          link(b, "#" + line_id(file, msg.line), "Line " + line_label(file, msg.line));
+          b += ": ";
+        }
+        b += text(msg.text) + "</li>\n";
+      }
+      b += "</ul>\n";
+    }
+    b += "</section>\n";
+    flush_if_full(out, b);
+    b += "<section id=\"routines\">\n<h2>Routines</h2>\n<table>\n<tr><th>Routine</th><th>Line</th>"
+         "<th>Called from</th></tr>\n";
+    for (uint32_t r : f.routines) {
+      const SiteRoutine& rt = site_.routines[r];
+      b += "<tr><td>";
+      link(b, "#R" + std::to_string(r), routine_name(r));
+      b += "</td><td>";
+      if (rt.first_line < rt.end_line)
+        link(b, routine_href(file, r), line_label(file, rt.first_line));
+      b += "</td><td>" + std::to_string(callers_[r].size()) + "</td></tr>\n";
+      flush_if_full(out, b);
+    }
+    b += "</table>\n</section>\n<section id=\"calls\">\n<h2>Calls</h2>\n";
+    if (!pictures_[file].empty()) {
+      b += "<object class=\"graph\" type=\"image/svg+xml\" data=\"" + pictures_[file] +
+           "\">The picture of the calls of this file.</object>\n";
+    } else {
+      b += "<p class=\"note\">" + notes_[file] + "</p>\n";
+    }
+    b += "</section>\n";
+    listing(b, out, file, tables);
+    b += "<section id=\"cross-references\">\n<h2>Routines, their calls and cross-references</h2>\n";
+    for (std::size_t i = 0; i < f.routines.size(); ++i) {
+      routine_section(b, file, f.routines[i], tables[i]);
+      flush_if_full(out, b);
+    }
+    b += "</section>\n";
+    page_foot(b);
+    return close_page(out, b);
+  }
+
+  const Site& site_;
+  CodePage& cp_;
+  const SiteSettings& s_;
+  std::string dir_;
+  std::string error_;
+  std::vector<FileIdentity> protected_;
+  std::vector<std::string> pages_;
+  std::vector<std::vector<uint32_t>> callers_;
+  std::vector<GlobalName> global_;
+  std::unordered_map<std::string_view, uint32_t> global_index_;
+  std::vector<LineRef> uses_;
+  std::vector<uint32_t> var_names_, key_names_;
+  std::vector<std::vector<Piece>> var_pages_, key_pages_;
+  std::vector<uint32_t> routine_order_;
+  std::vector<std::string> pictures_, notes_;
+  std::unordered_map<std::string, std::string> include_pages_;
+  std::vector<TokenSpan> names_;
+};
+
+}  // namespace
+
+std::string page_name(std::size_t index, const std::string& file) {
+  std::string base = base_of(file);
+  std::string safe;
+  for (char c : base) {
+    unsigned char u = static_cast<unsigned char>(c);
+    safe += (is_ascii_letter(u) || (u >= '0' && u <= '9') || c == '.' || c == '-' || c == '_')
+                ? c
+                : '_';
+    if (safe.size() == kPageNameRoom) break;
+  }
+  std::string number = std::to_string(index);
+  if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+  return "p" + number + "-" + safe + ".html";
+}
+
+bool write_site(const Site& site, CodePage& code_page, const SiteSettings& settings,
+                std::string& error) {
+  return Writer(site, code_page, settings).run(error);
+}
+
+}  // namespace scrivlox

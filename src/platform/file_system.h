@@ -1,0 +1,22 @@
+// The file-system services a documentation site needs beyond reading and writing one file:
+// creating its directory, and telling whether two names are one file without comparing names
+// (a site must never replace a source it shows).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace scrivlox {
+
+// Creates the directory and any missing parents; true when it exists afterwards.
+bool make_directories(const std::string& path, std::string& error);
+
+// Device and inode of an existing file, so that sets of files can be compared cheaply.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+bool file_identity(const std::string& path, FileIdentity& id);
+
+}  // namespace scrivlox
