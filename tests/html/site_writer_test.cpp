@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "html_test_support.h"
+#include "page_check.h"
 
 namespace scrivlox {
 namespace {
