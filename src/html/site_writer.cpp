@@ -6,6 +6,7 @@
 
 #include "html/call_graph.h"
 #include "html/html_text.h"
+#include "html/parallel_parts.h"
 #include "html/source_tokens.h"
 #include "platform/code_page.h"
 #include "platform/dos.h"
@@ -17,7 +18,8 @@ namespace scrivlox {
 
 namespace {
 
-constexpr std::size_t kFlushSize = 1 << 16;
+constexpr uint32_t kLinesPerPart = 20000;
+constexpr uint32_t kRoutinesPerPart = 200;
 constexpr std::size_t kPageNameRoom = 40;
 constexpr const char* kStyleFile = "style.css";
 constexpr const char* kIndexFile = "index.html";
@@ -85,6 +87,34 @@ struct LocalName {
   std::vector<uint32_t> lines;
 };
 
+// Where a stretch of a line links: a called routine, a name's local or program-wide entry.
+enum class Target : uint8_t { kNone, kCall, kLocal, kGlobal };
+struct Span {
+  uint32_t start, size;
+  Target target;
+  uint32_t a, b;  // routine (and name in its table) or program-wide name
+};
+
+// What rendering one line needs for itself, so that lines render on several threads.
+struct Scratch {
+  std::vector<TokenSpan> names;
+  std::vector<Span> spans;
+};
+
+enum class PartKind : uint8_t { kIndex, kList, kFileHead, kFileLines, kFileTail };
+
+// One piece of the site: a whole page, or a part of a file's page.
+struct Part {
+  std::string page;
+  bool first = false;  // opens the page
+  bool last = false;   // closes it
+  PartKind kind = PartKind::kIndex;
+  uint32_t file = 0;
+  uint32_t from = 0;  // lines, or the list page's number
+  uint32_t to = 0;
+  const char* stem = "";
+};
+
 class Writer {
  public:
   Writer(const Site& site, CodePage& cp, const SiteSettings& s) : site_(site), cp_(cp), s_(s) {}
@@ -97,24 +127,30 @@ class Writer {
       FileIdentity id;
       if (file_identity(name, id)) protected_.push_back(id);
     }
+    // A multi-byte code page decodes through one iconv state: one thread then.
+    threads_ = cp_.single_byte() ? std::max(1u, std::thread::hardware_concurrency()) : 1;
     for (std::size_t i = 0; i < site_.files.size(); ++i)
       pages_.push_back(page_name(i + 1, site_.files[i].name));
     callers_.resize(site_.routines.size());
     for (uint32_t c = 0; c < site_.calls.size(); ++c)
       if (site_.calls[c].callee != kNoRoutine) callers_[site_.calls[c].callee].push_back(c);
+    prepare();
     if (s_.global_vars || s_.global_keys) collect_global_names();
     draw_pictures();
-    bool ok = write_text(kStyleFile, kStyle) && write_index();
-    for (uint32_t f = 0; ok && f < site_.files.size(); ++f) ok = write_file_page(f);
-    for (std::size_t c = 2; ok && c <= chunks(site_.files.size(), kFilesPerPage); ++c)
-      ok = write_list_page("files", c);
-    for (std::size_t c = 2; ok && c <= chunks(site_.routines.size(), kRoutinesPerPage); ++c)
-      ok = write_list_page("routines", c);
-    for (bool keywords : {false, true}) {
-      std::size_t n = (keywords ? key_pages_ : var_pages_).size();
-      for (std::size_t c = 2; ok && c <= n; ++c)
-        ok = write_list_page(keywords ? "keys" : "vars", c);
+    if (!write_text(kStyleFile, kStyle)) {
+      error = error_;
+      return false;
     }
+    plan_parts();
+    OutputFile out;
+    bool ok = render_in_order(
+        parts_.size(), threads_, [&](std::size_t i, std::string& text) { render(parts_[i], text); },
+        [&](std::size_t i, std::string& text) {
+          const Part& part = parts_[i];
+          if (part.first && !open_page(out, part.page)) return false;
+          out.write(text);
+          return !part.last || close_page(out);
+        });
     if (!ok) error = error_;
     return ok;
   }
@@ -139,25 +175,18 @@ class Writer {
     }
     return true;
   }
-  bool close_page(OutputFile& out, std::string& buf) {
-    out.write(buf);
-    buf.clear();
+  bool close_page(OutputFile& out) {
     if (!out.close()) {
       error_ = out.path() + ": " + out.error();
       return false;
     }
     return true;
   }
-  static void flush_if_full(OutputFile& out, std::string& buf) {
-    if (buf.size() < kFlushSize) return;
-    out.write(buf);
-    buf.clear();
-  }
   bool write_text(const std::string& name, std::string_view text) {
     OutputFile out;
     if (!open_page(out, name)) return false;
-    std::string buf(text);
-    return close_page(out, buf);
+    out.write(text.data(), text.size());
+    return close_page(out);
   }
 
   void page_head(std::string& b, const std::string& title) {
@@ -182,6 +211,30 @@ class Writer {
     const SiteLine& l = site_.files[file].lines[line];
     std::string id = l.block ? "I" + std::to_string(l.block) + "-L" : "L";
     return id + std::to_string(l.number);
+  }
+  void append_line_id(std::string& b, const SiteLine& l) const {
+    if (l.block) {
+      b += 'I';
+      append_number(b, l.block);
+      b += '-';
+    }
+    b += 'L';
+    append_number(b, uint32_t(l.number));
+  }
+  // A link to a line of a page, from another page, its number as the text.
+  void append_line_link(std::string& b, uint32_t file, uint32_t line) {
+    const SiteLine& l = site_.files[file].lines[line];
+    b += "<a href=\"";
+    b += pages_[file];
+    b += '#';
+    append_line_id(b, l);
+    b += "\">";
+    if (l.block) {
+      b += line_label(file, line);
+    } else {
+      append_number(b, uint32_t(l.number));
+    }
+    b += "</a>";
   }
   std::string line_href(uint32_t from, uint32_t file, uint32_t line) const {
     return (from == file ? std::string() : pages_[file]) + "#" + line_id(file, line);
@@ -214,7 +267,7 @@ class Writer {
   void collect_global_names() {
     std::unordered_map<std::string_view, uint32_t> index;
     std::vector<TokenSpan> names;
-    std::vector<uint32_t> per_ref;
+    std::vector<uint32_t> ids;  // the name of every use in run order
     for (const SiteFile& f : site_.files) {
       for (const SiteLine& l : f.lines) {
         std::string_view t = f.line_text(l);
@@ -224,6 +277,7 @@ class Writer {
           auto [it, added] = index.try_emplace(name, uint32_t(global_.size()));
           if (added) global_.push_back({name, is_keyword(name)});
           ++global_[it->second].count;
+          ids.push_back(it->second);
         }
       }
     }
@@ -235,13 +289,13 @@ class Writer {
     }
     uses_.assign(total, 0);
     std::vector<uint32_t> fill(global_.size(), 0);
+    std::size_t use = 0;
     for (uint32_t fi = 0; fi < site_.files.size(); ++fi) {
       const SiteFile& f = site_.files[fi];
       for (uint32_t li = 0; li < f.lines.size(); ++li) {
-        std::string_view t = f.line_text(f.lines[li]);
-        find_names(t, names);
-        for (const TokenSpan& n : names) {
-          uint32_t g = index.find(t.substr(n.start, n.size))->second;
+        find_names(f.line_text(f.lines[li]), names);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+          uint32_t g = ids[use++];
           uses_[global_[g].first_use + fill[g]++] = line_ref(fi, li);
         }
       }
@@ -321,8 +375,7 @@ class Writer {
                                        : routine_name(l.routine);
           b += "</span>";
         }
-        link(b, pages_[ref_file(ref)] + "#" + line_id(ref_file(ref), ref_line(ref)),
-             line_label(ref_file(ref), ref_line(ref)));
+        append_line_link(b, ref_file(ref), ref_line(ref));
         b += ' ';
       }
       b += "</td></tr>\n";
@@ -452,14 +505,6 @@ class Writer {
   }
 
   void routines_list(std::string& b, std::size_t chunk) {
-    if (routine_order_.empty() && !site_.routines.empty()) {
-      std::vector<std::pair<std::string, uint32_t>> keyed;
-      for (uint32_t r = 0; r < site_.routines.size(); ++r)
-        keyed.push_back({collation_key(site_.routines[r].name), r});
-      std::stable_sort(keyed.begin(), keyed.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& k : keyed) routine_order_.push_back(k.second);
-    }
     std::size_t n = chunks(site_.routines.size(), kRoutinesPerPage);
     b += "<section id=\"routines\">\n<h2>Routines</h2>\n";
     list_nav(b, "routines", "routines", chunk, n);
@@ -490,10 +535,7 @@ class Writer {
     b += "</section>\n";
   }
 
-  bool write_index() {
-    OutputFile out;
-    if (!open_page(out, kIndexFile)) return false;
-    std::string b;
+  void render_index(std::string& b) {
     page_head(b, "Table of contents: " + text(s_.title));
     b += "<header>\n<h1>Table of contents</h1>\n<p>" + text(s_.title) + "</p>\n<nav>";
     link(b, "#files", "Source files");
@@ -509,20 +551,13 @@ class Writer {
       b += "</ul>\n</section>\n";
     }
     files_list(b, 1);
-    flush_if_full(out, b);
     routines_list(b, 1);
-    flush_if_full(out, b);
     if (s_.global_vars) names_section(b, false, 1);
-    flush_if_full(out, b);
     if (s_.global_keys) names_section(b, true, 1);
     page_foot(b);
-    return close_page(out, b);
   }
 
-  bool write_list_page(const std::string& stem, std::size_t chunk) {
-    OutputFile out;
-    if (!open_page(out, chunk_page(stem, chunk))) return false;
-    std::string b;
+  void render_list_page(std::string& b, const std::string& stem, std::size_t chunk) {
     page_head(b, "Table of contents, page " + std::to_string(chunk) + ": " + text(s_.title));
     b += "<header>\n<nav>";
     link(b, kIndexFile, "Table of contents");
@@ -532,7 +567,6 @@ class Writer {
     if (stem == "vars") names_section(b, false, chunk);
     if (stem == "keys") names_section(b, true, chunk);
     page_foot(b);
-    return close_page(out, b);
   }
 
   // ---- a file's page -----------------------------------------------------------------------
@@ -575,26 +609,32 @@ class Writer {
   bool wanted_locally(bool keyword) const { return keyword ? s_.local_keys : s_.local_vars; }
 
   // Where a name in the code links: its routine's table, else the program-wide one.
-  std::string name_href(const std::vector<LocalTables>& tables, const SiteFile& f,
-                        const SiteLine& l, std::string_view name) {
-    if (l.routine != kNoRoutine) {
-      std::size_t slot = std::size_t(std::find(f.routines.begin(), f.routines.end(), l.routine) -
-                                     f.routines.begin());
-      if (slot < tables.size()) {
-        auto it = tables[slot].index.find(name);
-        if (it != tables[slot].index.end() &&
-            wanted_locally(tables[slot].names[it->second].keyword))
-          return "#R" + std::to_string(l.routine) + "-N" + std::to_string(it->second);
-      }
+  Span name_target(const SiteLine& l, std::string_view name, TokenSpan at) {
+    if (l.routine != kNoRoutine && (s_.local_vars || s_.local_keys)) {
+      const LocalTables& t = tables_[l.routine];
+      auto it = t.index.find(name);
+      if (it != t.index.end() && wanted_locally(t.names[it->second].keyword))
+        return {at.start, at.size, Target::kLocal, l.routine, it->second};
     }
-    auto g = global_index_.find(name);
-    if (g != global_index_.end() && wanted_globally(global_[g->second].keyword))
-      return global_href(g->second);
-    return "";
+    if (!global_index_.empty()) {
+      auto g = global_index_.find(name);
+      if (g != global_index_.end() && wanted_globally(global_[g->second].keyword))
+        return {at.start, at.size, Target::kGlobal, g->second, 0};
+    }
+    return {at.start, at.size, Target::kNone, 0, 0};
   }
 
-  void code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call,
-                 const std::vector<LocalTables>& tables) {
+  static void append_number(std::string& b, uint32_t n) {
+    char digits[12];
+    int k = 0;
+    do {
+      digits[k++] = char('0' + n % 10);
+      n /= 10;
+    } while (n);
+    while (k) b += digits[--k];
+  }
+
+  void code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call, Scratch& sc) {
     const SiteFile& f = site_.files[file];
     const SiteLine& l = f.lines[li];
     std::string_view t = f.line_text(l);
@@ -606,33 +646,48 @@ class Writer {
       b += "</span>";
       return;
     }
-    struct Span {
-      uint32_t start, size;
-      std::string href;
-      bool call;
-    };
-    std::vector<Span> spans;
+    sc.spans.clear();
     while (next_call < f.calls.size() && site_.calls[f.calls[next_call]].line == li) {
       const CallSite& c = site_.calls[f.calls[next_call++]];
-      spans.push_back({c.start, c.size, routine_href(file, c.callee), true});
+      sc.spans.push_back({c.start, c.size, Target::kCall, c.callee, 0});
     }
-    find_names(t, names_);
-    for (const TokenSpan& n : names_) {
-      bool covered = false;
-      for (const Span& s : spans)
-        if (s.call && n.start < s.start + s.size && s.start < n.start + n.size) covered = true;
-      if (covered) continue;
-      std::string href = name_href(tables, f, l, t.substr(n.start, n.size));
-      if (!href.empty()) spans.push_back({n.start, n.size, std::move(href), false});
+    const std::size_t calls = sc.spans.size();
+    if (s_.local_vars || s_.local_keys || s_.global_vars || s_.global_keys) {
+      find_names(t, sc.names);
+      for (const TokenSpan& n : sc.names) {
+        bool covered = false;
+        for (std::size_t k = 0; k < calls; ++k)
+          if (n.start < sc.spans[k].start + sc.spans[k].size &&
+              sc.spans[k].start < n.start + n.size)
+            covered = true;
+        if (covered) continue;
+        Span s = name_target(l, t.substr(n.start, n.size), n);
+        if (s.target != Target::kNone) sc.spans.push_back(s);
+      }
     }
-    std::sort(spans.begin(), spans.end(),
-              [](const Span& a, const Span& b) { return a.start < b.start; });
+    if (calls > 0)
+      std::sort(sc.spans.begin(), sc.spans.end(),
+                [](const Span& a, const Span& b) { return a.start < b.start; });
     uint32_t at = 0;
-    for (const Span& s : spans) {
+    for (const Span& s : sc.spans) {
       if (s.start < at) continue;
       append_source(t.substr(at, s.start - at), cp_, b);
-      b += s.call ? "<a class=\"call\" href=\"" : "<a class=\"name\" href=\"";
-      b += s.href;
+      switch (s.target) {
+        case Target::kCall:
+          b += "<a class=\"call\" href=\"";
+          b += routine_href(file, s.a);
+          break;
+        case Target::kLocal:
+          b += "<a class=\"name\" href=\"#R";
+          append_number(b, s.a);
+          b += "-N";
+          append_number(b, s.b);
+          break;
+        default:
+          b += "<a class=\"name\" href=\"";
+          b += global_href(s.a);
+          break;
+      }
       b += "\">";
       append_source(t.substr(s.start, s.size), cp_, b);
       b += "</a>";
@@ -655,25 +710,118 @@ class Writer {
     b += "</div>\n";
   }
 
-  // The page of an included file that is also a source of the run, or "".
-  std::string include_page(const std::string& name) {
+  // The page of an included file that is also a source of the run, or "" (found beforehand).
+  std::string include_page(const std::string& name) const {
     auto it = include_pages_.find(name);
-    if (it != include_pages_.end()) return it->second;
-    std::string page;
-    for (std::size_t i = 0; i < site_.files.size() && page.empty(); ++i)
-      if (site_.files[i].name == name || same_file(site_.files[i].name, name)) page = pages_[i];
-    include_pages_.emplace(name, page);
-    return page;
+    return it == include_pages_.end() ? std::string() : it->second;
   }
 
-  void listing(std::string& b, OutputFile& out, uint32_t file,
-               const std::vector<LocalTables>& tables) {
+  // What the parts need that costs a look at the whole run, worked out once.
+  void prepare() {
+    std::vector<std::pair<std::string, uint32_t>> keyed;
+    for (uint32_t r = 0; r < site_.routines.size(); ++r)
+      keyed.push_back({collation_key(site_.routines[r].name), r});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& k : keyed) routine_order_.push_back(k.second);
+    for (const SiteFile& f : site_.files) {
+      for (const IncludeBlock& inc : f.includes) {
+        if (include_pages_.count(inc.name)) continue;
+        std::string page;
+        for (std::size_t i = 0; i < site_.files.size() && page.empty(); ++i)
+          if (site_.files[i].name == inc.name || same_file(site_.files[i].name, inc.name))
+            page = pages_[i];
+        include_pages_.emplace(inc.name, page);
+      }
+    }
+    messages_at_.resize(site_.files.size());
+    for (uint32_t fi = 0; fi < site_.files.size(); ++fi) {
+      for (uint32_t m : site_.files[fi].messages)
+        if (site_.messages[m].line != kNoLine)
+          messages_at_[fi].push_back({site_.messages[m].line, m});
+      std::stable_sort(messages_at_[fi].begin(), messages_at_[fi].end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    tables_.resize(site_.routines.size());
+    if (s_.local_vars || s_.local_keys)
+      parallel_for(site_.routines.size(), threads_, [&](std::size_t r) {
+        tables_[r] = local_tables(site_.routines[r].file, uint32_t(r));
+      });
+  }
+
+  // The pieces of the site in the order they are written: whole pages, and the pages of the
+  // files in parts of kLinesPerPart lines.
+  void plan_parts() {
+    parts_.push_back({kIndexFile, true, true, PartKind::kIndex, 0, 0, 0});
+    for (uint32_t f = 0; f < site_.files.size(); ++f) {
+      const uint32_t n = uint32_t(site_.files[f].lines.size());
+      parts_.push_back({pages_[f], true, false, PartKind::kFileHead, f, 0, 0});
+      for (uint32_t from = 0; from < n || from == 0; from += kLinesPerPart)
+        parts_.push_back({pages_[f], false, false, PartKind::kFileLines, f, from,
+                          std::min(n, from + kLinesPerPart)});
+      // The routines' sections, kRoutinesPerPart at a time; the last part ends the page.
+      const uint32_t routines = uint32_t(site_.files[f].routines.size());
+      for (uint32_t from = 0; from < routines || from == 0; from += kRoutinesPerPart)
+        parts_.push_back({pages_[f], false, from + kRoutinesPerPart >= routines,
+                          PartKind::kFileTail, f, from,
+                          std::min(routines, from + kRoutinesPerPart)});
+    }
+    auto lists = [&](const char* stem, std::size_t count) {
+      for (std::size_t c = 2; c <= count; ++c)
+        parts_.push_back(
+            {chunk_page(stem, c), true, true, PartKind::kList, 0, uint32_t(c), 0, stem});
+    };
+    lists("files", chunks(site_.files.size(), kFilesPerPage));
+    lists("routines", chunks(site_.routines.size(), kRoutinesPerPage));
+    lists("vars", var_pages_.size());
+    lists("keys", key_pages_.size());
+  }
+
+  void render(const Part& part, std::string& b) {
+    Scratch scratch;
+    switch (part.kind) {
+      case PartKind::kIndex:
+        render_index(b);
+        break;
+      case PartKind::kList:
+        render_list_page(b, part.stem, part.from);
+        break;
+      case PartKind::kFileHead:
+        file_head(b, part.file);
+        break;
+      case PartKind::kFileLines:
+        listing(b, part.file, part.from, part.to, scratch);
+        break;
+      case PartKind::kFileTail:
+        file_tail(b, part.file, part.from, part.to);
+        break;
+    }
+  }
+
+  // The lines [from, to) of a file's listing, with the INCLUDE blocks and routine headings they
+  // open and close; the last part closes whatever is still open.
+  void listing(std::string& b, uint32_t file, uint32_t from, uint32_t to, Scratch& sc) {
     const SiteFile& f = site_.files[file];
-    std::unordered_map<uint32_t, std::vector<uint32_t>> at_line;
-    for (uint32_t m : f.messages)
-      if (site_.messages[m].line != kNoLine) at_line[site_.messages[m].line].push_back(m);
     std::vector<uint32_t> open;  // include blocks, innermost last
-    std::size_t next_block = 1, next_call = 0, next_routine = 0;
+    std::size_t next_block = 1;
+    for (; next_block <= f.includes.size(); ++next_block) {
+      const IncludeBlock& inc = f.includes[next_block - 1];
+      if (inc.first_line >= from) break;
+      if (inc.end_line >= from) open.push_back(uint32_t(next_block));
+    }
+    std::size_t next_call =
+        std::size_t(std::partition_point(f.calls.begin(), f.calls.end(),
+                                         [&](uint32_t c) { return site_.calls[c].line < from; }) -
+                    f.calls.begin());
+    std::size_t next_routine = std::size_t(
+        std::partition_point(f.routines.begin(), f.routines.end(),
+                             [&](uint32_t r) { return site_.routines[r].first_line < from; }) -
+        f.routines.begin());
+    const auto& messages = messages_at_[file];
+    std::size_t next_message =
+        std::size_t(std::partition_point(messages.begin(), messages.end(),
+                                         [&](const auto& m) { return m.first < from; }) -
+                    messages.begin());
     auto blocks_at = [&](uint32_t li) {
       for (;;) {
         while (!open.empty() && f.includes[open.back() - 1].end_line <= li) {
@@ -688,8 +836,7 @@ class Writer {
         break;
       }
     };
-    b += "<section id=\"listing\" class=\"listing\">\n<h2>Listing</h2>\n";
-    for (uint32_t li = 0; li < f.lines.size(); ++li) {
+    for (uint32_t li = from; li < to; ++li) {
       blocks_at(li);
       while (next_routine < f.routines.size() &&
              site_.routines[f.routines[next_routine]].first_line <= li) {
@@ -700,26 +847,29 @@ class Writer {
         b += "</div>\n";
       }
       const SiteLine& l = f.lines[li];
-      std::string id = line_id(file, li);
-      b += "<div class=\"l\" id=\"" + id + "\"><a class=\"n\" href=\"#" + id + "\">" +
-           std::to_string(l.number) + "</a><span class=\"m\">";
+      b += "<div class=\"l\" id=\"";
+      append_line_id(b, l);
+      b += "\"><a class=\"n\" href=\"#";
+      append_line_id(b, l);
+      b += "\">";
+      append_number(b, uint32_t(l.number));
+      b += "</a><span class=\"m\">";
       append_source(f.line_marks(l), cp_, b);
       b += "</span>";
-      code_text(b, file, li, next_call, tables);
+      code_text(b, file, li, next_call, sc);
       b += "</div>\n";
-      auto m = at_line.find(li);
-      if (m != at_line.end())
-        for (uint32_t k : m->second)
-          b += "<div class=\"msg\" id=\"M" + std::to_string(k) + "\">" +
-               text(site_.messages[k].text) + "</div>\n";
-      flush_if_full(out, b);
+      for (; next_message < messages.size() && messages[next_message].first == li; ++next_message) {
+        uint32_t k = messages[next_message].second;
+        b += "<div class=\"msg\" id=\"M" + std::to_string(k) + "\">" +
+             text(site_.messages[k].text) + "</div>\n";
+      }
     }
+    if (to < f.lines.size()) return;
     blocks_at(uint32_t(f.lines.size()));
     while (!open.empty()) {
       b += "</div>\n";
       open.pop_back();
     }
-    b += "</section>\n";
   }
 
   void local_table(std::string& b, uint32_t file, uint32_t r, const LocalTables& t, bool keywords) {
@@ -786,13 +936,8 @@ class Writer {
     b += "</section>\n";
   }
 
-  bool write_file_page(uint32_t file) {
+  void file_head(std::string& b, uint32_t file) {
     const SiteFile& f = site_.files[file];
-    OutputFile out;
-    if (!open_page(out, pages_[file])) return false;
-    std::vector<LocalTables> tables;
-    for (uint32_t r : f.routines) tables.push_back(local_tables(file, r));
-    std::string b;
     std::string name = text(f.name);
     page_head(b, name);
     b += "<header>\n<nav>";
@@ -802,9 +947,9 @@ class Writer {
     link(b, "#listing", "Listing");
     b += "</nav>\n<h1>" + name + "</h1>\n</header>\n";
     b += "<section id=\"messages\">\n<h2>Messages</h2>\n";
-    if (f.messages.empty())
+    if (f.messages.empty()) {
       b += "<p>None.</p>\n";
-    else {
+    } else {
       b += "<ul>\n";
       for (uint32_t m : f.messages) {
         const SiteMessage& msg = site_.messages[m];
@@ -818,7 +963,6 @@ class Writer {
       b += "</ul>\n";
     }
     b += "</section>\n";
-    flush_if_full(out, b);
     b += "<section id=\"routines\">\n<h2>Routines</h2>\n<table>\n<tr><th>Routine</th><th>Line</th>"
          "<th>Called from</th></tr>\n";
     for (uint32_t r : f.routines) {
@@ -829,7 +973,6 @@ class Writer {
       if (rt.first_line < rt.end_line)
         link(b, routine_href(file, r), line_label(file, rt.first_line));
       b += "</td><td>" + std::to_string(callers_[r].size()) + "</td></tr>\n";
-      flush_if_full(out, b);
     }
     b += "</table>\n</section>\n<section id=\"calls\">\n<h2>Calls</h2>\n";
     if (!pictures_[file].empty()) {
@@ -838,16 +981,19 @@ class Writer {
     } else {
       b += "<p class=\"note\">" + notes_[file] + "</p>\n";
     }
-    b += "</section>\n";
-    listing(b, out, file, tables);
-    b += "<section id=\"cross-references\">\n<h2>Routines, their calls and cross-references</h2>\n";
-    for (std::size_t i = 0; i < f.routines.size(); ++i) {
-      routine_section(b, file, f.routines[i], tables[i]);
-      flush_if_full(out, b);
-    }
+    b += "</section>\n<section id=\"listing\" class=\"listing\">\n<h2>Listing</h2>\n";
+  }
+
+  void file_tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) {
+    const SiteFile& f = site_.files[file];
+    if (from == 0)
+      b += "</section>\n<section id=\"cross-references\">\n<h2>Routines, their calls and "
+           "cross-references</h2>\n";
+    for (uint32_t i = from; i < to; ++i)
+      routine_section(b, file, f.routines[i], tables_[f.routines[i]]);
+    if (to < f.routines.size()) return;
     b += "</section>\n";
     page_foot(b);
-    return close_page(out, b);
   }
 
   const Site& site_;
@@ -866,7 +1012,10 @@ class Writer {
   std::vector<uint32_t> routine_order_;
   std::vector<std::string> pictures_, notes_;
   std::unordered_map<std::string, std::string> include_pages_;
-  std::vector<TokenSpan> names_;
+  unsigned threads_ = 1;
+  std::vector<Part> parts_;
+  std::vector<LocalTables> tables_;  // by routine, when local tables are asked for
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> messages_at_;  // (line, message) by file
 };
 
 }  // namespace

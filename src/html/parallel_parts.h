@@ -1,0 +1,22 @@
+// Writing many pieces of output on all processors while they leave in their order: each piece is
+// rendered into a text by one of several threads, and one consumer takes the texts in turn (and
+// writes them). Only a window of pieces is held at a time, so memory stays bounded however many
+// pieces there are. A render function must only read shared data.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace scrivlox {
+
+// render(i, out) makes piece i; consume(i, text) takes it and returns false to stop early.
+// Returns false when a consumer stopped. threads <= 1 renders in the calling thread.
+bool render_in_order(std::size_t pieces, unsigned threads,
+                     const std::function<void(std::size_t, std::string&)>& render,
+                     const std::function<bool(std::size_t, std::string&)>& consume);
+
+// Calls work(i) for every i below n, spread over the threads; the order is not kept.
+void parallel_for(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& work);
+
+}  // namespace scrivlox
