@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include "html_test_support.h"
 #include "page_check.h"
@@ -172,6 +174,51 @@ TEST(SiteWriter, MessagesStandAtTheirLinesAndOnTop) {
   std::string row = between(w.page("site/index.html"), "src/MAIN.PRG</a>", "</tr>");
   EXPECT_NE(row.find("<td>1 <a href=\"p0001-MAIN.PRG.html#L7\">7</a></td>"), std::string::npos)
       << row;
+}
+
+}  // namespace
+}  // namespace scrivlox
+
+namespace scrivlox {
+namespace {
+
+// Large enough that a file's page is rendered in several parts, with INCLUDE blocks across a
+// part's edge, and that the index continues its lists on pages of their own.
+TEST(SiteWriter, LargeSitesArePagedAndStaySound) {
+  constexpr int kLines = 45000;
+  SiteBuilder b;
+  b.begin_file("BIG.PRG", "BIG");
+  for (int n = 1, included = 0; n <= kLines; ++n) {
+    if (n % 40 == 0) b.routine("R" + std::to_string(n));
+    if (n == 19990 || n == 19995) b.begin_include(n == 19990 ? "OUTER.PRG" : "INNER.PRG");
+    b.line(n > 19990 && n <= 20010 ? ++included : n, "", "x = x + " + std::to_string(n));
+    if (n == 20005 || n == 20010) b.end_include();
+  }
+  Site site = std::move(b.finish());
+  SiteSettings s;
+  s.global_vars = s.local_vars = true;
+  s.dot_program = "";
+  WrittenSite w;
+  testing::write_test_site(site, "cp437", s, w);
+  ASSERT_TRUE(w.ok) << w.error;
+  std::string page = w.page("site/p0001-BIG.PRG.html");
+  ASSERT_EQ(testing::page_fault(page), "");
+  auto codes = testing::line_codes(page);
+  ASSERT_EQ(codes.size(), std::size_t(kLines));
+  std::set<std::string> ids;
+  for (const auto& [id, code] : codes) EXPECT_TRUE(ids.insert(id).second) << id;
+  EXPECT_EQ(codes[19990].first, "I1-L1");
+  EXPECT_EQ(codes[19995].first, "I2-L6");
+  EXPECT_EQ(codes[20010].first, "L20011");
+  // "x" is used twice on every line: its uses run on over the pages of the list.
+  std::size_t pages = (2 * kLines + kUsesPerPage - 1) / kUsesPerPage;
+  for (std::size_t p = 2; p <= pages; ++p) {
+    std::string list = w.page("site/vars-" + std::to_string(p) + ".html");
+    EXPECT_EQ(testing::page_fault(list), "") << p;
+    EXPECT_NE(list.find("(continued)"), std::string::npos) << p;
+  }
+  EXPECT_EQ(testing::page_fault(w.page("site/routines-2.html")), "");
+  EXPECT_FALSE(std::filesystem::exists(w.dir.path / "site" / "routines-3.html"));
 }
 
 }  // namespace
