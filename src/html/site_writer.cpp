@@ -422,7 +422,11 @@ class Writer {
       switch (r.status) {
         case ChildStatus::kOk: {
           std::string name = pages_[f].substr(0, pages_[f].size() - 5) + ".svg";
-          if (write_text(name, r.output)) {
+          // The picture names no document type: its address is the only outside one it has.
+          std::string svg = r.output;
+          std::size_t doctype = svg.find("<!DOCTYPE");
+          if (doctype != std::string::npos) svg.erase(doctype, svg.find('>', doctype) + 1 - doctype);
+          if (write_text(name, svg)) {
             pictures_[f] = name;
           } else {
             notes_[f] = "The picture of the calls is missing: it could not be written.";
