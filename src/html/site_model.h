@@ -119,7 +119,6 @@ class SiteBuilder {
   bool in_file_ = false;
   uint32_t block_ = 0;
   uint32_t routine_ = kNoRoutine;
-  bool routine_pending_ = false;
 };
 
 }  // namespace scrivlox

@@ -25,14 +25,26 @@ iconv_t as_iconv(void* cd) { return static_cast<iconv_t>(cd); }
 
 bool is_control(char32_t c) { return c < 32 || (c >= 0x7F && c < 0xA0); }
 
-// The first code point of a UTF-8 text (iconv's own output, so well formed), and its length.
+// The first code point of a UTF-8 text and its length; an ill-formed sequence (iconv may pass on
+// what its input held) gives U+FFFD for its first byte.
 char32_t first_code_point(std::string_view s, std::size_t& length) {
+  length = 1;
   unsigned char b = static_cast<unsigned char>(s[0]);
-  int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-  char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-  for (int i = 1; i < n && std::size_t(i) < s.size(); ++i)
-    c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  length = std::size_t(n);
+  if (b < 0x80) return b;
+  std::size_t n = (b >= 0xC2 && b <= 0xDF)   ? 2
+                  : (b >= 0xE0 && b <= 0xEF) ? 3
+                  : (b >= 0xF0 && b <= 0xF4) ? 4
+                                             : 0;
+  if (n == 0 || s.size() < n) return kReplacement;
+  char32_t c = b & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    unsigned char t = static_cast<unsigned char>(s[i]);
+    if ((t & 0xC0) != 0x80) return kReplacement;
+    c = (c << 6) | (t & 0x3F);
+  }
+  const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < smallest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
+  length = n;
   return c;
 }
 
@@ -48,10 +60,11 @@ void append_visible(std::string_view utf8, std::string& out) {
       append_utf8(kControlGlyphs[c], out);
     } else if (c == kDelete) {
       append_utf8(kDeleteGlyph, out);
-    } else if (is_control(c) || c == 0xFEFF) {
-      append_utf8(kReplacement, out);
+    } else if (is_control(c) || c == 0xFEFF || (c >= 0xFDD0 && c <= 0xFDEF) ||
+               (c & 0xFFFE) == 0xFFFE) {
+      append_utf8(kReplacement, out);  // and noncharacters, which a page must not hold
     } else {
-      out.append(utf8.substr(i, n));
+      append_utf8(c, out);  // written anew: an ill-formed sequence has become U+FFFD
     }
     i += n;
   }

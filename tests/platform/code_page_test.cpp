@@ -50,6 +50,8 @@ TEST(CodePage, DecodesBytesAsTheCodePageSays) {
        "a\uFFFDb"},
       {"utf-8 cut-off sequence at the end", "UTF-8", "a\xE2\x82", "a\uFFFD\uFFFD"},
       {"utf-8 control glyphs", "UTF-8", "\x01\x7F", "☺⌂"},
+      // iconv passes on a sequence past U+10FFFF; it must not reach a page.
+      {"utf-8 past the last code point", "UTF-8", "\xF5\x8B\x8B\x8B", "\uFFFD\uFFFD\uFFFD\uFFFD"},
   };
   for (const Case& c : cases) EXPECT_EQ(decoded(c.code_page, c.bytes), c.utf8) << c.name;
 }
