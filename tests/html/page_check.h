@@ -5,6 +5,7 @@
 // element stands in it. The line texts then read back as the bytes of the source.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
