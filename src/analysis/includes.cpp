@@ -54,7 +54,9 @@ void include_file(AnalysisContext& ctx, const std::string& name) {
   r.include_line[i] = 0;
   r.bar_prefix.insert(0, kIncludeMarker);
   r.current_channel = &channel;
+  ctx.doc.include_started(name);
   process_lines(ctx);
+  ctx.doc.include_ended();
   channel.close();
   r.include_channel[i] = nullptr;
   r.bar_prefix.erase(0, kIncludeMarkerWidth);

@@ -66,6 +66,9 @@ void process_lines(AnalysisContext& ctx) {
   while (!r.stopping && in.read_line(line)) {
     observer.line_reached(r.source_line);
     ++r.include_line[level - 1];
+    if (ctx.opt.doc_output && !ctx.doc.empty())
+      ctx.doc.source_line(
+          SourceLine{r.include_name[level - 1], r.include_line[level - 1], level, line});
     const bool has_tab = line.find('\t') != std::string::npos;
     if (has_tab) {
       if (copying) source = line;

@@ -41,6 +41,30 @@ void SiteBuilder::routine(const std::string& name) {
   f->routines.push_back(routine_);
 }
 
+void SiteBuilder::routine_from_last_line(const std::string& name) {
+  SiteFile* f = current();
+  if (!f || f->lines.empty()) {
+    routine(name);
+    return;
+  }
+  const uint32_t last = uint32_t(f->lines.size() - 1);
+  if (routine_ != kNoRoutine) site_.routines[routine_].end_line = last;
+  routine_ = uint32_t(site_.routines.size());
+  site_.routines.push_back({name, uint32_t(site_.files.size() - 1), last, last, false});
+  f->routines.push_back(routine_);
+  f->lines[last].routine = routine_;
+}
+
+void SiteBuilder::mark_last_line(const std::string& file, int32_t number, std::string_view marks) {
+  SiteFile* f = current();
+  if (!f || f->lines.empty()) return;
+  SiteLine& l = f->lines.back();
+  if (l.number != number || f->source_of(l) != file) return;
+  l.marks_start = uint32_t(f->marks.size());
+  l.marks_size = uint32_t(marks.size());
+  f->marks.append(marks);
+}
+
 void SiteBuilder::close_routine() {
   if (routine_ == kNoRoutine) return;
   site_.routines[routine_].end_line =

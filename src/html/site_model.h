@@ -101,8 +101,11 @@ class SiteBuilder {
   void end_include();
   // One physical line of the file being read (top-level or included), empty ones too.
   void line(int32_t number, std::string_view marks, std::string_view text);
-  // A routine whose PROCEDURE or FUNCTION statement is the next line.
+  // A routine whose PROCEDURE or FUNCTION statement is the next line, or the last one given.
   void routine(const std::string& name);
+  void routine_from_last_line(const std::string& name);
+  // The structure marks the listing gives the last line, when it is that line of that file.
+  void mark_last_line(const std::string& file, int32_t number, std::string_view marks);
   // A message about a line of a file of the run (0 for no line).
   void message(const std::string& file, int32_t number, const std::string& text);
   void end_file();

@@ -31,6 +31,7 @@ nav { margin: .5em 0; } nav a { margin-right: 1em; }
 table { border-collapse: collapse; } th, td { text-align: left; vertical-align: top; padding: 2px 8px; }
 tr:nth-child(even) { background: #f3f5f9; }
 .listing { font-family: monospace; font-size: 13px; line-height: 1.35; }
+.listing h2 { font-family: sans-serif; font-size: 1.2em; }
 .l { white-space: pre; } .l:target { background: #fff3b0; }
 .n { display: inline-block; width: 6ch; text-align: right; margin-right: 1ch; color: #7b8496; }
 .m { color: #8a5a00; } .code { color: #101010; }
@@ -425,7 +426,8 @@ class Writer {
           // The picture names no document type: its address is the only outside one it has.
           std::string svg = r.output;
           std::size_t doctype = svg.find("<!DOCTYPE");
-          if (doctype != std::string::npos) svg.erase(doctype, svg.find('>', doctype) + 1 - doctype);
+          if (doctype != std::string::npos)
+            svg.erase(doctype, svg.find('>', doctype) + 1 - doctype);
           if (write_text(name, svg)) {
             pictures_[f] = name;
           } else {

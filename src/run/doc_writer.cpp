@@ -42,6 +42,25 @@ void DocFanOut::contents_entry(const ContentsEntry& entry) {
   for (DocWriter* w : writers_) w->contents_entry(entry);
 }
 
+void DocFanOut::file_started(std::string_view file, std::string_view main_program) {
+  for (DocWriter* w : writers_) w->file_started(file, main_program);
+}
+void DocFanOut::source_line(const SourceLine& line) {
+  for (DocWriter* w : writers_) w->source_line(line);
+}
+void DocFanOut::include_started(std::string_view file) {
+  for (DocWriter* w : writers_) w->include_started(file);
+}
+void DocFanOut::include_ended() {
+  for (DocWriter* w : writers_) w->include_ended();
+}
+void DocFanOut::subroutine_started(std::string_view name) {
+  for (DocWriter* w : writers_) w->subroutine_started(name);
+}
+void DocFanOut::file_ended() {
+  for (DocWriter* w : writers_) w->file_ended();
+}
+
 int32_t listing_rows(int16_t line_length, std::size_t marks, std::size_t text) {
   const long room = long(line_length) - long(marks) - kNumberFieldWidth;
   if (line_length <= 0 || room < 1 || long(text) <= room) return 1;

@@ -77,6 +77,15 @@ struct ReportLine {
   std::vector<std::string> subroutines;  // program-wide reports: 20-character names
 };
 
+// A line as its file holds it (TABs and blanks where they stand), empty lines too, handed over
+// before the listing sees it.
+struct SourceLine {
+  std::string_view file;
+  int32_t physical_line;
+  int include_level;
+  std::string_view bytes;
+};
+
 struct ContentsEntry {
   std::string_view name;  // 20 characters, blank-padded
   std::string_view file;  // 25 characters, blank-padded
@@ -94,6 +103,16 @@ class DocWriter {
   virtual void report_line(const ReportLine& line) = 0;
   virtual void contents_heading() = 0;
   virtual void contents_entry(const ContentsEntry& entry) = 0;
+
+  // The run's files, lines, INCLUDE files and subroutines as they come, for a writer that
+  // shows the sources themselves; the paged text needs none of it. A subroutine starts on the
+  // line last handed over (its PROCEDURE or FUNCTION statement).
+  virtual void file_started(std::string_view /*file*/, std::string_view /*main_program*/) {}
+  virtual void source_line(const SourceLine& /*line*/) {}
+  virtual void include_started(std::string_view /*file*/) {}
+  virtual void include_ended() {}
+  virtual void subroutine_started(std::string_view /*name*/) {}
+  virtual void file_ended() {}
 };
 
 // Every call goes to each writer added, in the order they were added.
@@ -111,6 +130,12 @@ class DocFanOut : public DocWriter {
   void report_line(const ReportLine& line) override;
   void contents_heading() override;
   void contents_entry(const ContentsEntry& entry) override;
+  void file_started(std::string_view file, std::string_view main_program) override;
+  void source_line(const SourceLine& line) override;
+  void include_started(std::string_view file) override;
+  void include_ended() override;
+  void subroutine_started(std::string_view name) override;
+  void file_ended() override;
 
  private:
   std::vector<DocWriter*> writers_;

@@ -25,6 +25,8 @@ struct Context : AnalysisContext, RunObserver {
   std::string start_dir;
   WindowKit* kit = nullptr;
   bool doc_to_stdout = false;  // the conventional form's "-o -": doc_out is standard output
+  std::string html_dir;        // the conventional form's --html: a site written there as well
+  std::string html_encoding = "cp437";  // how the site decodes source bytes
 
   std::unique_ptr<HelpTopics> help;
 

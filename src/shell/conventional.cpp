@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
+#include "platform/code_page.h"
 #include "platform/text.h"
-#include "shell/config_file.h"
 #include "run/numeric.h"
+#include "shell/config_file.h"
 
 namespace scrivlox {
 
@@ -18,6 +19,8 @@ constexpr int kKeysOption = 257;
 constexpr int kCheckOption = 258;
 constexpr int kVersionOption = 259;
 constexpr int kStatementsOption = 260;
+constexpr int kHtmlOption = 261;
+constexpr int kEncodingOption = 262;
 // What getopt_long returns for an argument that is not an option when the option string
 // begins with "-": the arguments then stay in their order.
 constexpr int kFileArgument = 1;
@@ -55,6 +58,11 @@ const OptionSpec kOptions[] = {
      "(the\ndefault); language, as FoxPro and dBase read\nthem: continued lines, comments, "
      "strings, "
      "TEXT\nblocks, shortened keywords, case-blind names\n(the default of --check)"},
+    {"html", kHtmlOption, required_argument, "DIR",
+     "documentation also as HTML pages in DIR, with\nlinks to lines, names and routines; implies "
+     "--batch"},
+    {"encoding", kEncodingOption, required_argument, "NAME",
+     "code page of the sources for the HTML pages:\ncp437 (the default), cp850, cp1252, ..."},
     {"batch", 'g', no_argument, nullptr, "run once without the menu and end"},
     {"check", kCheckOption, no_argument, nullptr,
      "batch run that reports every problem on standard\nerror as FILE:LINE: message"},
@@ -293,6 +301,17 @@ ConventionalResult parse_conventional(int argc, char** argv) {
       case 'H':
         r.settings.push_back({c, value});
         break;
+      case kHtmlOption:
+        if (value.empty()) return bad_value("a directory");
+        r.html_dir = value;
+        r.batch = true;
+        break;
+      case kEncodingOption: {
+        CodePage code_page;
+        if (!code_page.open(value)) return bad_value("a code page such as cp437, cp850 or cp1252");
+        r.encoding = value;
+        break;
+      }
       case 'g':
         r.batch = true;
         break;
@@ -386,6 +405,8 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
     }
   }
   ctx.doc_to_stdout = r.doc_to_stdout;
+  ctx.html_dir = r.html_dir;
+  ctx.html_encoding = r.encoding;
   if (r.check) {
     std::shared_ptr<int> count = r.problems;
     ctx.on_problem = [count](const Problem& p) {

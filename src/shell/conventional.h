@@ -33,6 +33,8 @@ struct ConventionalResult {
   bool check = false;
   bool force_headless = false;  // check mode, or documentation to standard output
   bool doc_to_stdout = false;
+  std::string html_dir;            // --html: the site's directory, "" for none
+  std::string encoding = "cp437";  // --encoding: the code page of the sources for the site
   std::vector<ConventionalSetting> settings;                 // in the order given
   std::shared_ptr<int> problems = std::make_shared<int>(0);  // counted in check mode
 };

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "analysis/line_loop.h"
+#include "html/html_writer.h"
 #include "platform/signals.h"
 #include "platform/text.h"
 #include "run/collisions.h"
@@ -48,9 +49,20 @@ class Run {
   Run(Context& ctx, int mode) : ctx_(ctx), o_(ctx.opt), r_(ctx.run), mode_(mode) {}
   ~Run() {
     if (text_writer_) ctx_.doc.remove(text_writer_.get());
+    if (html_writer_) ctx_.doc.remove(html_writer_.get());
+    // The HTML pages only lent the run their documentation setting.
+    if (!text_doc_) o_.doc_output = kOff;
   }
 
   void go() {
+    // HTML pages are documentation output like the listing (INCLUDE files are followed, the
+    // reports made), with or without a text listing beside them.
+    if (!ctx_.html_dir.empty()) {
+      text_doc_ = o_.doc_output != kOff;
+      o_.doc_output = kOn;
+      html_writer_ = std::make_unique<HtmlDocWriter>();
+      ctx_.doc.add(html_writer_.get());
+    }
     ctx_.run = RunState(o_);
     list_sources();
     if (!open_store() || !check_output_is_no_source() || !open_output()) {
@@ -106,7 +118,7 @@ class Run {
 
   // The documentation must never replace a file it documents.
   bool check_output_is_no_source() {
-    if (!o_.doc_output || ctx_.doc_to_stdout) return true;
+    if (!o_.doc_output || !text_doc_ || ctx_.doc_to_stdout) return true;
     // Nor the work file: the listing would be written into the store and deleted with it.
     Collision c =
         output_collision(OutputRole::kDocumentation, file_id(o_.output_name), std::nullopt, files_);
@@ -124,7 +136,7 @@ class Run {
   }
 
   bool open_output() {
-    if (!o_.doc_output) return true;
+    if (!o_.doc_output || !text_doc_) return true;
     if (!r_.doc_out.open(o_.output_name, ctx_.doc_to_stdout)) {
       run_alert(ctx_,
                 "Output " + o_.output_name + " cannot be opened: " + r_.doc_out.error() + ".");
@@ -304,8 +316,12 @@ class Run {
     r_.include_name[0] = o_.input_name;
     r_.include_line[0] = 0;
     r_.current_channel = &r_.source_in;
-    if (o_.doc_output) new_page(ctx_);
+    if (o_.doc_output) {
+      ctx_.doc.file_started(o_.input_name, r_.subroutine_name);
+      new_page(ctx_);
+    }
     process_lines(ctx_);
+    if (o_.doc_output) ctx_.doc.file_ended();
     r_.source_in.close();
     place_indented_copy();
   }
@@ -353,8 +369,31 @@ class Run {
                           "; the documentation is incomplete.");
       return;
     }
+    if (html_writer_ && !write_site()) return;
     if (mode_ == kMenuMode)
       ctx_.kit->show_alert(PrintMode::kWrap, "Processing Completed", kCompletedBox, "OK", "", "");
+  }
+
+  bool write_site() {
+    SiteSettings s;
+    s.directory = ctx_.html_dir;
+    s.title = o_.page_header.empty() ? o_.input_name : o_.page_header;
+    s.local_vars = o_.local_vars != kOff;
+    s.local_keys = o_.local_keys != kOff;
+    s.global_vars = o_.global_vars != kOff;
+    s.global_keys = o_.global_keys != kOff;
+    if (r_.keywords_on) {
+      const KeywordTable& keywords = *ctx_.keywords;
+      s.is_keyword = [&keywords](std::string_view name) {
+        return find_keyword(keywords, name) != 0;
+      };
+    }
+    for (const NamedFile& f : files_.sources) s.protected_files.push_back(f.name);
+    for (const NamedFile& f : r_.included_files) s.protected_files.push_back(f.name);
+    std::string error;
+    if (html_writer_->write(ctx_.html_encoding, s, error)) return true;
+    run_alert(ctx_, "The HTML pages in " + ctx_.html_dir + " could not be written: " + error + ".");
+    return false;
   }
 
   Context& ctx_;
@@ -367,6 +406,8 @@ class Run {
   std::optional<DeleteOnInterrupt> work_file_guard_;
   std::optional<DeleteOnInterrupt> temporary_guard_;
   std::unique_ptr<TextDocWriter> text_writer_;
+  std::unique_ptr<HtmlDocWriter> html_writer_;
+  bool text_doc_ = true;  // a text listing is written (false when only HTML pages are)
 };
 
 }  // namespace
