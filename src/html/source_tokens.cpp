@@ -85,21 +85,35 @@ void find_calls(std::string_view line, std::vector<CallCandidate>& calls) {
   const std::string first_word = upper(code.substr(first, word_end - first));
   if (first_word == "NOTE" || is_routine_word(first_word)) return;
 
-  if (first_word == "DO" && word_end < code.size() && is_blank(code[word_end])) {
-    std::size_t start = skip_blanks(code, word_end);
+  // "DO name" as a statement of its own or behind ON ERROR, ON KEY LABEL F1 and the like.
+  for (std::size_t i = first; i + 2 < code.size(); ++i) {
+    char c = code[i];
+    if (c == '"' || c == '\'') {
+      std::size_t close = code.find(c, i + 1);
+      if (close == std::string_view::npos) break;
+      i = close;
+      continue;
+    }
+    if (to_upper(c) != 'D' || to_upper(code[i + 1]) != 'O' || !is_blank(code[i + 2])) continue;
+    if (i > first && !is_blank(code[i - 1])) continue;
+    std::size_t start = skip_blanks(code, i + 2);
     std::size_t end = start;
-    while (end < code.size() && !is_blank(code[end]) && code[end] != '(' && code[end] != ';') ++end;
+    while (end < code.size() && !is_blank(code[end]) && code[end] != '(' && code[end] != ';' &&
+           code[end] != '"' && code[end] != '\'')
+      ++end;
     std::string_view target = code.substr(start, end - start);
     // DO sub\name.prg calls the program "name".
     std::size_t name_start = 0;
-    for (std::size_t i = 0; i < target.size(); ++i)
-      if (target[i] == '/' || target[i] == '\\' || target[i] == ':') name_start = i + 1;
+    for (std::size_t k = 0; k < target.size(); ++k)
+      if (target[k] == '/' || target[k] == '\\' || target[k] == ':') name_start = k + 1;
     std::size_t dot = target.find('.', name_start);
     std::size_t name_end = dot == std::string_view::npos ? target.size() : dot;
     std::string name = upper(target.substr(name_start, name_end - name_start));
     if (!name.empty() && name != "WHILE" && name != "CASE")
       calls.push_back({{uint32_t(start + name_start), uint32_t(name_end - name_start)}, name});
+    i = end;
   }
+  const std::size_t do_calls = calls.size();
 
   for (std::size_t i = first; i < code.size(); ++i) {
     char c = code[i];
@@ -119,7 +133,9 @@ void find_calls(std::string_view line, std::vector<CallCandidate>& calls) {
     while (i + 1 < code.size() && is_identifier(code[i + 1])) ++i;
     std::size_t end = i + 1;
     std::size_t after = skip_blanks(code, end);
-    bool done_by_do = !calls.empty() && calls.front().span.start == start;
+    bool done_by_do = false;
+    for (std::size_t k = 0; k < do_calls; ++k)
+      done_by_do = done_by_do || calls[k].span.start == start;
     if (after < code.size() && code[after] == '(' && !done_by_do)
       calls.push_back(
           {{uint32_t(start), uint32_t(end - start)}, upper(code.substr(start, end - start))});

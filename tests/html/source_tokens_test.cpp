@@ -53,6 +53,9 @@ TEST(SourceTokens, CallsInBothForms) {
       {"  do sub\\Report.prg", {"REPORT@Report"}},
       {"DO main", {"MAIN@main"}},
       {"DO WHILE .T.", {}},
+      {"ON ERROR DO ErrTrap WITH ERROR()", {"ERRTRAP@ErrTrap", "ERROR@ERROR"}},
+      {"ON KEY LABEL F1 do Help", {"HELP@Help"}},
+      {"? \"DO Help\", UNDO Help, x.DO Help", {}},
       {"DO CASE", {}},
       {"x = Total(a, Net (b))", {"TOTAL@Total", "NET@Net"}},
       {"DO Calc(x)", {"CALC@Calc"}},  // once, not as both forms
