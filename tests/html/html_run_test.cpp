@@ -1,0 +1,137 @@
+// Whole runs of the program with --html: two files, a call from one to a routine of the other,
+// a variable on three lines, a line full of markup characters and a byte above 127. The pages
+// hold the exact text and the links; the text listing of the same run keeps its bytes.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../support/run_program.h"
+#include "html_test_support.h"
+#include "page_check.h"
+
+namespace scrivlox {
+namespace {
+
+using testing::between;
+using testing::read_file;
+using testing::RunResult;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+const char* const kMain =
+    "* Main\r\n"
+    "nTotal = 0\r\n"
+    "DO AddUp WITH nTotal\r\n"
+    "? \"a<b & 'c'\" + \"</span><script>alert(1)</script>\"\r\n"
+    "\t? nTotal\r\n"
+    "cName = \"Caf\x82\"\r\n"
+    "IF nTotal > 1\r\n";
+const char* const kLib = "PROCEDURE AddUp\r\nPARAMETERS n\r\nn = n + 1\r\nRETURN\r\n";
+
+struct HtmlRun {
+  TempDir dir;
+  HtmlRun() {
+    testing::write_file(dir.path / "MAIN.PRG", kMain);
+    testing::write_file(dir.path / "LIB.PRG", kLib);
+    testing::write_file(dir.path / "APP.MAK", "MAIN.PRG\r\nLIB.PRG\r\n");
+  }
+  RunResult run(std::vector<std::string> extra) {
+    std::vector<std::string> args = {"-g", "-m", "--vars=both", "--keys=both", "-b", "foxpro"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back("APP.MAK");
+    return testing::run_in(dir.path, SCRIVLOX_BINARY, args);
+  }
+  std::string page(const std::string& name) { return read_file(dir.path / "site" / name); }
+  std::string code(const std::string& page_text, int line) {
+    for (const auto& [id, text] : testing::line_codes(page_text))
+      if (id == "L" + std::to_string(line)) return text;
+    return "(no line " + std::to_string(line) + ")";
+  }
+};
+
+TEST(HtmlRun, PagesHoldTheSourceAndItsLinks) {
+  HtmlRun h;
+  RunResult r = h.run({"--html=site"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // Only the site: no text listing, no work file left.
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(h.dir.path))
+    names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"APP.MAK", "LIB.PRG", "MAIN.PRG", "site"}));
+  for (const auto& e : fs::directory_iterator(h.dir.path / "site"))
+    if (e.path().extension() == ".html") {
+      std::string text = read_file(e.path());
+      EXPECT_EQ(testing::page_fault(text), "") << e.path();
+      EXPECT_EQ(text.find("<script"), std::string::npos) << e.path();
+    }
+  std::string main = h.page("p0001-MAIN.PRG.html");
+  std::string lib = h.page("p0002-LIB.PRG.html");
+  const char* const want[] = {"* Main",
+                              "nTotal = 0",
+                              "DO AddUp WITH nTotal",
+                              "? \"a<b & 'c'\" + \"</span><script>alert(1)</script>\"",
+                              "\t? nTotal",
+                              "cName = \"Café\"",
+                              "IF nTotal > 1"};
+  for (int n = 1; n <= 7; ++n) EXPECT_EQ(h.code(main, n), want[n - 1]) << "line " << n;
+  // The call links its routine, and the routine its caller.
+  EXPECT_NE(between(main, "id=\"L3\"", "</div>").find("href=\"p0002-LIB.PRG.html#L1\">AddUp</a>"),
+            std::string::npos);
+  EXPECT_NE(between(lib, "Called from:", "</p>").find("p0001-MAIN.PRG.html#L3"), std::string::npos);
+  // nTotal in MAIN's table with its three lines, and the line's structure message at line 7.
+  EXPECT_NE(main.find("<th>nTotal</th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a> <a "
+                      "href=\"#L5\">5</a> <a href=\"#L7\">7</a> </td>"),
+            std::string::npos);
+  EXPECT_NE(between(main, "<section id=\"messages\">", "</section>").find("href=\"#L7\""),
+            std::string::npos);
+  // The index: both files, the routine, and the program-wide table naming both files' uses.
+  std::string index = h.page("index.html");
+  EXPECT_NE(index.find(">AddUp</a>"), std::string::npos);
+  EXPECT_NE(between(index, "<th>n</th>", "</tr>").find("p0002-LIB.PRG.html#L3"), std::string::npos);
+}
+
+TEST(HtmlRun, EncodingChoosesHowBytesAreRead) {
+  struct Case {
+    const char* option;
+    const char* line6;
+  } cases[] = {{"--encoding=cp437", "cName = \"Café\""}, {"--encoding=cp1252", "cName = \"Caf‚\""}};
+  for (const Case& c : cases) {
+    HtmlRun h;
+    RunResult r = h.run({"--html=site", c.option});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(h.code(h.page("p0001-MAIN.PRG.html"), 6), c.line6) << c.option;
+  }
+}
+
+TEST(HtmlRun, TheTextListingKeepsItsBytes) {
+  HtmlRun h;
+  ASSERT_EQ(h.run({"-o", "APP.LST"}).status, 0);
+  std::string alone = read_file(h.dir.path / "APP.LST");
+  ASSERT_EQ(h.run({"-o", "APP.LST", "--html=site"}).status, 0);
+  EXPECT_EQ(testing::first_difference(alone, read_file(h.dir.path / "APP.LST")), "");
+  EXPECT_TRUE(fs::exists(h.dir.path / "site" / "index.html"));
+}
+
+TEST(HtmlRun, WrongValuesAndUnwritableSites) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"unknown code page", {"--html=site", "--encoding=no-such-page"}, 2, "no-such-page"},
+      {"empty directory", {"--html="}, 2, "--html"},
+      {"a site under a file", {"--html=MAIN.PRG/site"}, 0, "could not be written"},
+  };
+  for (const Case& c : cases) {
+    HtmlRun h;
+    RunResult r = h.run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(read_file(h.dir.path / "MAIN.PRG"), kMain) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace scrivlox
