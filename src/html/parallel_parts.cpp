@@ -9,8 +9,8 @@
 namespace scrivlox {
 
 namespace {
-constexpr std::size_t kPiecesPerThread = 4;  // how far the renderers may run ahead
-constexpr std::size_t kReservedText = 1 << 21;
+constexpr std::size_t kPiecesPerThread = 2;  // how far the renderers may run ahead
+constexpr std::size_t kReservedText = 1 << 20;
 }  // namespace
 
 bool render_in_order(std::size_t pieces, unsigned threads,

@@ -18,7 +18,7 @@ namespace scrivlox {
 
 namespace {
 
-constexpr uint32_t kLinesPerPart = 20000;
+constexpr uint32_t kLinesPerPart = 5000;
 constexpr uint32_t kRoutinesPerPart = 200;
 constexpr std::size_t kPageNameRoom = 40;
 constexpr const char* kStyleFile = "style.css";
