@@ -31,6 +31,9 @@ class HtmlDocWriter : public DocWriter {
   void subroutine_started(std::string_view name) override;
   void file_ended() override;
 
+  // A message of the run that belongs to no line, such as a file of a MAK list that is missing.
+  void run_message(const std::string& text) { builder_.message("", 0, text); }
+
   // Writes the site of everything the run handed over; false with the reason on failure.
   bool write(const std::string& encoding, const SiteSettings& settings, std::string& error);
 

@@ -27,6 +27,7 @@ Context::~Context() = default;
 
 int Context::alert(PrintMode mode, const std::string& text, const Box& box, const std::string& b1,
                    const std::string& b2, const std::string& b3) {
+  if (on_alert) on_alert(text);
   report_problem("", 0, text);
   if (!kit) return 0;
   // Without a screen the problem hook's line already stands on standard error; the kit

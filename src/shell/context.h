@@ -32,6 +32,8 @@ struct Context : AnalysisContext, RunObserver {
 
   // Called for every problem when set (check mode); nothing else depends on it.
   std::function<void(const Problem&)> on_problem;
+  // Called for every alert when set (a run writing HTML pages lists them in its index).
+  std::function<void(const std::string&)> on_alert;
 
   // Shows an alert through the kit and reports it as a problem of the run.
   int alert(PrintMode mode, const std::string& text, const Box& box, const std::string& b1 = "",

@@ -49,7 +49,10 @@ class Run {
   Run(Context& ctx, int mode) : ctx_(ctx), o_(ctx.opt), r_(ctx.run), mode_(mode) {}
   ~Run() {
     if (text_writer_) ctx_.doc.remove(text_writer_.get());
-    if (html_writer_) ctx_.doc.remove(html_writer_.get());
+    if (html_writer_) {
+      ctx_.doc.remove(html_writer_.get());
+      ctx_.on_alert = nullptr;
+    }
     // The HTML pages only lent the run their documentation setting.
     if (!text_doc_) o_.doc_output = kOff;
   }
@@ -62,6 +65,8 @@ class Run {
       o_.doc_output = kOn;
       html_writer_ = std::make_unique<HtmlDocWriter>();
       ctx_.doc.add(html_writer_.get());
+      HtmlDocWriter* pages = html_writer_.get();
+      ctx_.on_alert = [pages](const std::string& text) { pages->run_message(text); };
     }
     ctx_.run = RunState(o_);
     list_sources();
@@ -375,6 +380,7 @@ class Run {
   }
 
   bool write_site() {
+    ctx_.on_alert = nullptr;  // from here on an alert is about the pages themselves
     SiteSettings s;
     s.directory = ctx_.html_dir;
     s.title = o_.page_header.empty() ? o_.input_name : o_.page_header;

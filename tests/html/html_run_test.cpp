@@ -113,6 +113,16 @@ TEST(HtmlRun, TheTextListingKeepsItsBytes) {
   EXPECT_TRUE(fs::exists(h.dir.path / "site" / "index.html"));
 }
 
+TEST(HtmlRun, AlertsOfTheRunStandInTheIndex) {
+  HtmlRun h;
+  testing::write_file(h.dir.path / "APP.MAK", "MAIN.PRG\r\nGONE.PRG\r\nLIB.PRG\r\n");
+  ASSERT_EQ(h.run({"--html=site"}).status, 0);
+  std::string messages =
+      between(h.page("index.html"), "<section id=\"run-messages\">", "</section>");
+  EXPECT_NE(messages.find("GONE.PRG does not exist."), std::string::npos) << messages;
+  EXPECT_TRUE(fs::exists(h.dir.path / "site" / "p0002-LIB.PRG.html"));
+}
+
 TEST(HtmlRun, WrongValuesAndUnwritableSites) {
   struct Case {
     const char* name;
