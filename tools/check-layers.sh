@@ -1,6 +1,7 @@
 #!/bin/sh
 # The include rule of the source folders: each folder includes only itself and the folders
-# below it (shell > ui > analysis > xref > run > platform; ui needs only run and platform).
+# below it (shell > ui > analysis > xref > run > platform; ui needs only run and platform; html,
+# the HTML pages, stands beside analysis over xref).
 # The build's include roots enforce the same; this check names the offending line.
 cd "$(dirname "$0")/../src" || exit 2
 status=0
@@ -15,9 +16,10 @@ check() {
     fi
   done
 }
-check platform run xref analysis ui shell
-check run xref analysis ui shell
-check xref analysis ui shell
-check analysis ui shell
-check ui analysis xref shell
+check platform run xref analysis html ui shell
+check run xref analysis html ui shell
+check xref analysis html ui shell
+check analysis html ui shell
+check html analysis ui shell
+check ui analysis html xref shell
 exit $status
