@@ -137,12 +137,18 @@ class Writer {
       if (site_.calls[c].callee != kNoRoutine) callers_[site_.calls[c].callee].push_back(c);
     prepare();
     if (s_.global_vars || s_.global_keys) collect_global_names();
+    plan_parts();
+    // Every name of the site is looked at before anything is written: a site that would replace
+    // a source is not begun.
+    if (!replaces_nothing()) {
+      error = error_;
+      return false;
+    }
     draw_pictures();
     if (!write_text(kStyleFile, kStyle)) {
       error = error_;
       return false;
     }
-    plan_parts();
     OutputFile out;
     bool ok = render_in_order(
         parts_.size(), threads_, [&](std::size_t i, std::string& text) { render(parts_[i], text); },
@@ -162,6 +168,26 @@ class Writer {
   }
 
   // ---- files -------------------------------------------------------------------------------
+  bool replaces_nothing() {
+    if (protected_.empty()) return true;
+    std::vector<std::string> names = {kStyleFile};
+    for (const Part& p : parts_)
+      if (p.first) names.push_back(p.page);
+    for (const std::string& page : pages_) names.push_back(picture_name(page));
+    for (const std::string& name : names) {
+      FileIdentity id;
+      if (file_identity(dir_ + name, id) &&
+          std::find(protected_.begin(), protected_.end(), id) != protected_.end()) {
+        error_ = dir_ + name + " is a source of the run; the site is not written over it";
+        return false;
+      }
+    }
+    return true;
+  }
+  static std::string picture_name(const std::string& page) {
+    return page.substr(0, page.size() - 5) + ".svg";
+  }
+
   bool open_page(OutputFile& out, const std::string& name) {
     std::string path = dir_ + name;
     FileIdentity id;
@@ -422,7 +448,7 @@ class Writer {
       const ChildResult& r = results[j];
       switch (r.status) {
         case ChildStatus::kOk: {
-          std::string name = pages_[f].substr(0, pages_[f].size() - 5) + ".svg";
+          std::string name = picture_name(pages_[f]);
           // The picture names no document type: its address is the only outside one it has.
           std::string svg = r.output;
           std::size_t doctype = svg.find("<!DOCTYPE");
@@ -552,9 +578,13 @@ class Writer {
     b += "</nav>\n</header>\n";
     if (!site_.run_messages.empty()) {
       b += "<section id=\"run-messages\">\n<h2>Messages of the run</h2>\n<ul>\n";
-      for (const std::string& m : site_.run_messages)
-        b += "<li class=\"msg\">" + text(m) + "</li>\n";
-      b += "</ul>\n</section>\n";
+      for (std::size_t i = 0; i < site_.run_messages.size() && i < kRunMessagesShown; ++i)
+        b += "<li class=\"msg\">" + text(site_.run_messages[i]) + "</li>\n";
+      b += "</ul>\n";
+      if (site_.run_messages.size() > kRunMessagesShown)
+        b += "<p>And " + std::to_string(site_.run_messages.size() - kRunMessagesShown) +
+             " more.</p>\n";
+      b += "</section>\n";
     }
     files_list(b, 1);
     routines_list(b, 1);

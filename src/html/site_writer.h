@@ -44,6 +44,7 @@ inline constexpr std::size_t kRoutinesPerPage = 1000;
 inline constexpr std::size_t kUsesPerPage = 5000;
 inline constexpr std::size_t kProblemLinks = 10;
 inline constexpr std::size_t kCallersShown = 200;
+inline constexpr std::size_t kRunMessagesShown = 1000;
 inline constexpr std::size_t kMaxPictureBoxes = 150;
 inline constexpr std::size_t kMaxPictureArrows = 600;
 

@@ -133,13 +133,19 @@ TEST(HtmlRun, WrongValuesAndUnwritableSites) {
       {"unknown code page", {"--html=site", "--encoding=no-such-page"}, 2, "no-such-page"},
       {"empty directory", {"--html="}, 2, "--html"},
       {"a site under a file", {"--html=MAIN.PRG/site"}, 0, "could not be written"},
+      {"a page over a source", {"--html=."}, 0, "is a source of the run"},
   };
   for (const Case& c : cases) {
     HtmlRun h;
+    // A source that has the name of the index.
+    testing::write_file(h.dir.path / "APP.MAK", "MAIN.PRG\r\nindex.html\r\n");
+    testing::write_file(h.dir.path / "index.html", kLib);
     RunResult r = h.run(c.args);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
     EXPECT_EQ(read_file(h.dir.path / "MAIN.PRG"), kMain) << c.name;
+    EXPECT_EQ(read_file(h.dir.path / "index.html"), kLib) << c.name;
+    EXPECT_FALSE(fs::exists(h.dir.path / "style.css")) << c.name;  // the site not begun
   }
 }
 
