@@ -394,6 +394,7 @@ class Writer {
       uint32_t last_routine = kNoRoutine;
       for (uint32_t u = p.from; u < p.to; ++u) {
         LineRef ref = uses_[gn.first_use + u];
+        if (u > p.from && ref == uses_[gn.first_use + u - 1]) continue;  // a line names it twice
         const SiteLine& l = site_.files[ref_file(ref)].lines[ref_line(ref)];
         if (l.routine != last_routine) {
           last_routine = l.routine;

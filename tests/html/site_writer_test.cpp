@@ -157,6 +157,9 @@ TEST(SiteWriter, CrossReferencesLinkEveryUse) {
     EXPECT_NE(global.find(std::string("p0001-MAIN.PRG.html") + line), std::string::npos) << line;
   EXPECT_NE(between(w.page("site/index.html"), "<th>n</th>", "</tr>").find("p0002-LIB.PRG.html#L2"),
             std::string::npos);
+  // "n = n + 1" names n twice: its line stands once.
+  std::string n_row = between(w.page("site/index.html"), "<th>n</th>", "</tr>");
+  EXPECT_EQ(n_row.find("#L3\">3</a>"), n_row.rfind("#L3\">3</a>")) << n_row;
 }
 
 TEST(SiteWriter, MessagesStandAtTheirLinesAndOnTop) {
