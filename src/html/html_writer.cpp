@@ -5,7 +5,7 @@
 namespace scrivlox {
 
 void HtmlDocWriter::listing_line(const ListingLine& line) {
-  builder_.mark_last_line(std::string(line.file), line.physical_line, line.marks);
+  builder_.mark_last_line(line.file, line.physical_line, line.marks);
 }
 
 void HtmlDocWriter::message(const DocMessage& message) {

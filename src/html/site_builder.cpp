@@ -55,7 +55,7 @@ void SiteBuilder::routine_from_last_line(const std::string& name) {
   f->lines[last].routine = routine_;
 }
 
-void SiteBuilder::mark_last_line(const std::string& file, int32_t number, std::string_view marks) {
+void SiteBuilder::mark_last_line(std::string_view file, int32_t number, std::string_view marks) {
   SiteFile* f = current();
   if (!f || f->lines.empty()) return;
   SiteLine& l = f->lines.back();

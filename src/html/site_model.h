@@ -105,7 +105,7 @@ class SiteBuilder {
   void routine(const std::string& name);
   void routine_from_last_line(const std::string& name);
   // The structure marks the listing gives the last line, when it is that line of that file.
-  void mark_last_line(const std::string& file, int32_t number, std::string_view marks);
+  void mark_last_line(std::string_view file, int32_t number, std::string_view marks);
   // A message about a line of a file of the run (0 for no line).
   void message(const std::string& file, int32_t number, const std::string& text);
   void end_file();
