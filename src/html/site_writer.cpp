@@ -35,8 +35,8 @@ tr:nth-child(even) { background: #f3f5f9; }
 .l { white-space: pre; } .l:target { background: #fff3b0; }
 .n { display: inline-block; width: 6ch; text-align: right; margin-right: 1ch; color: #7b8496; }
 .m { color: #8a5a00; } .code { color: #101010; }
-.code a.call { color: #0b6b2e; font-weight: bold; } .code a.name { color: inherit; }
-.code a.name:hover { color: #1f4fa8; }
+.code a { color: inherit; } .code a.call { color: #0b6b2e; font-weight: bold; }
+.code a:hover { color: #1f4fa8; }
 .msg { white-space: pre-wrap; color: #a40000; background: #ffecec; border-left: 4px solid #d00000;
   padding: 1px 6px; margin: 2px 0 2px 7ch; font-family: sans-serif; }
 .msg::before { content: "\26A0  "; }
@@ -715,13 +715,13 @@ class Writer {
           b += routine_href(file, s.a);
           break;
         case Target::kLocal:
-          b += "<a class=\"name\" href=\"#R";
+          b += "<a href=\"#R";
           append_number(b, s.a);
           b += "-N";
           append_number(b, s.b);
           break;
         default:
-          b += "<a class=\"name\" href=\"";
+          b += "<a href=\"";
           b += global_href(s.a);
           break;
       }
