@@ -6,9 +6,9 @@
 // text is skipped up to its closing quote, while a quote without one is only a delimiter.
 //
 // Calls are "DO name" (not DO WHILE or DO CASE; a directory and extension are dropped from the
-// name), also behind ON ERROR and the like, and "name(" anywhere in the statement, outside quoted texts and before a "&&" comment.
-// The PROCEDURE or FUNCTION statement itself calls nothing. Whether a name is a routine of the
-// run is decided later; here it is only a candidate.
+// name), also behind ON ERROR and the like, and "name(" anywhere in the statement, outside quoted
+// texts and before a "&&" comment. The PROCEDURE or FUNCTION statement itself calls nothing.
+// Whether a name is a routine of the run is decided later; here it is only a candidate.
 #pragma once
 
 #include <cstdint>
