@@ -30,6 +30,9 @@ class LanguageLoop final : public StatementWriter {
     while (!r_.stopping && in_.read_line(line)) {
       observer.line_reached(r_.source_line);
       ++r_.include_line[level_ - 1];
+      if (ctx_.opt.doc_output && !ctx_.doc.empty())
+        ctx_.doc.source_line(
+            SourceLine{r_.include_name[level_ - 1], r_.include_line[level_ - 1], level_, line});
       if (in_text_ && !ends_text_block(line)) {
         literal_line(line);
       } else if (line.empty()) {

@@ -38,7 +38,8 @@ void start_subroutine(AnalysisContext& ctx, const std::string& text, const std::
   close_subroutine(ctx);
   ++r.subroutine_number;
   r.subroutine_name = subroutine_name_of(text, first_word);
-  if (ctx.opt.doc_output) ctx.doc.subroutine_started(r.subroutine_name);
+  if (ctx.opt.doc_output)
+    ctx.doc.subroutine_started(r.subroutine_name, current_file(ctx), current_physical_line(ctx));
   if (ctx.store)
     ctx.store->add_subroutine(r.subroutine_name, ctx.opt.input_name, r.subroutine_number,
                               r.page_number + 1);

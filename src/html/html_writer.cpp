@@ -5,7 +5,7 @@
 namespace scrivlox {
 
 void HtmlDocWriter::listing_line(const ListingLine& line) {
-  builder_.mark_last_line(line.file, line.physical_line, line.marks);
+  builder_.mark_line(line.file, line.physical_line, line.marks);
 }
 
 void HtmlDocWriter::message(const DocMessage& message) {
@@ -30,8 +30,9 @@ void HtmlDocWriter::include_started(std::string_view file) {
 
 void HtmlDocWriter::include_ended() { builder_.end_include(); }
 
-void HtmlDocWriter::subroutine_started(std::string_view name) {
-  builder_.routine_from_last_line(std::string(name));
+void HtmlDocWriter::subroutine_started(std::string_view name, std::string_view file,
+                                       int32_t physical_line) {
+  builder_.routine_at(std::string(name), file, physical_line);
 }
 
 void HtmlDocWriter::file_ended() { builder_.end_file(); }

@@ -28,7 +28,8 @@ class HtmlDocWriter : public DocWriter {
   void source_line(const SourceLine& line) override;
   void include_started(std::string_view file) override;
   void include_ended() override;
-  void subroutine_started(std::string_view name) override;
+  void subroutine_started(std::string_view name, std::string_view file,
+                          int32_t physical_line) override;
   void file_ended() override;
 
   // A message of the run that belongs to no line, such as a file of a MAK list that is missing.

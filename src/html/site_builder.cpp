@@ -6,6 +6,11 @@
 
 namespace scrivlox {
 
+namespace {
+// How far back a statement's first line is looked for: further than any statement is continued.
+constexpr std::size_t kLookBack = 1 << 16;
+}  // namespace
+
 void SiteBuilder::begin_file(const std::string& name, const std::string& main_program) {
   if (in_file_) end_file();
   site_.files.emplace_back();
@@ -41,25 +46,37 @@ void SiteBuilder::routine(const std::string& name) {
   f->routines.push_back(routine_);
 }
 
-void SiteBuilder::routine_from_last_line(const std::string& name) {
+uint32_t SiteBuilder::find_line(std::string_view file, int32_t number, std::size_t limit) const {
+  const SiteFile& f = site_.files.back();
+  const std::size_t stop = f.lines.size() > limit ? f.lines.size() - limit : 0;
+  for (std::size_t i = f.lines.size(); i-- > stop;) {
+    const SiteLine& l = f.lines[i];
+    if (l.number == number && f.source_of(l) == file) return uint32_t(i);
+  }
+  return kNoLine;
+}
+
+void SiteBuilder::routine_at(const std::string& name, std::string_view file, int32_t number) {
   SiteFile* f = current();
-  if (!f || f->lines.empty()) {
+  const uint32_t at = f ? find_line(file, number, kLookBack) : kNoLine;
+  if (at == kNoLine) {
     routine(name);
     return;
   }
-  const uint32_t last = uint32_t(f->lines.size() - 1);
-  if (routine_ != kNoRoutine) site_.routines[routine_].end_line = last;
+  if (routine_ != kNoRoutine) site_.routines[routine_].end_line = at;
   routine_ = uint32_t(site_.routines.size());
-  site_.routines.push_back({name, uint32_t(site_.files.size() - 1), last, last, false});
+  site_.routines.push_back({name, uint32_t(site_.files.size() - 1), at, at, false});
   f->routines.push_back(routine_);
-  f->lines[last].routine = routine_;
+  // The statement's lines, the first and its continuations, are the new routine's.
+  for (std::size_t i = at; i < f->lines.size(); ++i) f->lines[i].routine = routine_;
 }
 
-void SiteBuilder::mark_last_line(std::string_view file, int32_t number, std::string_view marks) {
+void SiteBuilder::mark_line(std::string_view file, int32_t number, std::string_view marks) {
   SiteFile* f = current();
-  if (!f || f->lines.empty()) return;
-  SiteLine& l = f->lines.back();
-  if (l.number != number || f->source_of(l) != file) return;
+  if (!f) return;
+  const uint32_t at = find_line(file, number, kLookBack);
+  if (at == kNoLine) return;
+  SiteLine& l = f->lines[at];
   l.marks_start = uint32_t(f->marks.size());
   l.marks_size = uint32_t(marks.size());
   f->marks.append(marks);

@@ -101,11 +101,12 @@ class SiteBuilder {
   void end_include();
   // One physical line of the file being read (top-level or included), empty ones too.
   void line(int32_t number, std::string_view marks, std::string_view text);
-  // A routine whose PROCEDURE or FUNCTION statement is the next line, or the last one given.
+  // A routine whose PROCEDURE or FUNCTION statement is the next line.
   void routine(const std::string& name);
-  void routine_from_last_line(const std::string& name);
-  // The structure marks the listing gives the last line, when it is that line of that file.
-  void mark_last_line(std::string_view file, int32_t number, std::string_view marks);
+  // A routine whose statement is a line given already: the latest of that number in that file.
+  void routine_at(const std::string& name, std::string_view file, int32_t number);
+  // The structure marks the listing gives a line given already.
+  void mark_line(std::string_view file, int32_t number, std::string_view marks);
   // A message about a line of a file of the run (0 for no line).
   void message(const std::string& file, int32_t number, const std::string& text);
   void end_file();
@@ -116,6 +117,8 @@ class SiteBuilder {
 
  private:
   SiteFile* current() { return in_file_ ? &site_.files.back() : nullptr; }
+  // The latest line of that number in that file, looking back at most `limit` lines.
+  uint32_t find_line(std::string_view file, int32_t number, std::size_t limit) const;
   void close_routine();
 
   Site site_;

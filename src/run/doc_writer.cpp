@@ -54,8 +54,9 @@ void DocFanOut::include_started(std::string_view file) {
 void DocFanOut::include_ended() {
   for (DocWriter* w : writers_) w->include_ended();
 }
-void DocFanOut::subroutine_started(std::string_view name) {
-  for (DocWriter* w : writers_) w->subroutine_started(name);
+void DocFanOut::subroutine_started(std::string_view name, std::string_view file,
+                                   int32_t physical_line) {
+  for (DocWriter* w : writers_) w->subroutine_started(name, file, physical_line);
 }
 void DocFanOut::file_ended() {
   for (DocWriter* w : writers_) w->file_ended();

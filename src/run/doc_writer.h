@@ -106,12 +106,14 @@ class DocWriter {
 
   // The run's files, lines, INCLUDE files and subroutines as they come, for a writer that
   // shows the sources themselves; the paged text needs none of it. A subroutine starts on the
-  // line last handed over (its PROCEDURE or FUNCTION statement).
+  // line of its PROCEDURE or FUNCTION statement (the first, when the statement is continued),
+  // which has been handed over already.
   virtual void file_started(std::string_view /*file*/, std::string_view /*main_program*/) {}
   virtual void source_line(const SourceLine& /*line*/) {}
   virtual void include_started(std::string_view /*file*/) {}
   virtual void include_ended() {}
-  virtual void subroutine_started(std::string_view /*name*/) {}
+  virtual void subroutine_started(std::string_view /*name*/, std::string_view /*file*/,
+                                  int32_t /*physical_line*/) {}
   virtual void file_ended() {}
 };
 
@@ -134,7 +136,8 @@ class DocFanOut : public DocWriter {
   void source_line(const SourceLine& line) override;
   void include_started(std::string_view file) override;
   void include_ended() override;
-  void subroutine_started(std::string_view name) override;
+  void subroutine_started(std::string_view name, std::string_view file,
+                          int32_t physical_line) override;
   void file_ended() override;
 
  private:

@@ -123,6 +123,29 @@ TEST(HtmlRun, AlertsOfTheRunStandInTheIndex) {
   EXPECT_TRUE(fs::exists(h.dir.path / "site" / "p0002-LIB.PRG.html"));
 }
 
+// Under the language's rules a statement may run over several lines: a routine starts at the
+// first of them, and every line keeps its own marks and number.
+TEST(HtmlRun, ContinuedStatementsUnderTheLanguagesRules) {
+  HtmlRun h;
+  testing::write_file(h.dir.path / "MAIN.PRG",
+                      "x = Calc(1, 2)\r\nIF x > ;\r\n  1\r\n? x\r\nENDIF\r\n");
+  testing::write_file(h.dir.path / "LIB.PRG", "FUNCTION Calc(a, ;\r\n  b)\r\nRETURN a + b\r\n");
+  RunResult r = h.run({"--statements=language", "--html=site"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string main = h.page("p0001-MAIN.PRG.html");
+  std::string lib = h.page("p0002-LIB.PRG.html");
+  EXPECT_NE(between(main, "id=\"L1\"", "</div>").find("href=\"p0002-LIB.PRG.html#L1\">Calc</a>"),
+            std::string::npos);
+  // "b" on line 2 is Calc's, as the continued FUNCTION statement is.
+  std::string calc = between(lib, "<h3>Calc</h3>", "</section>");
+  EXPECT_NE(calc.find("<th>b</th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a>"),
+            std::string::npos)
+      << calc;
+  EXPECT_EQ(between(main, "id=\"L4\"", "</div>").find("class=\"m\"></span>"), std::string::npos)
+      << "line 4 stands inside the IF";
+  for (int n = 1; n <= 5; ++n) EXPECT_NE(h.code(main, n), "(no line " + std::to_string(n) + ")");
+}
+
 TEST(HtmlRun, WrongValuesAndUnwritableSites) {
   struct Case {
     const char* name;
