@@ -1,9 +1,9 @@
 // A whole batch run with --html over one source (or a source that is its own MAK list): the
-// line loop hands every line, INCLUDE file and subroutine to the HTML writer beside the text
-// listing, and the site is written at the end. The first four bytes choose the settings and the
-// code page. Besides the sanitizers it checks that no work file is left, that every page is
-// sound and, for a single file in code page 437, that each line's code element gives back the
-// line's bytes as the run read them.
+// line loop (of either statement rules) hands every line, INCLUDE file and subroutine to the
+// HTML writer beside the text listing, and the site is written at the end. The first four bytes
+// choose the settings, the statement rules and the code page. Besides the sanitizers it checks that
+// no work file is left, that every page is sound and, for a single file in code page 437, that each
+// line's code element gives back the line's bytes as the run read them.
 #include <unistd.h>
 
 #include <cstdint>
@@ -21,7 +21,7 @@ using namespace scrivlox;
 namespace {
 
 constexpr std::size_t kSettingBytes = 4;
-const char* const kCodePages[] = {"cp437", "cp1252", "UTF-8", "cp850"};
+const char* const kCodePages[] = {"cp437", "UTF-8"};
 
 const char* const kIncluded =
     "DO CASE\r\nCASE x\r\n\tIF y\r\nENDDO\r\nPROCEDURE Inner\r\nx = Calc(1)\r\n";
@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   o.global_keys = (flags & 0x08) ? kOn : kOff;
   o.process_includes = (flags & 0x10) ? kOn : kOff;
   o.doc_output = (flags & 0x20) ? kOn : kOff;  // a text listing beside the pages, or none
-  const int code_page = (flags >> 6) & 3;
+  const int code_page = (flags >> 6) & 1;
+  o.statements = (flags & 0x80) ? StatementRules::kLanguage : StatementRules::kLines;
   o.mak_list = (data[1] & 0x80) ? kOn : kOff;
   o.indent_width = int16_t((data[1] & 0x7f) % 12 - 4);
   o.line_length = int16_t(int8_t(data[2]));
@@ -84,13 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!cp.open("cp437")) std::abort();
   InputFile in;
   if (!in.open(o.input_name)) std::abort();
-  // The lines as the run reads them: the binary-file test takes two bytes first and gives back
-  // only those that are no control characters (TAB and the line ends excepted).
+  // The lines as the run reads them: the binary-file test takes two bytes first and, under the
+  // lines' rules, gives back only those that are no control characters (TAB and the line ends
+  // excepted); the language's rules give both back.
+  const bool keep_all = o.statements == StatementRules::kLanguage;
   unsigned char probe[2];
   std::size_t probed = in.read_raw(probe, 2);
   std::string back;
   for (std::size_t i = 0; i < probed; ++i)
-    if (probe[i] == '\t' || probe[i] >= 32 || probe[i] == '\r' || probe[i] == '\n')
+    if (keep_all || probe[i] == '\t' || probe[i] >= 32 || probe[i] == '\r' || probe[i] == '\n')
       back += char(probe[i]);
   in.unget(back);
   std::vector<std::string> lines;
