@@ -1,3 +1,4 @@
+// A file's calls as a Graphviz graph.
 #include "html/call_graph.h"
 
 #include <set>

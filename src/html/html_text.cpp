@@ -1,3 +1,4 @@
+// Escaping for HTML and DOT, and names shown as characters.
 #include "html/html_text.h"
 
 #include "platform/code_page.h"

@@ -1,3 +1,4 @@
+// The HTML documentation writer: the run's hand-over into the site model.
 #include "html/html_writer.h"
 
 #include "platform/code_page.h"

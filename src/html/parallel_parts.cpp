@@ -1,3 +1,4 @@
+// Pieces of output rendered on several threads and taken in order.
 #include "html/parallel_parts.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The site model filled as the run goes, and the calls linked to their routines at its end.
 #include <unordered_map>
 
 #include "html/site_model.h"

@@ -1,3 +1,4 @@
+// The pages of the site: index, list pages, one page per file, the style sheet, the pictures.
 #include "html/site_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Names and calls found in a line's bytes.
 #include "html/source_tokens.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Child processes over posix_spawn and poll: input through a socket, output through a pipe.
 #include "platform/child_process.h"
 
 #include <fcntl.h>

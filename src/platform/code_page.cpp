@@ -1,3 +1,4 @@
+// Code pages through iconv: the table of a single-byte page, the DOS glyphs, U+FFFD.
 #include "platform/code_page.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// Directories and file identities over POSIX.
 #include "platform/file_system.h"
 
 #include <sys/stat.h>
