@@ -159,6 +159,9 @@ class LanguageLoop final : public StatementWriter {
       for (char& c : head)
         if (c == '\t') c = ' ';
       start_subroutine(ctx_, head, reading_.first_word);
+      // The structures left open are closed and reported with the subroutine before it; the
+      // copy starts the new one at the margin as the listing does.
+      r_.indent_prefix.clear();
     }
     if (reading_.unpaired) quote_message(reading_.unpaired);
     record_names(text);

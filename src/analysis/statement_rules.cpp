@@ -160,6 +160,11 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
     out.command = Command::kComment;
     return;
   }
+  // What follows "\" or "\\" goes to the output as it is written, quotes and all.
+  if (start < n && text[start] == '\\') {
+    out.command = Command::kOutput;
+    return;
+  }
   out.command = command_of(text, out.first_word, after);
   if (out.command == Command::kComment) return;
   // After a closer the language reads the rest as a comment: only the word itself counts.

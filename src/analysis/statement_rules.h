@@ -20,6 +20,7 @@ namespace scrivlox {
 enum class Command : uint8_t {
   kPlain,
   kComment,     // "*" first, or NOTE: all of it is a comment
+  kOutput,      // "\" or "\\" first: a line of text-merge output, printed as it stands
   kAssignment,  // a first word followed by "=" or directly by "["
   kSubroutine,  // PROCEDURE or FUNCTION (PROC, FUNC, ...)
   kDoWhile,

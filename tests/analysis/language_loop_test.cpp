@@ -57,6 +57,8 @@ TEST(LanguageLoop, ProblemsAreTheOnesTheLanguageHas) {
        "? [it's]\n@ 1,1 SAY [Don't]\nIF [X] $ y\nENDIF\nlaArr[1] = laArr[n] + 1\n", ""},
       {"a string continued over a semicolon", "? \"one ;\ntwo\" + 'x'\n", ""},
       {"TEXT blocks are literal", "TEXT\nIF \"x\nit's\nENDIF\nENDTEXT\n", ""},
+      {"text-merge output lines are literal", "\\* don't edit\n  \\\\IF it's\nENDIF\n",
+       "3: END IF statement encountered without corresponding IF statement\n"},
       {"the first word ENDTEXT, shortened, ends the block", "TEXT\n  endt\nENDTEXT\n",
        "3: ENDTEXT statement encountered without corresponding TEXT statement\n"},
       {"assignments are no commands", "text = \"quit?\"\nEND = HDATE\nOTH = 2\ncase[1] = 0\n", ""},
@@ -123,6 +125,9 @@ TEST(LanguageLoop, CopyChangesOnlyLeadingBlanksAndKeepsEveryLineEnd) {
             "TEXT\r\n   keep  \r\n\tthis\r\nENDTEXT\n\r\nx = 1\rIF y\r\n   ? 'a\tb'  \r\n\r\n"
             "ENDIF\x1a\r\nafter\n");
   EXPECT_EQ(run_language("IF x\n? 1", true).copy, "IF x\n   ? 1");  // no line end stays none
+  // A subroutine closes what the one before it left open, in the copy as well.
+  EXPECT_EQ(run_language("IF x\n? 0\nPROCEDURE a\n? 1\n", true).copy,
+            "IF x\n   ? 0\nPROCEDURE a\n? 1\n");
   // The first bytes, which the binary-file test reads on its own, keep their control bytes.
   EXPECT_EQ(run_language("\x01x = 1\n", true).copy, "\x01x = 1\n");
   EXPECT_EQ(run_language("\x1a\r\nIF x\n", true).copy, "\x1a\r\nIF x\n");

@@ -54,6 +54,8 @@ TEST(StatementRules, TheFirstWordGivesTheCommand) {
       {"NOTE IF x", Command::kComment},
       {"NOTES", Command::kPlain},
       {"&& IF x", Command::kPlain},
+      {"\\* generated, don't edit", Command::kOutput},
+      {"  \\\\IF it's <<x>>", Command::kOutput},
       {"? x", Command::kPlain},
   };
   for (const Case& c : cases) {
@@ -85,6 +87,7 @@ TEST(StatementRules, NamesSkipStringsCommentsAndLiterals) {
       {"a!b#c$d@e?f{g}h", "a b c d e f g h"},
       {"f(a)[1] = arr[2][3]", "f a arr"},
       {"__x1 = _y", "__x1 _y"},
+      {"\\<<lcName>> = x", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(names_of(c.text), c.names) << c.text;
 }
@@ -99,7 +102,7 @@ TEST(StatementRules, AStringNeverClosedIsReported) {
       {"? \"abc", '"'},       {"? 'abc", '\''},
       {"? [abc", '['},        {"x = arr[1", 0},
       {"ENDIF don't", 0},     {"* it's", 0},
-      {"? \"a\" + 'b", '\''},
+      {"? \"a\" + 'b", '\''}, {"\\ it's [<<x>>", 0},
   };
   for (const Case& c : cases) {
     for (bool names : {true, false}) {
