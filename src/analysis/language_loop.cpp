@@ -155,9 +155,12 @@ class LanguageLoop final : public StatementWriter {
     const std::string& text = statement_text();
     read_statement(text, reading_, r_.concordance_on && ctx_.store);
     if (reading_.command == Command::kSubroutine) {
-      std::string head = trim_left(text);
+      // TABs become blanks before the trim, or a TAB-indented PROCEDURE would be named
+      // after its last letter.
+      std::string head(text);
       for (char& c : head)
         if (c == '\t') c = ' ';
+      head = trim_left(head);
       start_subroutine(ctx_, head, reading_.first_word);
       // The structures left open are closed and reported with the subroutine before it; the
       // copy starts the new one at the margin as the listing does.

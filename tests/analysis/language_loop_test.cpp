@@ -158,6 +158,16 @@ TEST(LanguageLoop, NamesAreCaseBlindAndOnlyFromCode) {
             "TEXT                      6");
 }
 
+TEST(LanguageLoop, AnIndentedSubroutineIsNamedByItsOwnName) {
+  InProcessRun run;
+  run.ctx.opt.statements = StatementRules::kLanguage;
+  run.ctx.opt.local_vars = kOn;
+  run.source("P.PRG", "\tPROCEDURE fixing\nx = 1\n \tFunction Validar()\ny = 2\n");
+  const std::string doc = run.run("P.PRG");
+  for (const char* name : {"fixing", "Validar"})
+    EXPECT_NE(doc.find(std::string("Subroutine: ") + name + "\r\n"), std::string::npos) << doc;
+}
+
 // Splits at CR LF, LF or a lone CR; the bytes after the last line end are a line of their own.
 std::vector<std::string> physical_lines(const std::string& s) {
   std::vector<std::string> out;
