@@ -39,7 +39,7 @@ std::size_t word_end(std::string_view s, std::size_t i) {
 // The length of a logical constant or operator written between dots at i (".T.", ".AND."),
 // dots included; 0 when there is none.
 std::size_t dotted_word(std::string_view s, std::size_t i) {
-  static const char* const kWords[] = {"T", "F", "Y", "N", "AND", "OR", "NOT"};
+  static const char* const kWords[] = {"T", "F", "Y", "N", "AND", "OR", "NOT", "NULL"};
   for (const char* w : kWords) {
     std::size_t k = 0;
     while (w[k] && i + 1 + k < s.size() && to_upper(s[i + 1 + k]) == w[k]) ++k;
@@ -188,6 +188,15 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
         break;
       case '.':
         if (std::size_t skip = dotted_word(text, i)) i += skip - 1;
+        break;
+      case ':':
+        // The options of a BROWSE field (Qty:R, Name:H="Name", :V=ok():F) are letters of the
+        // clause, not names; "::" names a class's method.
+        if (i + 1 < end && text[i + 1] == ':') {
+          ++i;
+        } else if (i + 1 < end && is_word_byte(text[i + 1])) {
+          i = word_end(text, i + 1) - 1;
+        }
         break;
       case '[':
         if (i > 0 && kClasses.subscript[static_cast<unsigned char>(text[i - 1])]) break;

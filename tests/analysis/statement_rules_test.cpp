@@ -88,6 +88,9 @@ TEST(StatementRules, NamesSkipStringsCommentsAndLiterals) {
       {"f(a)[1] = arr[2][3]", "f a arr"},
       {"__x1 = _y", "__x1 _y"},
       {"\\<<lcName>> = x", ""},
+      {"x = .NULL. .or. .null.", "x"},
+      {"BROWSE FIELDS a:H=\"x\":R, b:V=ok(b):F:10, c :W=.F.", "BROWSE FIELDS a b ok b c"},
+      {"=Form::Init(x)", "Form Init x"},
   };
   for (const Case& c : cases) EXPECT_EQ(names_of(c.text), c.names) << c.text;
 }
