@@ -74,10 +74,22 @@ const Keyword kKeywords[] = {
     {"FUNCTION", Command::kSubroutine},
 };
 
+// Whether the subscript that opens at i is assigned to: "=" follows its closing "]".
+bool assigned_subscript(std::string_view text, std::size_t i) {
+  int depth = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] == '[') ++depth;
+    if (text[i] == ']' && --depth == 0) break;
+  }
+  std::size_t next = i < text.size() ? skip_blanks(text, i + 1) : text.size();
+  return next < text.size() && text[next] == '=';
+}
+
 Command command_of(std::string_view text, std::string_view word, std::size_t after) {
   if (word.empty()) return Command::kPlain;
   std::size_t next = skip_blanks(text, after);
-  if ((next < text.size() && text[next] == '=') || (after < text.size() && text[after] == '['))
+  if ((next < text.size() && text[next] == '=') ||
+      (after < text.size() && text[after] == '[' && assigned_subscript(text, after)))
     return Command::kAssignment;
   if (word[0] == 'N' && word == "NOTE") return Command::kComment;
   if (word[0] == 'D' && word == "DO") {
@@ -199,7 +211,11 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
         }
         break;
       case '[':
-        if (i > 0 && kClasses.subscript[static_cast<unsigned char>(text[i - 1])]) break;
+        // Right after the first word only an assignment has a subscript (laArr[1] = 0);
+        // a command's "[" opens a string (IF[X] $ y).
+        if (i > 0 && kClasses.subscript[static_cast<unsigned char>(text[i - 1])] &&
+            (i != after || out.command == Command::kAssignment))
+          break;
         [[fallthrough]];
       case '"':
       case '\'': {

@@ -21,7 +21,7 @@ enum class Command : uint8_t {
   kPlain,
   kComment,     // "*" first, or NOTE: all of it is a comment
   kOutput,      // "\" or "\\" first: a line of text-merge output, printed as it stands
-  kAssignment,  // a first word followed by "=" or directly by "["
+  kAssignment,  // a first word followed by "=", or directly by a subscript and "="
   kSubroutine,  // PROCEDURE or FUNCTION (PROC, FUNC, ...)
   kDoWhile,
   kDoCase,

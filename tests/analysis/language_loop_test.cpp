@@ -54,7 +54,9 @@ TEST(LanguageLoop, ProblemsAreTheOnesTheLanguageHas) {
       {"a comment runs over its continued lines",
        "x = 1 &&, ;\n  IF y\n* old code ;\nFOR i = 1 TO 2\nNOTE ;\nSCAN\n", ""},
       {"brackets: strings or subscripts",
-       "? [it's]\n@ 1,1 SAY [Don't]\nIF [X] $ y\nENDIF\nlaArr[1] = laArr[n] + 1\n", ""},
+       "? [it's]\n@ 1,1 SAY [Don't]\nIF [X] $ y\nENDIF\nIF[Don't] $ y\nENDIF\n"
+       "laArr[1] = laArr[n] + 1\n",
+       ""},
       {"a string continued over a semicolon", "? \"one ;\ntwo\" + 'x'\n", ""},
       {"TEXT blocks are literal", "TEXT\nIF \"x\nit's\nENDIF\nENDTEXT\n", ""},
       {"text-merge output lines are literal", "\\* don't edit\n  \\\\IF it's\nENDIF\n",

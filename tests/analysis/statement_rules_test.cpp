@@ -41,6 +41,8 @@ TEST(StatementRules, TheFirstWordGivesTheCommand) {
       {"TEXT", Command::kText},
       {"case[2] = 1", Command::kAssignment},
       {"CASE [x] $ y", Command::kCase},
+      {"IF[X] $ y", Command::kIf},
+      {"laArr[laIdx[1]] = 2", Command::kAssignment},
       {"NEXT", Command::kNext},
       {"next i", Command::kNext},
       {"ENDFO", Command::kEndFor},
@@ -91,6 +93,8 @@ TEST(StatementRules, NamesSkipStringsCommentsAndLiterals) {
       {"x = .NULL. .or. .null.", "x"},
       {"BROWSE FIELDS a:H=\"x\":R, b:V=ok(b):F:10, c :W=.F.", "BROWSE FIELDS a b ok b c"},
       {"=Form::Init(x)", "Form Init x"},
+      {"WAIT[it's] + x", "WAIT x"},
+      {"laArr[n] = 1", "laArr n"},
   };
   for (const Case& c : cases) EXPECT_EQ(names_of(c.text), c.names) << c.text;
 }
@@ -106,6 +110,7 @@ TEST(StatementRules, AStringNeverClosedIsReported) {
       {"? [abc", '['},        {"x = arr[1", 0},
       {"ENDIF don't", 0},     {"* it's", 0},
       {"? \"a\" + 'b", '\''}, {"\\ it's [<<x>>", 0},
+      {"IF[Don't]$y", 0},
   };
   for (const Case& c : cases) {
     for (bool names : {true, false}) {
