@@ -1,7 +1,7 @@
 #!/bin/sh
 # The include rule of the source folders: each folder includes only itself and the folders
-# below it (shell > ui > analysis > xref > run > platform; ui needs only run and platform; html,
-# the HTML pages, stands beside analysis over xref).
+# below it (shell > ui > html > analysis > xref > run > platform; ui needs only run and
+# platform).
 # The build's include roots enforce the same; this check names the offending line.
 cd "$(dirname "$0")/../src" || exit 2
 status=0
@@ -20,6 +20,6 @@ check platform run xref analysis html ui shell
 check run xref analysis html ui shell
 check xref analysis html ui shell
 check analysis html ui shell
-check html analysis ui shell
+check html ui shell
 check ui analysis html xref shell
 exit $status
