@@ -45,7 +45,7 @@ bool HtmlDocWriter::write(const std::string& encoding, const SiteSettings& setti
     error = code_page.error();
     return false;
   }
-  return write_site(builder_.finish(), code_page, settings, error);
+  return write_site(builder_.finish(rules_), code_page, settings, error);
 }
 
 }  // namespace scrivlox

@@ -15,6 +15,9 @@ namespace scrivlox {
 
 class HtmlDocWriter : public DocWriter {
  public:
+  // The pages read the lines by the statement rules the run reads them by.
+  explicit HtmlDocWriter(StatementRules rules = StatementRules::kLines) : rules_(rules) {}
+
   void page_started(const PageStart&) override {}
   void listing_line(const ListingLine& line) override;
   void message(const DocMessage& message) override;
@@ -40,6 +43,7 @@ class HtmlDocWriter : public DocWriter {
 
  private:
   SiteBuilder builder_;
+  StatementRules rules_;
 };
 
 }  // namespace scrivlox

@@ -1,8 +1,8 @@
 // The site model filled as the run goes, and the calls linked to their routines at its end.
 #include <unordered_map>
 
+#include "html/line_tokens.h"
 #include "html/site_model.h"
-#include "html/source_tokens.h"
 #include "platform/text.h"
 
 namespace scrivlox {
@@ -134,8 +134,11 @@ void SiteBuilder::end_file() {
   in_file_ = false;
 }
 
-Site& SiteBuilder::finish() {
+Site& SiteBuilder::finish(StatementRules rules) {
   end_file();
+  site_.language = rules == StatementRules::kLanguage;
+  if (site_.language)
+    for (SiteFile& f : site_.files) find_line_roles(f);
   // The routines by upper-case name, in run order.
   std::unordered_map<std::string, std::vector<uint32_t>> by_name;
   for (uint32_t r = 0; r < site_.routines.size(); ++r)
@@ -143,8 +146,9 @@ Site& SiteBuilder::finish() {
   std::vector<CallCandidate> candidates;
   for (uint32_t fi = 0; fi < site_.files.size(); ++fi) {
     SiteFile& f = site_.files[fi];
+    LineTokens tokens(f);
     for (uint32_t li = 0; li < f.lines.size(); ++li) {
-      find_calls(f.line_text(f.lines[li]), candidates);
+      tokens.calls(li, candidates);
       for (CallCandidate& c : candidates) {
         auto it = by_name.find(c.name);
         if (it == by_name.end()) continue;

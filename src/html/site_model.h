@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run/options.h"
+
 namespace scrivlox {
 
 constexpr uint32_t kNoLine = UINT32_MAX;
@@ -64,11 +66,19 @@ struct CallSite {
   std::string name;              // upper case
 };
 
+// A line's part in the statements of the language's rules.
+enum class LineRole : uint8_t {
+  kNone,       // an empty line, or a line of a TEXT block: of no statement
+  kFirst,      // the first line of a statement
+  kContinued,  // a later line of a statement: the line before it ends with ";"
+};
+
 struct SiteFile {
   std::string name;  // as the run was given it
   std::string text;
   std::string marks;
   std::vector<SiteLine> lines;
+  std::vector<LineRole> roles;  // by line, under the language's rules only; empty otherwise
   std::vector<IncludeBlock> includes;
   std::vector<uint32_t> routines;
   std::vector<uint32_t> messages;
@@ -92,6 +102,9 @@ struct Site {
   std::vector<SiteMessage> messages;
   std::vector<CallSite> calls;
   std::vector<std::string> run_messages;  // those that belong to no line of any page
+  // Read by the language's statement rules: names are case-blind, one entry each, shown as
+  // first written.
+  bool language = false;
 };
 
 class SiteBuilder {
@@ -111,8 +124,9 @@ class SiteBuilder {
   void message(const std::string& file, int32_t number, const std::string& text);
   void end_file();
 
-  // Links every call to the routine it names; the site is complete after it.
-  Site& finish();
+  // Reads the lines by the run's statement rules and links every call to the routine it
+  // names; the site is complete after it.
+  Site& finish(StatementRules rules = StatementRules::kLines);
   Site& site() { return site_; }
 
  private:

@@ -7,6 +7,7 @@
 
 #include "html/call_graph.h"
 #include "html/html_text.h"
+#include "html/line_tokens.h"
 #include "html/parallel_parts.h"
 #include "html/source_tokens.h"
 #include "platform/code_page.h"
@@ -66,6 +67,32 @@ std::string chunk_page(const std::string& stem, std::size_t chunk) {
   return chunk <= 1 ? std::string(kIndexFile) : stem + "-" + std::to_string(chunk) + ".html";
 }
 
+// Names as the run groups them: byte for byte under the lines' rules, case-blind under the
+// language's (the entry keeps the spelling it met first).
+struct NameHash {
+  bool fold = false;
+  std::size_t operator()(std::string_view s) const {
+    if (!fold) return std::hash<std::string_view>{}(s);
+    uint64_t h = 14695981039346656037ull;
+    for (char c : s) {
+      h ^= static_cast<unsigned char>(to_upper(c));
+      h *= 1099511628211ull;
+    }
+    return std::size_t(h);
+  }
+};
+struct NameEqual {
+  bool fold = false;
+  bool operator()(std::string_view a, std::string_view b) const {
+    if (!fold || a.size() != b.size()) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (to_upper(a[i]) != to_upper(b[i])) return false;
+    return true;
+  }
+};
+using NameIndex = std::unordered_map<std::string_view, uint32_t, NameHash, NameEqual>;
+NameIndex name_index(bool fold) { return NameIndex(0, NameHash{fold}, NameEqual{fold}); }
+
 // A program-wide name and the run-order range of its uses.
 struct GlobalName {
   std::string_view name;
@@ -119,7 +146,8 @@ struct Part {
 
 class Writer {
  public:
-  Writer(const Site& site, CodePage& cp, const SiteSettings& s) : site_(site), cp_(cp), s_(s) {}
+  Writer(const Site& site, CodePage& cp, const SiteSettings& s)
+      : site_(site), cp_(cp), s_(s), global_index_(name_index(site.language)) {}
 
   bool run(std::string& error) {
     if (!make_directories(s_.directory, error)) return false;
@@ -293,13 +321,14 @@ class Writer {
 
   // ---- program-wide names ------------------------------------------------------------------
   void collect_global_names() {
-    std::unordered_map<std::string_view, uint32_t> index;
+    NameIndex index = name_index(site_.language);
     std::vector<TokenSpan> names;
     std::vector<uint32_t> ids;  // the name of every use in run order
     for (const SiteFile& f : site_.files) {
-      for (const SiteLine& l : f.lines) {
-        std::string_view t = f.line_text(l);
-        find_names(t, names);
+      LineTokens tokens(f);
+      for (uint32_t li = 0; li < f.lines.size(); ++li) {
+        std::string_view t = f.line_text(f.lines[li]);
+        tokens.names(li, names);
         for (const TokenSpan& n : names) {
           std::string_view name = t.substr(n.start, n.size);
           auto [it, added] = index.try_emplace(name, uint32_t(global_.size()));
@@ -320,8 +349,9 @@ class Writer {
     std::size_t use = 0;
     for (uint32_t fi = 0; fi < site_.files.size(); ++fi) {
       const SiteFile& f = site_.files[fi];
+      LineTokens tokens(f);
       for (uint32_t li = 0; li < f.lines.size(); ++li) {
-        find_names(f.line_text(f.lines[li]), names);
+        tokens.names(li, names);
         for (std::size_t k = 0; k < names.size(); ++k) {
           uint32_t g = ids[use++];
           uses_[global_[g].first_use + fill[g]++] = line_ref(fi, li);
@@ -609,18 +639,20 @@ class Writer {
 
   // ---- a file's page -----------------------------------------------------------------------
   struct LocalTables {
+    explicit LocalTables(bool fold = false) : index(name_index(fold)) {}
     std::vector<LocalName> names;  // in the reports' order
-    std::unordered_map<std::string_view, uint32_t> index;
+    NameIndex index;
   };
 
   LocalTables local_tables(uint32_t file, uint32_t r) {
     const SiteFile& f = site_.files[file];
     const SiteRoutine& rt = site_.routines[r];
-    LocalTables t;
+    LocalTables t(site_.language);
+    LineTokens tokens(f);
     std::vector<TokenSpan> spans;
     for (uint32_t li = rt.first_line; li < rt.end_line; ++li) {
       std::string_view line = f.line_text(f.lines[li]);
-      find_names(line, spans);
+      tokens.names(li, spans);
       for (const TokenSpan& s : spans) {
         std::string_view name = line.substr(s.start, s.size);
         auto [it, added] = t.index.try_emplace(name, uint32_t(t.names.size()));
@@ -636,7 +668,7 @@ class Writer {
       if (a.first != b.first) return a.first < b.first;
       return t.names[a.second].name < t.names[b.second].name;
     });
-    LocalTables sorted;
+    LocalTables sorted(site_.language);
     for (const auto& k : keyed) {
       sorted.index.emplace(t.names[k.second].name, uint32_t(sorted.names.size()));
       sorted.names.push_back(std::move(t.names[k.second]));
@@ -672,7 +704,8 @@ class Writer {
     while (k) b += digits[--k];
   }
 
-  void code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call, Scratch& sc) {
+  void code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call,
+                 LineTokens& tokens, Scratch& sc) {
     const SiteFile& f = site_.files[file];
     const SiteLine& l = f.lines[li];
     std::string_view t = f.line_text(l);
@@ -691,7 +724,7 @@ class Writer {
     }
     const std::size_t calls = sc.spans.size();
     if (s_.local_vars || s_.local_keys || s_.global_vars || s_.global_keys) {
-      find_names(t, sc.names);
+      tokens.names(li, sc.names);
       for (const TokenSpan& n : sc.names) {
         bool covered = false;
         for (std::size_t k = 0; k < calls; ++k)
@@ -840,6 +873,7 @@ class Writer {
   // open and close; the last part closes whatever is still open.
   void listing(std::string& b, uint32_t file, uint32_t from, uint32_t to, Scratch& sc) {
     const SiteFile& f = site_.files[file];
+    LineTokens tokens(f);
     std::vector<uint32_t> open;  // include blocks, innermost last
     std::size_t next_block = 1;
     for (; next_block <= f.includes.size(); ++next_block) {
@@ -894,7 +928,7 @@ class Writer {
       b += "</a><span class=\"m\">";
       append_source(f.line_marks(l), cp_, b);
       b += "</span>";
-      code_text(b, file, li, next_call, sc);
+      code_text(b, file, li, next_call, tokens, sc);
       b += "</div>\n";
       for (; next_message < messages.size() && messages[next_message].first == li; ++next_message) {
         uint32_t k = messages[next_message].second;
@@ -1043,7 +1077,7 @@ class Writer {
   std::vector<std::string> pages_;
   std::vector<std::vector<uint32_t>> callers_;
   std::vector<GlobalName> global_;
-  std::unordered_map<std::string_view, uint32_t> global_index_;
+  NameIndex global_index_;
   std::vector<LineRef> uses_;
   std::vector<uint32_t> var_names_, key_names_;
   std::vector<std::vector<Piece>> var_pages_, key_pages_;

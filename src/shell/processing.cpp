@@ -63,7 +63,7 @@ class Run {
     if (!ctx_.html_dir.empty()) {
       text_doc_ = o_.doc_output != kOff;
       o_.doc_output = kOn;
-      html_writer_ = std::make_unique<HtmlDocWriter>();
+      html_writer_ = std::make_unique<HtmlDocWriter>(o_.statements);
       ctx_.doc.add(html_writer_.get());
       HtmlDocWriter* pages = html_writer_.get();
       ctx_.on_alert = [pages](const std::string& text) { pages->run_message(text); };
@@ -390,8 +390,9 @@ class Run {
     s.global_keys = o_.global_keys != kOff;
     if (r_.keywords_on) {
       const KeywordTable& keywords = *ctx_.keywords;
-      s.is_keyword = [&keywords](std::string_view name) {
-        return find_keyword(keywords, name) != 0;
+      const bool whole = o_.statements == StatementRules::kLanguage;  // PrintInv is no PRINT
+      s.is_keyword = [&keywords, whole](std::string_view name) {
+        return (whole ? find_keyword_whole(keywords, name) : find_keyword(keywords, name)) != 0;
       };
     }
     for (const NamedFile& f : files_.sources) s.protected_files.push_back(f.name);

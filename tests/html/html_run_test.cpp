@@ -146,6 +146,61 @@ TEST(HtmlRun, ContinuedStatementsUnderTheLanguagesRules) {
   for (int n = 1; n <= 5; ++n) EXPECT_NE(h.code(main, n), "(no line " + std::to_string(n) + ")");
 }
 
+// Under the language's rules the pages take their names and calls from the statements: one
+// entry for the spellings of a name, nothing from a comment, a string or a TEXT block, no .T.,
+// no keyword for PrintInv, and a call on a continued line linked from that line.
+TEST(HtmlRun, NamesAndCallsFollowTheLanguagesRules) {
+  HtmlRun h;
+  testing::write_file(h.dir.path / "MAIN.PRG",
+                      "lnTotal = 0\r\n"
+                      "LNTOTAL = lntotal + 1 && lnNote, can't\r\n"
+                      "? [it's lnStr] + lnTotal\r\n"
+                      "TEXT\r\n"
+                      "  lnText DO AddUp\r\n"
+                      "ENDTEXT\r\n"
+                      "llOk = .T.\r\n"
+                      "DO ;\r\n"
+                      "  AddUp WITH lnTotal\r\n"
+                      "PrintInv = 1\r\n");
+  RunResult r = h.run({"--statements=language", "--html=site"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string main = h.page("p0001-MAIN.PRG.html");
+  ASSERT_EQ(testing::page_fault(main), "");
+  std::string vars = between(main, "Local variable cross-reference", "</table>");
+  std::string keys = between(main, "Local keyword cross-reference", "</table>");
+  std::string row = between(vars, "<th>lnTotal</th>", "</tr>");
+  EXPECT_EQ(row,
+            "<td><a href=\"#L1\">1</a> <a href=\"#L2\">2</a> <a href=\"#L3\">3</a> "
+            "<a href=\"#L9\">9</a> </td>")
+      << vars;
+  for (const char* absent : {"LNTOTAL<", "lntotal<", "lnNote", "lnStr", "lnText", "<th>T<"})
+    EXPECT_EQ(vars.find(absent), std::string::npos) << absent;
+  EXPECT_NE(vars.find("<th>PrintInv</th>"), std::string::npos) << vars;
+  EXPECT_EQ(keys.find("PrintInv"), std::string::npos) << keys;
+  // Every spelling links the one entry; a comment, a string and a TEXT line link nothing.
+  const std::string id =
+      between(main.substr(main.rfind("<tr id=\"", main.find("<th>lnTotal<"))), "<tr id=\"", "\"");
+  const std::string link = "<a href=\"#" + id + "\">";
+  std::string line2 = between(main, "id=\"L2\"", "</div>");
+  EXPECT_NE(line2.find(link + "LNTOTAL</a>"), std::string::npos) << line2;
+  EXPECT_NE(line2.find(link + "lntotal</a>"), std::string::npos) << line2;
+  EXPECT_NE(line2.find("+ 1 &amp;&amp; lnNote, can&#39;t</span>"), std::string::npos) << line2;
+  EXPECT_NE(between(main, "id=\"L3\"", "</div>").find("? [it&#39;s lnStr] + " + link),
+            std::string::npos);
+  EXPECT_NE(between(main, "id=\"L5\"", "</div>").find("\">  lnText DO AddUp</span>"),
+            std::string::npos);
+  // The call stands on the continued line, and AddUp is called from there alone.
+  EXPECT_NE(between(main, "id=\"L9\"", "</div>").find("href=\"p0002-LIB.PRG.html#L1\">AddUp</a>"),
+            std::string::npos);
+  std::string called = between(h.page("p0002-LIB.PRG.html"), "Called from:", "</p>");
+  EXPECT_NE(called.find("p0001-MAIN.PRG.html#L9"), std::string::npos) << called;
+  EXPECT_EQ(called.find("#L5"), std::string::npos) << called;
+  // The index: one program-wide entry of the name.
+  std::string index = h.page("index.html");
+  EXPECT_NE(index.find("<th>lnTotal</th>"), std::string::npos);
+  EXPECT_EQ(index.find("<th>LNTOTAL</th>"), std::string::npos);
+}
+
 TEST(HtmlRun, WrongValuesAndUnwritableSites) {
   struct Case {
     const char* name;
