@@ -9,6 +9,9 @@
 // name), also behind ON ERROR and the like, and "name(" anywhere in the statement, outside quoted
 // texts and before a "&&" comment. The PROCEDURE or FUNCTION statement itself calls nothing.
 // Whether a name is a routine of the run is decided later; here it is only a candidate.
+//
+// These are the lines' rules, each line alone; under the language's rules the pages read a line
+// as a part of its statement (line_tokens.h).
 #pragma once
 
 #include <cstdint>

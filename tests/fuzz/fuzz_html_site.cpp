@@ -2,7 +2,8 @@
 // messages, become a site. Besides the sanitizers it checks that every page is sound (UTF-8
 // text, only the writer's own tags, balanced, only its own character references) and that every
 // line's code element gives back the line: its bytes exactly in a single-byte code page, its
-// decoded text in a multi-byte one. The first byte chooses the tables and the code page.
+// decoded text in a multi-byte one. The first byte chooses the tables, the code page and the
+// statement rules the lines are read by.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     start = end + 1;
   }
-  Site& site = b.finish();
+  Site& site = b.finish((flags & 0x40) ? StatementRules::kLanguage : StatementRules::kLines);
   SiteSettings s;
   s.local_vars = flags & 0x01;
   s.local_keys = flags & 0x02;

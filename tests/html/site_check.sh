@@ -1,6 +1,7 @@
 #!/bin/sh
 # Documents the sample application as a site and has the site checked by a real HTML parser:
-# every page parses without an error, every relative link and fragment leads somewhere.
+# every page parses without an error, every relative link and fragment leads somewhere, under
+# either statement rules.
 # Exit 77 (skipped) where no python3 with html5lib is installed.
 set -e
 prog=$1
@@ -21,6 +22,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$samples"/*.PRG "$samples"/*.MAK "$work"/
 cd "$work"
-"$prog" -g -m -i --vars=both --keys=both -b foxpro --html=site INVOICE.MAK
-# Four sources (COMMON.PRG is only included) and the index.
-"$python" "$here/check_site.py" site --expect-pages 5
+# Four sources (COMMON.PRG is only included) and the index, under either statement rules.
+for rules in lines language; do
+  "$prog" -g -m -i --vars=both --keys=both -b foxpro --statements=$rules --html=site-$rules \
+    INVOICE.MAK
+  "$python" "$here/check_site.py" site-$rules --expect-pages 5
+done
