@@ -1,18 +1,27 @@
 #!/usr/bin/env python3
-"""Writes one xBase program of a given number of lines, the same program for the same seed.
+"""Writes xBase programs of a given number of lines, the same programs for the same seed.
 
-The program looks like a legacy business application grown over the years: a main program,
-then procedures and functions of a few dozen to a few hundred lines, separated by comment
-boxes and blank lines; IF/ELSE, DO WHILE, DO CASE with CASE and OTHERWISE, FOR, SCAN and TEXT
-blocks nested up to five deep; screen and report statements, table commands, assignments,
-strings in both kinds of quotes, inline && comments and ";" continuation lines; the usual
-four-letter abbreviations now and then; and, rarely, the mistakes real programs carry (an IF
-left open, an ENDIF too many, a lone quote). Lines end in CR LF.
+Two shapes. The "legacy" shape looks like a business application grown over the years: a main
+program, then procedures and functions of a few dozen to a few hundred lines, separated by
+comment boxes and blank lines; IF/ELSE, DO WHILE, DO CASE with CASE and OTHERWISE, FOR, SCAN
+and TEXT blocks nested up to five deep; screen and report statements, table commands,
+assignments, strings in both kinds of quotes, inline && comments and ";" continuation lines;
+the usual four-letter abbreviations now and then; and, rarely, the mistakes real programs
+carry (an IF left open, an ENDIF too many, a lone quote). The "deep" shape is the same
+language written otherwise: procedures of 20 to 80 lines without comment boxes, structures
+nested up to six deep, few comments, and a TAB in about half the lines (as indentation, or
+after the first word). Lines end in CR LF.
 
-Usage: gen_xbase.py --lines N [--seed S] [--out FILE]
+With --files N the generator writes a MAK list instead: N small legacy-shaped programs of 100
+to 500 lines in --dirs directories (one directory: the list names them without one) and the
+list app.mak naming them, all under the directory given by --out.
+
+Usage: gen_xbase.py --lines N [--seed S] [--shape legacy|deep] [--out FILE]
+       gen_xbase.py --files N [--dirs D] [--seed S] --out DIR
 """
 
 import argparse
+import os
 import random
 import sys
 
@@ -41,15 +50,39 @@ SETS = ["SET TALK OFF", "SET EXACT ON", "SET EXACT OFF", "SET DELETED ON", "SET 
         "SET DEVICE TO PRINTER", "SET PRINTER ON", "SET PRINTER OFF", "SET CONSOLE OFF",
         "SET CONSOLE ON", "SET ESCAPE OFF"]
 INDENT = "   "
-MAX_DEPTH = 5
 MAX_OPEN_IFS = 5
 MISTAKE_RATE = 0.004  # per procedure and kind: a few per hundred thousand lines
+MAK_LINES = (100, 500)  # lines of one program of a generated MAK list
+
+
+class Shape:
+    """What sets one kind of program apart from the other; the rest is the same language."""
+
+    def __init__(self, max_depth, comment_below, structure_below, continued_below, box_rate,
+                 tab_rate, bodies):
+        self.max_depth = max_depth
+        # Cumulative thresholds of one draw in a block: a comment, a structure, a continued line.
+        self.comment_below = comment_below
+        self.structure_below = structure_below
+        self.continued_below = continued_below
+        self.box_rate = box_rate
+        self.tab_rate = tab_rate
+        self.bodies = bodies  # draws the body size of one subroutine
+
+
+SHAPES = {
+    "legacy": Shape(5, 0.06, 0.30, 0.32, 0.5, 0.0,
+                    lambda r: r.choice([8, 15, 25, 40, 60, 90, 150, 250])),
+    # A subroutine adds four lines to its body: its header, PRIVATE, RETURN and a blank line.
+    "deep": Shape(6, 0.01, 0.42, 0.45, 0.0, 0.55, lambda r: r.randint(16, 76)),
+}
 
 
 class Program:
-    def __init__(self, seed):
+    def __init__(self, seed, shape="legacy"):
         self.r = random.Random(seed)
         self.serial = 0
+        self.shape = SHAPES[shape]
 
     # ---- small pieces -------------------------------------------------------------------
     def pick(self, seq):
@@ -159,12 +192,12 @@ class Program:
         while len(out) - start < budget:
             left = budget - (len(out) - start)
             k = self.r.random()
-            if k < 0.06:
+            if k < self.shape.comment_below:
                 out.append(pad + "* " + self.words(3, 9))
-            elif depth < MAX_DEPTH and left > 4 and k < 0.30:
+            elif depth < self.shape.max_depth and left > 4 and k < self.shape.structure_below:
                 self.structure(out, depth, min(left - 2, self.r.randint(3, 24)), mistakes,
                                in_loop)
-            elif k < 0.32 and left > 2:
+            elif k < self.shape.continued_below and left > 2:
                 # A statement continued on the next line with ";".
                 out.append(pad + "%s %s WITH %s, ;" % (self.kw("REPLACE", "REPL"), self.field(),
                                                         self.expr()))
@@ -219,11 +252,24 @@ class Program:
                 out.append(pad + INDENT + self.words(4, 10).capitalize())
             out.append(pad + "ENDTEXT")
 
+    def add_tabs(self, lines):
+        """Puts a TAB into about tab_rate of the lines: indentation, else the first blank."""
+        for n, line in enumerate(lines):
+            if self.r.random() >= self.shape.tab_rate:
+                continue
+            body = line.lstrip(" ")
+            levels = (len(line) - len(body)) // len(INDENT)
+            if levels:
+                lines[n] = "\t" * levels + line[levels * len(INDENT):]
+            elif " " in line:
+                lines[n] = line.replace(" ", "\t", 1)
+
     def subroutine(self, out, mistakes):
         r = self.r
         self.serial += 1
+        first = len(out)
         name = "%s%s%d" % (self.pick(VERBS), self.pick(NOUNS), self.serial)
-        if r.random() < 0.5:
+        if r.random() < self.shape.box_rate:
             out.append("*" * 65)
             out.append("* %s - %s" % (name, self.words(4, 10)))
             out.append("*" * 65)
@@ -235,13 +281,17 @@ class Program:
             if r.random() < 0.4:
                 out.append("PARAMETERS %s, %s" % (self.var(), self.var()))
         out.append(INDENT + "PRIVATE %s, %s, %s" % (self.var(), self.var(), self.var()))
-        self.block(out, 1, r.choice([8, 15, 25, 40, 60, 90, 150, 250]), mistakes)
+        self.block(out, 1, self.shape.bodies(r), mistakes)
         if mistakes.pop("extra_endif", False):
             out.append(INDENT + "ENDIF")
         if mistakes.pop("lone_quote", False):
             out.append(INDENT + '? "%s: + STR(%s)' % (self.words(1, 3), self.var()))
         out.append("RETURN" + (" " + self.expr() if is_function else ""))
         out.append("")
+        if self.shape.tab_rate:
+            tail = out[first:]
+            self.add_tabs(tail)
+            out[first:] = tail
 
     def write(self, lines, stream):
         out = ["*" * 65, "* Generated xBase application, %d lines" % lines, "*" * 65,
@@ -275,18 +325,43 @@ class Program:
             stream.write("\r\n".join(chunk) + "\r\n")
 
 
+def write_mak(files, dirs, seed, base):
+    """Writes files programs over dirs directories below base, and base/app.mak naming them."""
+    r = random.Random(seed)
+    entries = []
+    for n in range(files):
+        folder = "" if dirs <= 1 else "d%02d" % (n % dirs + 1)
+        name = "prog%04d.prg" % (n + 1)
+        os.makedirs(os.path.join(base, folder), exist_ok=True)
+        with open(os.path.join(base, folder, name), "w", encoding="ascii", newline="") as f:
+            Program(seed * 100003 + n).write(r.randint(*MAK_LINES), f)
+        entries.append(folder + "/" + name if folder else name)
+    with open(os.path.join(base, "app.mak"), "w", encoding="ascii", newline="") as f:
+        f.write("".join(e + "\r\n" for e in entries))
+
+
 def main():
-    ap = argparse.ArgumentParser(description="Generate a realistic xBase program.")
-    ap.add_argument("--lines", type=int, required=True)
+    ap = argparse.ArgumentParser(description="Generate realistic xBase programs.")
+    ap.add_argument("--lines", type=int)
+    ap.add_argument("--files", type=int, help="write a MAK list of this many programs")
+    ap.add_argument("--dirs", type=int, default=1)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--shape", choices=sorted(SHAPES), default="legacy")
     ap.add_argument("--out", default="-")
     a = ap.parse_args()
+    if a.files:
+        if a.out == "-":
+            ap.error("--files needs --out DIR")
+        write_mak(a.files, a.dirs, a.seed, a.out)
+        return
+    if not a.lines:
+        ap.error("--lines or --files is needed")
     if a.out == "-":
         stream = open(sys.stdout.fileno(), "w", encoding="ascii", newline="", closefd=False)
     else:
         stream = open(a.out, "w", encoding="ascii", newline="")
     with stream:
-        Program(a.seed).write(a.lines, stream)
+        Program(a.seed, a.shape).write(a.lines, stream)
 
 
 if __name__ == "__main__":

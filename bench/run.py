@@ -1,30 +1,43 @@
 #!/usr/bin/env python3
-"""Times scrivlox against the usual Unix tools on generated xBase programs.
+"""Times scrivlox against pr and cat on generated xBase programs, and prints one table.
 
-For each size a program of that many lines is generated once (gen_xbase.py, fixed seed) and
-kept beside the executable under bench/<lines>/big.prg. Then, round after round, each command
-runs as a whole process on that file, the order rotating from round to round so that no command
-always runs first on a cold or a warm cache:
+Workloads, each generated once (gen_xbase.py, fixed seed) and kept beside the executable under
+bench/<workload>/:
 
-  listing     scrivlox /Fbig.prg /Oout.lst /G                          listing only
-  everything  scrivlox /Fbig.prg /Oout.lst /VB /KB /B1 /SSRC /G        every report, indented copy
-  lang-list   the listing under --statements=language                  the language's rules
-  lang-all    everything under --statements=language
-  pr          pr -n -l 61 big.prg > /dev/null                          paged, numbered listing
-  ptx         ptx big.prg > /dev/null                                  concordance of every word
-  cat         cat big.prg > /dev/null                                  the floor
+  legacy <lines>   one program of the legacy shape (comment boxes, procedures of up to 250
+                   lines, nesting to five levels), 100,000 and 1,000,000 lines
+  deep <lines>     one program of the deep shape (procedures of 20-80 lines, a TAB in half the
+                   lines, nesting to six levels, few comments), the same sizes
+  mak 300          a MAK list of 300 small programs in one directory
+  mak 1200         a MAK list of 1,200 small programs over 12 directories
 
-Each time is the wall time of one process from start to exit. Its peak resident memory comes
-from /usr/bin/time -f %M when that is installed, which reads the getrusage figures of the child
-it starts itself. Otherwise it is the ru_maxrss the kernel reports when this script reaps the
-child (wait4); Linux counts the launching process's own memory in that figure, so the table
-then also shows the floor that cat reaches. The table quotes the median time and the largest
+--full adds 4,000,000 lines to both single-program shapes, for the scaling figures.
+
+In one workload, round after round, each command runs as a whole process, the order rotating
+from round to round so that no command always runs first on a cold or a warm cache:
+
+  listing      scrivlox /F... /Oout.lst /G                          listing only
+  everything   scrivlox /F... /Oout.lst /VB /KB /B1 /SSRC /G        every report, indented copies
+  design       the same in the conventional form                    (only when language is)
+  language     the same with --statements=language                  (only when the option exists)
+  reports      scrivlox /Fapp.mak /M /Oout.lst /VB /KB /B1 /G       MAK runs: reports, no copies
+  + copies     the same with /SSRC                                  MAK runs: with indented copies
+  pr -n        pr -n -l 61 over the same sources > /dev/null        paged, numbered listing
+  cat          cat of the same sources > /dev/null                  the floor
+
+Indented copies written by a MAK run are removed after it, so that every run meets the same
+directories. Each time is the wall time of one process from start to exit. Its peak resident
+memory comes from /usr/bin/time -f %M when that is installed, which reads the getrusage figures
+of the child it starts itself. Otherwise it is the ru_maxrss the kernel reports when this script
+reaps the child (wait4); Linux counts the launching process's own memory in that figure, so
+compare it with the floor that cat reaches. The table quotes the median time and the largest
 peak of all rounds.
 
-Usage: run.py --exe PATH [--sizes N,N,...] [--full] [--runs R] [--seed S]
+Usage: run.py --exe PATH [--sizes N,N,...] [--full] [--runs R] [--seed S] [--only W,W]
 """
 
 import argparse
+import glob
 import os
 import statistics
 import subprocess
@@ -35,49 +48,88 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_SIZES = [100_000, 1_000_000]
 FULL_SIZE = 4_000_000
 PROGRAM = "big.prg"
+MAK_LIST = "app.mak"
+SHAPES = ("legacy", "deep")
+MAK_SETS = [(300, 1), (1200, 12)]  # (files, directories)
 
 # The targets the figures are read against.
-TARGET_LISTING_PR = 1.0
-TARGET_ALL_PR_PTX = 1.0
-TARGET_ALL_PR = 3.0  # the aim, not the limit
+TARGET_LISTING_PR = 0.5
+TARGET_ALL_PR = 1.5
+TARGET_LANGUAGE = 1.15  # language rules / the design's rules
+TARGET_COPIES = 2.0  # a MAK run with copies / the same without
 TARGET_PEAK_MB_1M = 100.0
 TARGET_PEAK_GROWTH = 1.5
-TARGET_TIME_GROWTH = 4.4
-TARGET_LANGUAGE = 1.15  # the language's rules against the lines', same settings
+TARGET_LINEAR = 1.1  # time per line (or per file) at the larger size / at the smaller
+
+EVERYTHING_DOS = ["/VB", "/KB", "/B1", "/SSRC"]
+EVERYTHING_CONVENTIONAL = ["--vars=both", "--keys=both", "-b", "foxpro", "-s", "SRC"]
 
 
-def commands(exe):
-    return [
-        ("listing", [exe, "/F" + PROGRAM, "/Oout.lst", "/G"]),
-        ("everything", [exe, "/F" + PROGRAM, "/Oout.lst", "/VB", "/KB", "/B1", "/SSRC", "/G"]),
-        ("lang-list", [exe, "--statements=language", "-g", "-o", "out.lst", PROGRAM]),
-        ("lang-all", [exe, "--statements=language", "-g", "-o", "out.lst", "--vars=both",
-                      "--keys=both", "-b", "1", "--indented=SRC", PROGRAM]),
-        ("pr", ["pr", "-n", "-l", "61", PROGRAM]),
-        ("ptx", ["ptx", PROGRAM]),
-        ("cat", ["cat", PROGRAM]),
-    ]
+class Workload:
+    def __init__(self, name, kind, lines, files=1, dirs=1, shape="legacy"):
+        self.name, self.kind, self.lines, self.files, self.dirs = name, kind, lines, files, dirs
+        self.shape = shape
+        self.sources = [PROGRAM]  # relative to the workload's directory
+        self.directory = ""
 
 
-def generate(directory, lines, seed):
-    """Writes big.prg for this size and seed unless the one there is already it."""
-    os.makedirs(directory, exist_ok=True)
-    path = os.path.join(directory, PROGRAM)
-    stamp = os.path.join(directory, "big.stamp")
+def has_language_option(exe):
+    try:
+        text = subprocess.run([exe, "--help"], capture_output=True, check=False).stdout
+    except OSError:
+        return False
+    return b"--statements" in text
+
+
+def commands(exe, w, language):
+    """(name, argv, writes copies) for the commands of one workload; pr -n is always there."""
+    if w.kind == "mak":
+        base = [exe, "/F" + MAK_LIST, "/M", "/Oout.lst", "/VB", "/KB", "/B1"]
+        cmds = [("reports", base + ["/G"], False), ("+ copies", base + ["/SSRC", "/G"], True)]
+    else:
+        cmds = [("listing", [exe, "/F" + PROGRAM, "/Oout.lst", "/G"], False),
+                ("everything", [exe, "/F" + PROGRAM, "/Oout.lst"] + EVERYTHING_DOS + ["/G"],
+                 False)]
+        if language:
+            conventional = [exe, "--batch", "-o", "out.lst"] + EVERYTHING_CONVENTIONAL
+            cmds += [("design", conventional + [PROGRAM], False),
+                     ("language", conventional + ["--statements=language", PROGRAM], False)]
+    cmds += [("pr -n", ["pr", "-n", "-l", "61"] + w.sources, False),
+             ("cat", ["cat"] + w.sources, False)]
+    return cmds
+
+
+def generate(w, base, seed):
+    """Writes the workload's sources for this seed unless the ones there are already them."""
+    w.directory = os.path.join(base, w.name.replace(" ", "-"))
+    os.makedirs(w.directory, exist_ok=True)
+    stamp = os.path.join(w.directory, "sources.stamp")
     generator = os.path.join(HERE, "gen_xbase.py")
-    want = "%d %d %d\n" % (lines, seed, os.stat(generator).st_mtime_ns)
+    if w.kind == "mak":
+        args = ["--files", str(w.files), "--dirs", str(w.dirs), "--out", w.directory]
+        want = "mak %d %d" % (w.files, w.dirs)
+    else:
+        args = ["--lines", str(w.lines), "--shape", w.shape,
+                "--out", os.path.join(w.directory, PROGRAM)]
+        want = "%s %d" % (w.shape, w.lines)
+    want += " %d %d\n" % (seed, os.stat(generator).st_mtime_ns)
     try:
         with open(stamp) as f:
-            if f.read() == want and os.path.exists(path):
-                return path
+            fresh = f.read() == want
     except OSError:
-        pass
-    print("generating %d lines ..." % lines, file=sys.stderr, flush=True)
-    subprocess.run([sys.executable, generator, "--lines", str(lines), "--seed", str(seed),
-                    "--out", path], check=True)
-    with open(stamp, "w") as f:
-        f.write(want)
-    return path
+        fresh = False
+    if not fresh:
+        print("generating %s ..." % w.name, file=sys.stderr, flush=True)
+        subprocess.run([sys.executable, generator, "--seed", str(seed)] + args, check=True)
+        with open(stamp, "w") as f:
+            f.write(want)
+    if w.kind == "mak":
+        with open(os.path.join(w.directory, MAK_LIST), "rb") as f:
+            w.sources = [e.decode("ascii") for e in f.read().split(b"\r\n") if e]
+        w.lines = 0
+        for s in w.sources:
+            with open(os.path.join(w.directory, s), "rb") as f:
+                w.lines += f.read().count(b"\n")
 
 
 TIME = "/usr/bin/time"
@@ -104,7 +156,7 @@ def run_once(argv, directory, use_time):
         child = subprocess.Popen(argv, cwd=directory, stdin=null_in, stdout=null_out, stderr=err)
         _, status, usage = os.wait4(child.pid, 0)
         seconds = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
+    code = os.waitstatus_to_exitcode(status)
     peak_kb = usage.ru_maxrss
     if use_time:
         with open(mem_path) as f:
@@ -112,106 +164,150 @@ def run_once(argv, directory, use_time):
             peak_kb = int(f.read().split()[-1])
     with open(err_path, "rb") as f:
         error = f.read().decode("latin-1").strip()
-    return seconds, peak_kb, child.returncode, error
+    return seconds, peak_kb, code, error
 
 
-def measure(exe, lines, seed, runs, base, use_time):
-    directory = os.path.join(base, str(lines))
-    generate(directory, lines, seed)
-    cmds = commands(exe)
-    times = {name: [] for name, _ in cmds}
-    peaks = {name: 0 for name, _ in cmds}
+def remove_copies(directory):
+    for path in glob.glob(os.path.join(directory, "**", "*.SRC"), recursive=True):
+        os.remove(path)
+
+
+def measure(exe, w, runs, use_time, language):
+    cmds = commands(exe, w, language)
+    times = {name: [] for name, _, _ in cmds}
+    peaks = {name: 0 for name, _, _ in cmds}
     failures = []
     for round_no in range(runs):
         shift = round_no % len(cmds)
-        for name, argv in cmds[shift:] + cmds[:shift]:
-            seconds, peak_kb, status, error = run_once(argv, directory, use_time)
+        for name, argv, copies in cmds[shift:] + cmds[:shift]:
+            seconds, peak_kb, status, error = run_once(argv, w.directory, use_time)
+            if copies and w.kind == "mak":
+                remove_copies(w.directory)
             times[name].append(seconds)
             peaks[name] = max(peaks[name], peak_kb)
-            if status != 0 or (error and name not in ("pr", "ptx", "cat")):
-                failures.append("%s at %d lines: exit status %d%s" % (
-                    name, lines, status, (": " + error.splitlines()[0]) if error else ""))
-    medians = {name: statistics.median(t) for name, t in times.items()}
-    return medians, peaks, failures
+            if status != 0 or (error and not name.startswith(("pr", "cat"))):
+                failures.append("%s, %s: exit status %d%s" % (
+                    w.name, name, status, (": " + error.splitlines()[0]) if error else ""))
+    return {name: statistics.median(t) for name, t in times.items()}, peaks, failures
 
 
 def verdict(value, limit):
     return "ok" if value <= limit else "MISSED"
 
 
+class Table:
+    """One row per command run, and one per figure derived from two of them."""
+
+    HEAD = "%-14s %-11s %10s %6s %8s %10s %7s %8s  %-32s %s"
+
+    def __init__(self):
+        self.rows = [self.HEAD % ("workload", "command", "lines", "files", "seconds", "lines/s",
+                                  "x pr -n", "peak MB", "figure, target", "")]
+        self.missed = 0
+
+    def run(self, w, name, seconds, pr, peak_kb, figure="", value=None, limit=None):
+        check = ""
+        if value is not None:
+            check = verdict(value, limit)
+            self.missed += check != "ok"
+        self.rows.append(self.HEAD % (
+            w.name, name, "{:,}".format(w.lines), "{:,}".format(w.files), "%.3f" % seconds,
+            "{:,.0f}".format(w.lines / seconds if seconds > 0 else 0), "%.2f" % (seconds / pr),
+            "%.1f" % (peak_kb / 1024.0), figure, check))
+
+    def figure(self, workload, name, text, value, limit):
+        check = verdict(value, limit) if value is not None else "n/a"
+        self.missed += check == "MISSED"
+        shown = "%.2f" % value if value is not None else "n/a"
+        self.rows.append(self.HEAD % (workload, name, "", "", "", "", "", "",
+                                      "%s %s (<= %.2f)" % (text, shown, limit), check))
+
+    def gap(self):
+        self.rows.append("")
+
+    def print(self):
+        for row in self.rows:
+            print(row.rstrip())
+
+
 def main():
-    ap = argparse.ArgumentParser(description="Benchmark scrivlox beside pr, ptx and cat.")
+    ap = argparse.ArgumentParser(description="Benchmark scrivlox beside pr and cat.")
     ap.add_argument("--exe", required=True, help="the scrivlox executable")
     ap.add_argument("--sizes", help="comma-separated line counts (default 100000,1000000)")
     ap.add_argument("--full", action="store_true", help="add %d lines, the scaling check"
                     % FULL_SIZE)
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--only", help="comma-separated workload kinds: legacy, deep, mak")
     a = ap.parse_args()
 
     exe = os.path.abspath(a.exe)
     sizes = [int(s) for s in a.sizes.split(",")] if a.sizes else list(DEFAULT_SIZES)
     if a.full and FULL_SIZE not in sizes:
         sizes.append(FULL_SIZE)
+    kinds = a.only.split(",") if a.only else list(SHAPES) + ["mak"]
     base = os.path.join(os.path.dirname(exe), "bench")
-
     use_time = time_works()
-    results = {}
-    failures = []
-    for lines in sizes:
-        medians, peaks, failed = measure(exe, lines, a.seed, max(1, a.runs), base, use_time)
-        results[lines] = (medians, peaks)
+    language = has_language_option(exe)
+
+    workloads = []
+    for shape in SHAPES:
+        if shape in kinds:
+            workloads += [Workload("%s %s" % (shape, "{:,}".format(n)), "one", n, shape=shape)
+                          for n in sizes]
+    if "mak" in kinds:
+        workloads += [Workload("mak %d" % files, "mak", 0, files, dirs)
+                      for files, dirs in MAK_SETS]
+
+    results, failures = {}, []
+    for w in workloads:
+        generate(w, base, a.seed)
+        medians, peaks, failed = measure(exe, w, max(1, a.runs), use_time, language)
+        results[w.name] = (w, medians, peaks)
         failures += failed
 
     print("scrivlox benchmark: seed %d, %d run(s) per command, median wall time, %d cores"
           % (a.seed, a.runs, os.cpu_count() or 1))
     print("peak memory from " + (TIME + " -f %M" if use_time else
-          "wait4, launcher included (compare cat)"))
+                                 "wait4, launcher included (compare cat)"))
     print()
-    print("%10s  %-11s %10s %12s %10s" % ("lines", "command", "seconds", "lines/s", "peak MB"))
-    for lines in sizes:
-        medians, peaks = results[lines]
-        for name, _ in commands(exe):
-            t = medians[name]
-            print("%10d  %-11s %10.3f %12.0f %10.1f" % (
-                lines, name, t, lines / t if t > 0 else 0.0, peaks[name] / 1024.0))
-        print()
+    table = Table()
+    targets = {"listing": TARGET_LISTING_PR, "everything": TARGET_ALL_PR}
+    for name, (w, m, p) in results.items():
+        pr = m["pr -n"]
+        for command in m:
+            limit = targets.get(command)
+            table.run(w, command, m[command], pr, p[command],
+                      "x pr -n <= %.2f" % limit if limit else "", m[command] / pr if limit
+                      else None, limit)
+        if w.kind == "one":
+            ratio = m["language"] / m["design"] if "language" in m else None
+            table.figure(name, "language", "/ design rules", ratio, TARGET_LANGUAGE)
+        else:
+            table.figure(name, "+ copies", "/ reports", m["+ copies"] / m["reports"],
+                         TARGET_COPIES)
+        if w.kind == "one" and w.lines == 1_000_000:
+            table.figure(name, "everything", "peak MB", p["everything"] / 1024.0,
+                         TARGET_PEAK_MB_1M)
+        table.gap()
 
-    print("%10s  %12s %14s %10s   (listing = 1, everything = 2)" % (
-        "lines", "1/pr", "2/(pr+ptx)", "2/1"))
-    for lines in sizes:
-        m, _ = results[lines]
-        r1 = m["listing"] / m["pr"]
-        r2 = m["everything"] / (m["pr"] + m["ptx"])
-        r3 = m["everything"] / m["listing"]
-        print("%10d  %6.2f %-5s %8.2f %-5s %10.2f   2/pr %.2f (aim %.0f)" % (
-            lines, r1, verdict(r1, TARGET_LISTING_PR), r2, verdict(r2, TARGET_ALL_PR_PTX), r3,
-            m["everything"] / m["pr"], TARGET_ALL_PR))
-    print()
-
-    print("%10s  %16s %16s   (the language's rules / the lines', at most %.2f)" % (
-        "lines", "lang-list/1", "lang-all/2", TARGET_LANGUAGE))
-    for lines in sizes:
-        m, _ = results[lines]
-        r4 = m["lang-list"] / m["listing"]
-        r5 = m["lang-all"] / m["everything"]
-        print("%10d  %10.2f %-5s %10.2f %-5s" % (
-            lines, r4, verdict(r4, TARGET_LANGUAGE), r5, verdict(r5, TARGET_LANGUAGE)))
-    print()
-
-    if 1_000_000 in results:
-        peak = results[1_000_000][1]["everything"] / 1024.0
-        print("peak memory, everything on, 1,000,000 lines: %.1f MB (at most %.0f: %s)" % (
-            peak, TARGET_PEAK_MB_1M, verdict(peak, TARGET_PEAK_MB_1M)))
-    if 1_000_000 in results and FULL_SIZE in results:
-        small, big = results[1_000_000], results[FULL_SIZE]
-        for name in ("listing", "everything"):
-            growth = big[0][name] / small[0][name]
-            print("time %s, %d / 1,000,000 lines: %.2f (at most %.1f: %s)" % (
-                name, FULL_SIZE, growth, TARGET_TIME_GROWTH, verdict(growth, TARGET_TIME_GROWTH)))
-        growth = big[1]["everything"] / max(1, small[1]["everything"])
-        print("peak memory everything, %d / 1,000,000 lines: %.2f (at most %.1f: %s)" % (
-            FULL_SIZE, growth, TARGET_PEAK_GROWTH, verdict(growth, TARGET_PEAK_GROWTH)))
+    # Time linear in lines (1,000,000 against 4,000,000) and in files (300 against 1,200).
+    for shape in SHAPES:
+        small = results.get("%s 1,000,000" % shape)
+        big = results.get("%s 4,000,000" % shape)
+        if not small or not big:
+            continue
+        for command in ("listing", "everything"):
+            per_line = (big[1][command] / big[0].lines) / (small[1][command] / small[0].lines)
+            table.figure(shape, command, "s/line 4M / 1M", per_line, TARGET_LINEAR)
+        table.figure(shape, "everything", "peak 4M / 1M",
+                     big[2]["everything"] / max(1, small[2]["everything"]), TARGET_PEAK_GROWTH)
+    few, many = results.get("mak 300"), results.get("mak 1200")
+    if few and many:
+        for command in ("reports", "+ copies"):
+            per_file = (many[1][command] / many[0].files) / (few[1][command] / few[0].files)
+            table.figure("mak", command, "s/file 1200 / 300", per_file, TARGET_LINEAR)
+    table.print()
 
     for f in failures:
         print("warning: " + f, file=sys.stderr)

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the benchmark: scrivlox beside pr, ptx and cat on generated xBase programs.
+# Runs the benchmark: scrivlox beside pr and cat on generated xBase programs and MAK lists.
 # Usage: sh bench/run.sh path/to/scrivlox [run.py options]
 #   BENCH_FULL=1   adds the 4,000,000-line scaling check (or pass --full)
 #   BENCH_RUNS=n   runs per command (default 3), the median is quoted
@@ -8,7 +8,7 @@
 # The generated programs and the outputs go to bench/ beside the executable.
 set -e
 if [ $# -lt 1 ]; then
-  echo "usage: sh bench/run.sh path/to/scrivlox [--full] [--runs N] [--sizes N,N]" >&2
+  echo "usage: sh bench/run.sh path/to/scrivlox [--full] [--runs N] [--sizes N,N] [--only K,K]" >&2
   exit 2
 fi
 exe=$1
@@ -20,5 +20,8 @@ if [ "${BENCH_FULL:-0}" = 1 ]; then
 fi
 if [ -n "$BENCH_SIZES" ]; then
   set -- "$@" --sizes "$BENCH_SIZES"
+fi
+if [ -n "$BENCH_ONLY" ]; then
+  set -- "$@" --only "$BENCH_ONLY"
 fi
 exec python3 "$here/run.py" "$@"
