@@ -101,7 +101,7 @@ def commands(exe, w, language):
 
 def generate(w, base, seed):
     """Writes the workload's sources for this seed unless the ones there are already them."""
-    w.directory = os.path.join(base, w.name.replace(" ", "-"))
+    w.directory = os.path.join(base, w.name.replace(" ", "-").replace(",", ""))
     os.makedirs(w.directory, exist_ok=True)
     stamp = os.path.join(w.directory, "sources.stamp")
     generator = os.path.join(HERE, "gen_xbase.py")

@@ -12,7 +12,7 @@ namespace {
 constexpr int kSubsChannel = 1;
 constexpr int kVarsChannel = 2;
 // Counts held in memory before they go to the store as one row per name.
-constexpr std::size_t kBatchCounts = 1 << 18;
+constexpr std::size_t kBatchCounts = 1 << 17;
 
 void put32(std::string& out, uint32_t v) {
   char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
@@ -81,6 +81,7 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   lengths_.clear();
   keys_.clear();
   key_start_.assign(1, 0);
+  key_heads_.clear();
   table_.assign(1024, 0);
   marks_.clear();
   pending_.clear();
@@ -91,14 +92,14 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   pending_sub_ = 0;
   StoreOpen r = store_.create_file(path);
   if (r != StoreOpen::kOk) return r;
+  // Each index is built when its walk first needs it: one sort of every row then costs far less
+  // than keeping the index in order through every insert.
+  contents_indexed_ = global_indexed_ = false;
   store_.open_table("Usdsubs", {{"SBRID", 20}, {"SBFIL", 25}, {"SBRNO", 0}, {"PGNUM", 0}},
                     kSubsChannel);
-  store_.create_index(kSubsChannel, "sbrtne", {"sbrno"});
-  store_.create_index(kSubsChannel, "tblcon", {"sbrid"});
   // One row per name and batch: the name's number and its (subroutine, count) pairs.
   if (with_symbols) {
     store_.open_table("Usdvars", {{"SYMID", 0}, {"SYMUSE", kBlobColumn}}, kVarsChannel);
-    store_.create_index(kVarsChannel, "gblvar", {"symid"});
   }
   return store_.failed() ? StoreOpen::kCannotCreate : StoreOpen::kOk;
 }
@@ -154,8 +155,14 @@ uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   table_[at] = id + 1;
   names_.append(fixed(name, kSymbolWidth));
   lengths_.push_back(static_cast<uint8_t>(name.size()));
+  const std::size_t key_at = keys_.size();
   keys_.append(collation_key(name));
   key_start_.push_back(static_cast<uint32_t>(keys_.size()));
+  uint64_t head = 0;
+  for (std::size_t i = 0; i < sizeof head; ++i)
+    head =
+        head << 8 | (key_at + i < keys_.size() ? static_cast<unsigned char>(keys_[key_at + i]) : 0);
+  key_heads_.push_back(head);
   marks_.push_back(-1);
   slot_.push_back(-1);
   if (lengths_.size() * 2 > table_.size()) grow_table();
@@ -226,17 +233,29 @@ void XrefStore::end_subroutine(int32_t subroutine) {
 }
 
 void XrefStore::flush_counts() {
-  // By name, then subroutine: the order in which the program-wide report lists the uses.
-  std::sort(batch_.begin(), batch_.end(), [](const Count& a, const Count& b) {
-    return a.name != b.name ? a.name < b.name : a.subroutine < b.subroutine;
-  });
+  // By name, then subroutine: the order in which the program-wide report lists the uses. The
+  // counts arrive subroutine after subroutine, so placing them by name in the order they came
+  // keeps each name's subroutines in order; a run that is not (subroutine numbers going back)
+  // is sorted on its own.
+  std::vector<uint32_t> start(lengths_.size() + 1, 0);
+  for (const Count& c : batch_) ++start[c.name + 1];
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  placed_.resize(batch_.size());
+  for (const Count& c : batch_) placed_[start[c.name]++] = c;
+  batch_.swap(placed_);
   std::string uses;
   for (std::size_t i = 0; i < batch_.size();) {
-    std::size_t j = i;
+    std::size_t j = i + 1;
+    bool ordered = true;
+    for (; j < batch_.size() && batch_[j].name == batch_[i].name; ++j)
+      ordered = ordered && batch_[j - 1].subroutine <= batch_[j].subroutine;
+    if (!ordered)
+      std::stable_sort(batch_.begin() + long(i), batch_.begin() + long(j),
+                       [](const Count& a, const Count& b) { return a.subroutine < b.subroutine; });
     uses.clear();
-    for (; j < batch_.size() && batch_[j].name == batch_[i].name; ++j) {
-      put32(uses, static_cast<uint32_t>(batch_[j].subroutine));
-      put32(uses, batch_[j].count);
+    for (std::size_t k = i; k < j; ++k) {
+      put32(uses, static_cast<uint32_t>(batch_[k].subroutine));
+      put32(uses, batch_[k].count);
     }
     store_.insert_record(kVarsChannel, {Value::of(int64_t{batch_[i].name}), Value::of(uses)});
     i = j;
@@ -284,6 +303,7 @@ bool XrefStore::global_first(GlobalReference& ref) {
   order_pos_ = 0;
   current_.clear();
   current_pos_ = 0;
+  if (!global_indexed_) global_indexed_ = store_.create_index(kVarsChannel, "gblvar", {"symid"});
   store_.set_index(kVarsChannel, "gblvar");
   return read_global(ref);
 }
@@ -309,6 +329,8 @@ bool XrefStore::contents_read(SubroutineRecord& rec) {
 }
 
 bool XrefStore::contents_first(SubroutineRecord& rec) {
+  if (!contents_indexed_)
+    contents_indexed_ = store_.create_index(kSubsChannel, "tblcon", {"sbrid"});
   store_.set_index(kSubsChannel, "tblcon");
   store_.seek_key(kSubsChannel, SeekOp::kGreaterOrEqual, {Value::of(" ")});
   return contents_read(rec);

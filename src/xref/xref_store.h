@@ -101,7 +101,11 @@ class XrefStore {
   std::string_view key_of(uint32_t id) const {
     return std::string_view(keys_.data() + key_start_[id], key_start_[id + 1] - key_start_[id]);
   }
-  bool before(uint32_t a, uint32_t b) const { return key_of(a) < key_of(b); }
+  // The first eight bytes of the keys decide most comparisons without reading the keys.
+  bool before(uint32_t a, uint32_t b) const {
+    if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b];
+    return key_of(a) < key_of(b);
+  }
   void grow_table();
   // The distinct names of the pending references, in index order, with their counts.
   void sort_pending();
@@ -121,6 +125,7 @@ class XrefStore {
   std::vector<uint8_t> lengths_;
   std::string keys_;
   std::vector<uint32_t> key_start_{0};
+  std::vector<uint64_t> key_heads_;  // a key's first eight bytes, big-endian, zero-padded
   std::vector<uint32_t> table_;
   std::vector<int8_t> marks_;
 
@@ -132,7 +137,9 @@ class XrefStore {
   bool sorted_ = false;
   std::vector<LocalReference> local_view_;
 
-  std::vector<Count> batch_;  // counts waiting to go to the store
+  std::vector<Count> batch_;   // counts waiting to go to the store
+  std::vector<Count> placed_;  // the batch in the store's order, the next batch's room after
+  bool contents_indexed_ = false, global_indexed_ = false;
 
   // The program-wide walk.
   std::vector<uint32_t> order_;  // every name, in index order

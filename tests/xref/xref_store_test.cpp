@@ -1,0 +1,121 @@
+// The work store's two walks: a subroutine's references in the local index order, and the
+// program-wide walk by name and subroutine, also when the counts fill several batches and when
+// subroutine numbers arrive out of order.
+#include "xref/xref_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../support/run_program.h"
+
+namespace scrivlox {
+namespace {
+
+using testing::TempDir;
+
+std::string padded(std::string name) {
+  name.resize(kSymbolWidth, ' ');
+  return name;
+}
+
+// The names in the store's text order, as the key of each orders them.
+std::vector<std::string> in_key_order(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return collation_key(a) < collation_key(b);
+  });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+struct StoreTest : ::testing::Test {
+  TempDir dir;
+  XrefStore store;
+  void SetUp() override {
+    ASSERT_EQ(store.create((dir.path / "tavrel.var").string(), true), StoreOpen::kOk);
+  }
+  // (name, subroutine, count) of the whole program-wide walk.
+  std::vector<std::tuple<std::string, int32_t, int64_t>> global_walk() {
+    std::vector<std::tuple<std::string, int32_t, int64_t>> out;
+    GlobalReference ref;
+    for (bool more = store.global_first(ref); more; more = store.global_next(ref))
+      out.emplace_back(std::string(ref.name), ref.subroutine, ref.count);
+    return out;
+  }
+};
+
+// Names that agree in their first letters, in letter case only, or in length only: the order
+// must come from the whole key, not from its first bytes.
+TEST_F(StoreTest, LocalReferencesFollowTheWholeKey) {
+  const std::vector<std::string> names = {
+      "Abcd", "ABCD", "abc", "Abcde", "abcdefgh", "ABCDEFGHI", "Abcdefgg",  "B",
+      "a_b",  "a1",   "Zz",  "zZ",    "Customer", "CUSTOMERS", "customer_1"};
+  int32_t line = 1;
+  for (const std::string& n : names) store.add_symbol(n, line++, 1);
+  std::vector<std::string> got;
+  for (const LocalReference& r : store.local_references(1)) got.emplace_back(r.name);
+  std::vector<std::string> want;
+  for (const std::string& n : in_key_order(names)) want.push_back(padded(n));
+  EXPECT_EQ(got, want);
+}
+
+// Enough counts for several batches: every (name, subroutine) pair comes back once, by name in
+// key order and then by subroutine, with the number of its references.
+TEST_F(StoreTest, GlobalWalkOverSeveralBatches) {
+  constexpr int kNames = 700, kSubroutines = 240;
+  std::vector<std::string> names;
+  for (int i = 0; i < kNames; ++i) names.push_back((i % 2 ? "Name" : "NAME") + std::to_string(i));
+  std::map<std::pair<std::string, int32_t>, int64_t> want_counts;
+  for (int32_t sub = 1; sub <= kSubroutines; ++sub) {
+    for (int i = 0; i < kNames; ++i) {
+      if ((i + sub) % 7 == 0) continue;  // not every name in every subroutine
+      int uses = 1 + (i * sub) % 3;
+      for (int u = 0; u < uses; ++u) store.add_symbol(names[i], u + 1, sub);
+      want_counts[{padded(names[i]), sub}] = uses;
+    }
+    store.end_subroutine(sub);
+  }
+  std::vector<std::tuple<std::string, int32_t, int64_t>> want;
+  for (const std::string& n : in_key_order(names))
+    for (int32_t sub = 1; sub <= kSubroutines; ++sub) {
+      auto it = want_counts.find({padded(n), sub});
+      if (it != want_counts.end()) want.emplace_back(padded(n), sub, it->second);
+    }
+  ASSERT_GT(want.size(), std::size_t(1) << 17);
+  EXPECT_EQ(global_walk(), want);
+}
+
+TEST_F(StoreTest, GlobalWalkPutsSubroutinesInOrderWhateverOrderTheyEnded) {
+  for (int32_t sub : {5, 3, 9, 4}) {
+    store.add_symbol("total", 1, sub);
+    if (sub != 9) store.add_symbol("count", 2, sub);
+    store.end_subroutine(sub);
+  }
+  using Row = std::tuple<std::string, int32_t, int64_t>;
+  const std::vector<Row> want = {{padded("count"), 3, 1}, {padded("count"), 4, 1},
+                                 {padded("count"), 5, 1}, {padded("total"), 3, 1},
+                                 {padded("total"), 4, 1}, {padded("total"), 5, 1},
+                                 {padded("total"), 9, 1}};
+  EXPECT_EQ(global_walk(), want);
+}
+
+TEST_F(StoreTest, ContentsBySubroutineName) {
+  store.add_subroutine("Print", "b.prg", 1, 2);
+  store.add_subroutine("add", "a.prg", 2, 3);
+  store.add_subroutine("Close", "a.prg", 3, 4);
+  std::vector<std::string> got;
+  SubroutineRecord rec;
+  for (bool more = store.contents_first(rec); more; more = store.contents_next(rec))
+    got.push_back(rec.name.substr(0, rec.name.find(' ')) + "@" + std::to_string(rec.page));
+  EXPECT_EQ(got, (std::vector<std::string>{"add@3", "Close@4", "Print@2"}));
+  // A second walk reads the same index.
+  ASSERT_TRUE(store.contents_first(rec));
+  EXPECT_EQ(rec.page, 3);
+}
+
+}  // namespace
+}  // namespace scrivlox
