@@ -374,6 +374,41 @@ std::string InputFile::rest_after_ctrl_z() {
   return rest;
 }
 
+namespace {
+
+// The first line end or end-of-file mark in [p, end), or end.
+const char* line_stop(const char* p, const char* end) {
+  for (; p < end; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c <= kCtrlZ && (c == '\n' || c == '\r' || c == kCtrlZ)) break;
+  }
+  return p;
+}
+
+}  // namespace
+
+bool InputFile::next_line(std::string_view& line) {
+  if (pos_ < len_) {
+    const char* start = buf_.data() + pos_;
+    const char* end = buf_.data() + len_;
+    const char* p = line_stop(start, end);
+    // A CR needs the byte behind it in the buffer too, to tell CR LF from a lone CR.
+    if (p < end && (*p == '\n' || (*p == '\r' && p + 1 < end))) {
+      line = std::string_view(start, std::size_t(p - start));
+      pos_ += std::size_t(p - start) + 1;
+      line_end_ = *p == '\r' ? kLineEndCr : kLineEndLf;
+      if (*p == '\r' && buf_[pos_] == '\n') {
+        ++pos_;
+        line_end_ = kLineEndCrLf;
+      }
+      return true;
+    }
+  }
+  if (!read_line(spill_)) return false;
+  line = spill_;
+  return true;
+}
+
 bool InputFile::read_line(std::string& line) {
   line.clear();
   line_end_ = 0;
@@ -382,8 +417,7 @@ bool InputFile::read_line(std::string& line) {
     if (pos_ >= len_ && !fill()) return true;
     const char* start = buf_.data() + pos_;
     const char* end = buf_.data() + len_;
-    const char* p = start;
-    while (p < end && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
+    const char* p = line_stop(start, end);
     line.append(start, p - start);
     pos_ += p - start;
     if (p == end) continue;

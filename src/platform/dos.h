@@ -99,6 +99,9 @@ class InputFile {
   std::string_view line_end() const;
   // Once a Ctrl-Z has ended the text: the bytes from it to the end of the file, as they are.
   std::string rest_after_ctrl_z();
+  // The same line as read_line would give, as a view that stays valid until the next read:
+  // inside the read buffer when the line and its end lie there, else in a text of its own.
+  bool next_line(std::string_view& line);
   bool failed() const { return failed_; }
   // Reads up to n bytes as they are (Ctrl-Z included); returns how many there were.
   std::size_t read_raw(unsigned char* out, std::size_t n);
@@ -110,6 +113,7 @@ class InputFile {
   void take(InputFile& other);
   int fd_ = -1;
   std::vector<char> buf_;
+  std::string spill_;  // a line that next_line put together across two reads
   std::size_t pos_ = 0, len_ = 0;
   bool eof_ = false, failed_ = false;
   bool ctrl_z_ = false;  // a Ctrl-Z ended the text; it stays at pos_
