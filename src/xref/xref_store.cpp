@@ -9,7 +9,6 @@ namespace scrivlox {
 
 namespace {
 
-constexpr int kSubsChannel = 1;
 constexpr int kVarsChannel = 2;
 // Counts held in memory before they go to the store as one row per name.
 constexpr std::size_t kBatchCounts = 1 << 17;
@@ -76,11 +75,13 @@ std::string collation_key(std::string_view text) {
 StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool case_blind) {
   with_symbols_ = with_symbols;
   case_blind_ = case_blind;
+  subs_.clear();
   sub_names_.clear();
+  sub_files_.clear();
+  sub_of_number_.clear();
+  contents_order_.clear();
   names_.clear();
   lengths_.clear();
-  keys_.clear();
-  key_start_.assign(1, 0);
   key_heads_.clear();
   table_.assign(1024, 0);
   marks_.clear();
@@ -92,28 +93,28 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   pending_sub_ = 0;
   StoreOpen r = store_.create_file(path);
   if (r != StoreOpen::kOk) return r;
-  // Each index is built when its walk first needs it: one sort of every row then costs far less
-  // than keeping the index in order through every insert.
-  contents_indexed_ = global_indexed_ = false;
-  store_.open_table("Usdsubs", {{"SBRID", 20}, {"SBFIL", 25}, {"SBRNO", 0}, {"PGNUM", 0}},
-                    kSubsChannel);
-  // One row per name and batch: the name's number and its (subroutine, count) pairs.
-  if (with_symbols) {
+  // One row per name and batch: the name's number and its (subroutine, count) pairs. The index
+  // is built when the program-wide walk first needs it: one sort of every row then costs far
+  // less than keeping the index in order through every insert.
+  global_indexed_ = false;
+  if (with_symbols)
     store_.open_table("Usdvars", {{"SYMID", 0}, {"SYMUSE", kBlobColumn}}, kVarsChannel);
-  }
   return store_.failed() ? StoreOpen::kCannotCreate : StoreOpen::kOk;
 }
 
 void XrefStore::add_subroutine(const std::string& name, const std::string& file, int32_t number,
                                int32_t page) {
-  std::string id = fixed(name, kSubNameWidth);
+  std::string padded_file = fixed(file, kSubFileWidth);
+  if (sub_files_.empty() || sub_files_.back() != padded_file)
+    sub_files_.push_back(std::move(padded_file));
+  const int32_t entry = static_cast<int32_t>(subs_.size());
+  subs_.push_back({number, page, static_cast<uint32_t>(sub_files_.size() - 1)});
+  sub_names_.append(fixed(name, kSubNameWidth));
   if (number >= 0) {
-    std::size_t at = std::size_t(number) * kSubNameWidth;
-    if (sub_names_.size() < at + kSubNameWidth) sub_names_.resize(at + kSubNameWidth, '\0');
-    sub_names_.replace(at, kSubNameWidth, id);
+    if (sub_of_number_.size() <= std::size_t(number))
+      sub_of_number_.resize(std::size_t(number) + 1, -1);
+    sub_of_number_[std::size_t(number)] = entry;
   }
-  store_.insert_record(kSubsChannel, {Value::of(id), Value::of(fixed(file, kSubFileWidth)),
-                                      Value::of(int64_t{number}), Value::of(int64_t{page})});
 }
 
 void XrefStore::grow_table() {
@@ -155,13 +156,10 @@ uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   table_[at] = id + 1;
   names_.append(fixed(name, kSymbolWidth));
   lengths_.push_back(static_cast<uint8_t>(name.size()));
-  const std::size_t key_at = keys_.size();
-  keys_.append(collation_key(name));
-  key_start_.push_back(static_cast<uint32_t>(keys_.size()));
+  const std::string key = collation_key(name);
   uint64_t head = 0;
   for (std::size_t i = 0; i < sizeof head; ++i)
-    head =
-        head << 8 | (key_at + i < keys_.size() ? static_cast<unsigned char>(keys_[key_at + i]) : 0);
+    head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
   key_heads_.push_back(head);
   marks_.push_back(-1);
   slot_.push_back(-1);
@@ -311,33 +309,39 @@ bool XrefStore::global_first(GlobalReference& ref) {
 bool XrefStore::global_next(GlobalReference& ref) { return read_global(ref); }
 
 std::string XrefStore::subroutine_name(int32_t number) const {
-  std::size_t at = std::size_t(number) * kSubNameWidth;
-  if (number >= 0 && at + kSubNameWidth <= sub_names_.size() && sub_names_[at] != '\0')
-    return sub_names_.substr(at, kSubNameWidth);
-  return std::string(kSubNameWidth, ' ');
+  if (number < 0 || std::size_t(number) >= sub_of_number_.size() ||
+      sub_of_number_[std::size_t(number)] < 0)
+    return std::string(kSubNameWidth, ' ');
+  return sub_names_.substr(std::size_t(sub_of_number_[std::size_t(number)]) * kSubNameWidth,
+                           kSubNameWidth);
 }
 
-bool XrefStore::contents_read(SubroutineRecord& rec) {
-  if (store_.at_end(kSubsChannel)) return false;
-  Record r;
-  store_.retrieve_record(kSubsChannel, r);
-  rec.name = r[0].text;
-  rec.file = r[1].text;
-  rec.number = static_cast<int32_t>(r[2].number);
-  rec.page = static_cast<int32_t>(r[3].number);
+bool XrefStore::contents_read(SubroutineRecord& rec) const {
+  if (contents_pos_ >= contents_order_.size()) return false;
+  const uint32_t entry = contents_order_[contents_pos_];
+  const Subroutine& s = subs_[entry];
+  rec.name = sub_names_.substr(std::size_t(entry) * kSubNameWidth, kSubNameWidth);
+  rec.file = sub_files_[s.file];
+  rec.number = s.number;
+  rec.page = s.page;
   return true;
 }
 
 bool XrefStore::contents_first(SubroutineRecord& rec) {
-  if (!contents_indexed_)
-    contents_indexed_ = store_.create_index(kSubsChannel, "tblcon", {"sbrid"});
-  store_.set_index(kSubsChannel, "tblcon");
-  store_.seek_key(kSubsChannel, SeekOp::kGreaterOrEqual, {Value::of(" ")});
+  // By name in the store's text order; subroutines of one name in the order they were added.
+  contents_order_.resize(subs_.size());
+  for (uint32_t i = 0; i < contents_order_.size(); ++i) contents_order_[i] = i;
+  auto name = [this](uint32_t entry) {
+    return std::string_view(sub_names_).substr(std::size_t(entry) * kSubNameWidth, kSubNameWidth);
+  };
+  std::stable_sort(contents_order_.begin(), contents_order_.end(),
+                   [&](uint32_t a, uint32_t b) { return xref_compare(name(a), name(b)) < 0; });
+  contents_pos_ = 0;
   return contents_read(rec);
 }
 
 bool XrefStore::contents_next(SubroutineRecord& rec) {
-  store_.move_next(kSubsChannel);
+  ++contents_pos_;
   return contents_read(rec);
 }
 

@@ -1,19 +1,24 @@
-// The cross-reference work store of one run: the subroutines met (table Usdsubs) and the
-// symbol references (table Usdvars), kept in the work file. The analysis and the reports use
-// it through this class only; nothing outside speaks to the store below.
+// The cross-reference work store of one run: the subroutines met and the symbol references.
+// The analysis and the reports use it through this class only; nothing outside speaks to the
+// store below.
 //
-// Names are interned: each distinct name gets a number, is kept once blank-padded to its 20
-// characters, and carries a key that compares in the store's text order with a plain byte
-// comparison. Only names that begin with a letter are kept, since the reports start their
-// walks at "A" and everything else sorts before it.
+// The subroutines (name, file, number, page) stay in memory, a few dozen bytes each; the table
+// of contents sorts them by name in the store's text order when it is printed, and the reports
+// look their names up by number.
+//
+// Names are interned: each distinct name gets a number and is kept once blank-padded to its 20
+// characters, with the first eight bytes of a key that compares in the store's text order with
+// a plain byte comparison; two names whose first bytes agree are compared as texts. Only names
+// that begin with a letter are kept, since the reports start their walks at "A" and everything
+// else sorts before it.
 //
 // References of the subroutine in progress stay in memory in the order they were met, which
 // within one subroutine is the order of their lines; the local reports sort the
 // subroutine's distinct names and place the references behind them. When the subroutine
-// ends, each name's count of references in it joins a batch; a full batch goes to the store
-// as one row per name holding its (subroutine, count) pairs. The program-wide walk reads
-// those rows name by name. Memory holds one subroutine, one batch and the names; the rest
-// stays on disk.
+// ends, each name's count of references in it joins a batch; a full batch goes to the work
+// file's table Usdvars as one row per name holding its (subroutine, count) pairs. The
+// program-wide walk reads those rows name by name. Memory holds the subroutines, one
+// subroutine's references, one batch and the names; the rest stays on disk.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/collation.h"
 #include "platform/keyed_store.h"
 
 namespace scrivlox {
@@ -51,7 +57,7 @@ struct GlobalReference {
 
 class XrefStore {
  public:
-  // Creates the work file with Usdsubs and, when symbols are wanted, Usdvars. In a case-blind
+  // Creates the work file and, when symbols are wanted, its table Usdvars. In a case-blind
   // store names equal but for letter case are one name, kept as it was first written.
   StoreOpen create(const std::string& path, bool with_symbols, bool case_blind = false);
   bool failed() const { return store_.failed(); }
@@ -98,13 +104,11 @@ class XrefStore {
   std::string_view name_of(uint32_t id) const {
     return std::string_view(names_.data() + std::size_t(id) * kSymbolWidth, kSymbolWidth);
   }
-  std::string_view key_of(uint32_t id) const {
-    return std::string_view(keys_.data() + key_start_[id], key_start_[id + 1] - key_start_[id]);
-  }
-  // The first eight bytes of the keys decide most comparisons without reading the keys.
+  std::string_view text_of(uint32_t id) const { return name_of(id).substr(0, lengths_[id]); }
+  // The first eight bytes of the keys decide most comparisons; equal ones compare the texts.
   bool before(uint32_t a, uint32_t b) const {
     if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b];
-    return key_of(a) < key_of(b);
+    return xref_compare(text_of(a), text_of(b)) < 0;
   }
   void grow_table();
   // The distinct names of the pending references, in index order, with their counts.
@@ -112,19 +116,30 @@ class XrefStore {
   void flush_counts();
   bool load_name_rows();
   bool read_global(GlobalReference& ref);
-  bool contents_read(SubroutineRecord& rec);
+  bool contents_read(SubroutineRecord& rec) const;
 
   KeyedStore store_;
   bool with_symbols_ = false;
   bool case_blind_ = false;
-  std::string sub_names_;  // kSubNameWidth characters per subroutine number
 
-  // The names, kSymbolWidth characters each, their keys one after the other, and an open
+  // The subroutines in the order they were added: names and files blank-padded, the files
+  // kept once for a run of subroutines from the same file.
+  struct Subroutine {
+    int32_t number;
+    int32_t page;
+    uint32_t file;
+  };
+  std::vector<Subroutine> subs_;
+  std::string sub_names_;                 // kSubNameWidth characters per entry of subs_
+  std::vector<std::string> sub_files_;    // kSubFileWidth characters each
+  std::vector<int32_t> sub_of_number_;    // by number: the entry added last, -1 for none
+  std::vector<uint32_t> contents_order_;  // entries of subs_ in contents order
+  std::size_t contents_pos_ = 0;
+
+  // The names, kSymbolWidth characters each, the first bytes of their keys, and an open
   // hash table of id + 1 (0 for a free place) over the names' unpadded text.
   std::string names_;
   std::vector<uint8_t> lengths_;
-  std::string keys_;
-  std::vector<uint32_t> key_start_{0};
   std::vector<uint64_t> key_heads_;  // a key's first eight bytes, big-endian, zero-padded
   std::vector<uint32_t> table_;
   std::vector<int8_t> marks_;
@@ -139,7 +154,7 @@ class XrefStore {
 
   std::vector<Count> batch_;   // counts waiting to go to the store
   std::vector<Count> placed_;  // the batch in the store's order, the next batch's room after
-  bool contents_indexed_ = false, global_indexed_ = false;
+  bool global_indexed_ = false;
 
   // The program-wide walk.
   std::vector<uint32_t> order_;  // every name, in index order
