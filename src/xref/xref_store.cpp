@@ -93,12 +93,15 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   pending_sub_ = 0;
   StoreOpen r = store_.create_file(path);
   if (r != StoreOpen::kOk) return r;
-  // One row per name and batch: the name's number and its (subroutine, count) pairs. The index
+  // One row per name and batch: the name's number, the name and its (subroutine, count) pairs,
+  // indexed by name in the store's text order, so that the program-wide walk reads the rows in
+  // one pass. The index
   // is built when the program-wide walk first needs it: one sort of every row then costs far
   // less than keeping the index in order through every insert.
   global_indexed_ = false;
   if (with_symbols)
-    store_.open_table("Usdvars", {{"SYMID", 0}, {"SYMUSE", kBlobColumn}}, kVarsChannel);
+    store_.open_table("Usdvars", {{"SYMID", 0}, {"SYMNM", kSymbolWidth}, {"SYMUSE", kBlobColumn}},
+                      kVarsChannel);
   return store_.failed() ? StoreOpen::kCannotCreate : StoreOpen::kOk;
 }
 
@@ -255,36 +258,34 @@ void XrefStore::flush_counts() {
       put32(uses, static_cast<uint32_t>(batch_[k].subroutine));
       put32(uses, batch_[k].count);
     }
-    store_.insert_record(kVarsChannel, {Value::of(int64_t{batch_[i].name}), Value::of(uses)});
+    store_.insert_record(kVarsChannel,
+                         {Value::of(int64_t{batch_[i].name}),
+                          Value::of(std::string(name_of(batch_[i].name))), Value::of(uses)});
     i = j;
   }
   batch_.clear();
 }
 
-bool XrefStore::load_name_rows() {
+bool XrefStore::load_name_row() {
   current_.clear();
   current_pos_ = 0;
-  while (current_.empty() && order_pos_ < order_.size()) {
-    uint32_t id = order_[order_pos_++];
-    store_.seek_key(kVarsChannel, SeekOp::kEqual, {Value::of(int64_t{id})});
-    Record r;
-    while (!store_.at_end(kVarsChannel)) {
-      store_.retrieve_record(kVarsChannel, r);
-      const std::string& uses = r[1].text;
-      for (std::size_t k = 0; k + 8 <= uses.size(); k += 8)
-        current_.push_back(
-            {static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
-      store_.move_next(kVarsChannel);
-    }
+  Record r;
+  while (current_.empty() && !store_.at_end(kVarsChannel)) {
+    store_.retrieve_record(kVarsChannel, r);
+    current_id_ = static_cast<uint32_t>(r[0].number);
+    const std::string& uses = r[2].text;
+    for (std::size_t k = 0; k + 8 <= uses.size(); k += 8)
+      current_.push_back(
+          {static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
+    store_.move_next(kVarsChannel);
   }
   return !current_.empty();
 }
 
 bool XrefStore::read_global(GlobalReference& ref) {
-  if (current_pos_ >= current_.size() && !load_name_rows()) return false;
-  uint32_t id = order_[order_pos_ - 1];
-  ref.id = id;
-  ref.name = name_of(id);
+  if (current_pos_ >= current_.size() && !load_name_row()) return false;
+  ref.id = current_id_;
+  ref.name = name_of(current_id_);
   ref.subroutine = current_[current_pos_].first;
   ref.count = current_[current_pos_].second;
   ++current_pos_;
@@ -295,14 +296,12 @@ bool XrefStore::global_first(GlobalReference& ref) {
   if (!with_symbols_) return false;
   if (!pending_.empty()) end_subroutine(pending_sub_);
   if (!batch_.empty()) flush_counts();
-  order_.resize(lengths_.size());
-  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return before(a, b); });
-  order_pos_ = 0;
   current_.clear();
   current_pos_ = 0;
-  if (!global_indexed_) global_indexed_ = store_.create_index(kVarsChannel, "gblvar", {"symid"});
+  // The rows in the order of their names and, for one name, in the order they were written.
+  if (!global_indexed_) global_indexed_ = store_.create_index(kVarsChannel, "gblvar", {"symnm"});
   store_.set_index(kVarsChannel, "gblvar");
+  store_.seek_key(kVarsChannel, SeekOp::kGreaterOrEqual, {Value::of(" ")});
   return read_global(ref);
 }
 

@@ -17,8 +17,8 @@
 // subroutine's distinct names and place the references behind them. When the subroutine
 // ends, each name's count of references in it joins a batch; a full batch goes to the work
 // file's table Usdvars as one row per name holding its (subroutine, count) pairs. The
-// program-wide walk reads those rows name by name. Memory holds the subroutines, one
-// subroutine's references, one batch and the names; the rest stays on disk.
+// program-wide walk reads those rows in the order of an index by name. Memory holds the
+// subroutines, one subroutine's references, one batch and the names; the rest stays on disk.
 #pragma once
 
 #include <cstdint>
@@ -114,7 +114,7 @@ class XrefStore {
   // The distinct names of the pending references, in index order, with their counts.
   void sort_pending();
   void flush_counts();
-  bool load_name_rows();
+  bool load_name_row();
   bool read_global(GlobalReference& ref);
   bool contents_read(SubroutineRecord& rec) const;
 
@@ -157,9 +157,8 @@ class XrefStore {
   bool global_indexed_ = false;
 
   // The program-wide walk.
-  std::vector<uint32_t> order_;  // every name, in index order
-  std::size_t order_pos_ = 0;
-  std::vector<std::pair<int32_t, uint32_t>> current_;  // (subroutine, count) of one name
+  uint32_t current_id_ = 0;                            // the name of the row being read
+  std::vector<std::pair<int32_t, uint32_t>> current_;  // (subroutine, count) of that row
   std::size_t current_pos_ = 0;
 };
 
