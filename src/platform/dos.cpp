@@ -44,7 +44,7 @@ std::vector<std::string> directory_names(const std::string& dir) {
   return names;
 }
 
-bool equal_ignoring_case(const std::string& a, const std::string& b) {
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (to_upper(a[i]) != to_upper(b[i])) return false;
@@ -56,9 +56,20 @@ bool equal_ignoring_case(const std::string& a, const std::string& b) {
 std::string join_component(const std::string& prefix, const std::string& comp) {
   std::string exact = prefix + comp;
   if (comp.empty() || comp == "." || comp == ".." || exists_exact(exact)) return exact;
-  for (const std::string& n : directory_names(prefix))
-    if (equal_ignoring_case(n, comp)) return prefix + n;
-  return exact;
+  // The first case variant in byte order, found in one pass without sorting the directory.
+  std::string first;
+  bool found = false;
+  if (DIR* d = opendir(prefix.empty() ? "." : prefix.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string_view n = e->d_name;
+      if (n.size() != comp.size() || n == "." || n == "..") continue;
+      if (!equal_ignoring_case(n, comp)) continue;
+      if (!found || n < first) first.assign(n);
+      found = true;
+    }
+    closedir(d);
+  }
+  return found ? prefix + first : exact;
 }
 
 // Splits a resolved name into directory prefix (ending in "/" or empty) and last component.
@@ -198,8 +209,12 @@ std::vector<std::string> find_files(const std::string& spec) {
 }
 
 std::optional<FileId> file_id(const std::string& name) {
+  return file_id_as_written(resolve_name(name));
+}
+
+std::optional<FileId> file_id_as_written(const std::string& path) {
   struct stat st;
-  if (stat(resolve_name(name).c_str(), &st) != 0) return std::nullopt;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
   return FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
@@ -217,15 +232,19 @@ bool is_directory(const std::string& name) {
 
 bool delete_file(const std::string& name) { return unlink(resolve_name(name).c_str()) == 0; }
 
-std::string temporary_name_beside(const std::string& name) {
-  std::string base = resolve_name(name) + ".tmp" + std::to_string(getpid());
+std::string temporary_name_beside(const std::string& path) {
+  std::string base = path + ".tmp" + std::to_string(getpid());
   std::string candidate = base;
   for (int i = 1; exists_exact(candidate); ++i) candidate = base + "." + std::to_string(i);
   return candidate;
 }
 
 bool rename_file(const std::string& from, const std::string& to) {
-  return std::rename(resolve_name(from).c_str(), resolve_name(to).c_str()) == 0;
+  return rename_as_written(resolve_name(from), resolve_name(to));
+}
+
+bool rename_as_written(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string device_path(const std::string& name) {
@@ -472,12 +491,25 @@ bool OutputFile::open(const std::string& name, bool allow_stdout) {
     return true;
   }
   std::string dev = device_path(name);
-  path_ = dev.empty() ? resolve_name(name) : dev;
+  if (!dev.empty()) return open_path(dev, false);
+  return open_path(resolve_name(name), true);
+}
+
+bool OutputFile::open_as_written(const std::string& path) {
+  close();
+  failed_ = false;
+  error_.clear();
+  len_ = 0;
+  return open_path(path, true);
+}
+
+bool OutputFile::open_path(const std::string& path, bool truncate) {
+  path_ = path;
   if (path_.empty() || path_.back() == '/') {
     error_ = "no file name";
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (dev.empty() ? O_TRUNC : 0);
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
   fd_ = ::open(path_.c_str(), flags, 0666);
   if (fd_ < 0) {
     error_ = std::strerror(errno);

@@ -55,6 +55,8 @@ struct FileId {
 };
 // The file a name leads to (after the name lookup), or nothing when there is none.
 std::optional<FileId> file_id(const std::string& name);
+// The same for a path used as written: one that resolve_name gave, whose lookup is done.
+std::optional<FileId> file_id_as_written(const std::string& path);
 
 // True when both names lead to the same existing file (links and case variants included).
 bool same_file(const std::string& a, const std::string& b);
@@ -64,10 +66,13 @@ bool is_directory(const std::string& name);
 
 bool delete_file(const std::string& name);
 
-// A name beside the given one that no file has, for writing a file before it takes its place.
-std::string temporary_name_beside(const std::string& name);
+// A path beside the given one (used as written) that no file has, for writing a file before
+// it takes its place.
+std::string temporary_name_beside(const std::string& path);
 // Gives the file from its name to, in one step, replacing a file of that name.
 bool rename_file(const std::string& from, const std::string& to);
+// The same for paths used as written.
+bool rename_as_written(const std::string& from, const std::string& to);
 
 // A device name LPT1..LPT4 or COM1..COM4 (any case, optional ":") maps to its device file, or
 // to the file that SCRIVLOX_LPT1.. names; other names give "".
@@ -135,6 +140,8 @@ class OutputFile {
 
   // Opens (replacing) the named file, a device name or, for "-" when allowed, standard output.
   bool open(const std::string& name, bool allow_stdout = false);
+  // Opens (replacing) a file at a path used as written, without the name lookup.
+  bool open_as_written(const std::string& path);
   bool is_open() const { return fd_ >= 0; }
   bool close();  // flushes; false when anything could not be written
   void write(const char* data, std::size_t n) {
@@ -157,6 +164,7 @@ class OutputFile {
 
  private:
   void spill(const char* data, std::size_t n);
+  bool open_path(const std::string& path, bool truncate);
   void take(OutputFile& other);
   int fd_ = -1;
   bool owns_fd_ = true;

@@ -259,8 +259,11 @@ class Run {
   void open_indented_copy() {
     if (!o_.make_indented) return;
     std::string name = indented_name(o_.input_name, o_.indent_ext);
-    std::string clash = copy_collision_text(
-        output_collision(OutputRole::kIndentedCopy, file_id(name), file_id(o_.input_name), files_));
+    // The name is looked up once (a case variant that exists is the copy's file, as on DOS):
+    // the lookup of a name that does not exist reads its whole directory.
+    copy_path_ = resolve_name(name);
+    std::string clash = copy_collision_text(output_collision(
+        OutputRole::kIndentedCopy, file_id_as_written(copy_path_), file_id(o_.input_name), files_));
     if (!clash.empty()) {
       run_alert(ctx_, clash, "OK");
       return;
@@ -268,8 +271,8 @@ class Run {
     // The copy is written under a temporary name and takes its own when the file is done, so
     // a file of that name that the source includes is still read as it was.
     copy_name_ = name;
-    std::string temporary = temporary_name_beside(name);
-    if (!r_.indent_out.open(temporary)) {
+    std::string temporary = temporary_name_beside(copy_path_);
+    if (!r_.indent_out.open_as_written(temporary)) {
       run_alert(ctx_,
                 "The indented copy " + name + " cannot be written: " + r_.indent_out.error() + ".",
                 "OK");
@@ -290,14 +293,14 @@ class Run {
       r_.stopping = true;
       return;
     }
-    Collision c = output_collision(OutputRole::kIndentedCopy, file_id(copy_name_), std::nullopt,
-                                   RunFiles{}, r_.included_files);
+    Collision c = output_collision(OutputRole::kIndentedCopy, file_id_as_written(copy_path_),
+                                   std::nullopt, RunFiles{}, r_.included_files);
     if (c.clash != Clash::kNone) {
       delete_temporary(temporary);
       run_alert(ctx_, copy_collision_text(c), "OK");
       return;
     }
-    if (!rename_file(temporary, copy_name_)) {
+    if (!rename_as_written(temporary, copy_path_)) {
       delete_temporary(temporary);
       run_alert(ctx_, "The indented copy " + copy_name_ + " could not be written.", "OK");
       return;
@@ -409,7 +412,8 @@ class Run {
   int mode_;
   std::string work_file_;
   RunFiles files_;
-  std::string copy_name_;
+  std::string copy_name_;  // the indented copy as the run names it, for the alerts
+  std::string copy_path_;  // the same after the name lookup: the file written
   std::optional<DeleteOnInterrupt> work_file_guard_;
   std::optional<DeleteOnInterrupt> temporary_guard_;
   std::unique_ptr<TextDocWriter> text_writer_;
