@@ -18,6 +18,9 @@ struct AnalysisContext : RunContext {
 
   std::unique_ptr<XrefStore> store;
   std::unique_ptr<KeywordTable> keywords;
+  // Every line and statement takes the general path instead of the shortcuts: the reference a
+  // test compares the shortcuts with. The documentation is the same either way.
+  bool general_paths = false;
 };
 
 }  // namespace scrivlox

@@ -34,11 +34,14 @@ void give_back_probe_bytes(RunState& r, InputFile& in, bool keep_all) {
 
 }  // namespace
 
-void form_statement(const std::string& line, std::string& text) {
+void form_statement(std::string_view line, std::string& text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
   std::size_t start = 0, end = line.size();
-  while (start < end && line[start] == ' ') ++start;
-  while (end > start && line[end - 1] == ' ') --end;
-  text.assign(line, start, end - start);
+  while (start < end && blank(line[start])) ++start;
+  while (end > start && blank(line[end - 1])) --end;
+  text.assign(line.data() + start, end - start);
+  for (std::size_t i = text.find('\t'); i != std::string::npos; i = text.find('\t', i + 1))
+    text[i] = ' ';
   text += ' ';
 }
 
@@ -62,28 +65,32 @@ void process_lines(AnalysisContext& ctx) {
   }
   int32_t case_number = 0;
   const bool copying = ctx.opt.make_indented && level == 1 && r.indent_out.is_open();
-  std::string line, text, first_word, first_letter, source, copy_text;
-  while (!r.stopping && in.read_line(line)) {
+  std::string text, first_word, first_letter, copy_text;
+  // The line as a view into the read buffer; the general path copies it out first, as the
+  // reference the view is checked against.
+  std::string copied;
+  std::string_view line;
+  auto next = [&] {
+    if (!ctx.general_paths) return in.next_line(line);
+    if (!in.read_line(copied)) return false;
+    line = copied;
+    return true;
+  };
+  while (!r.stopping && next()) {
     observer.line_reached(r.source_line);
     ++r.include_line[level - 1];
     if (ctx.opt.doc_output && !ctx.doc.empty())
       ctx.doc.source_line(
           SourceLine{r.include_name[level - 1], r.include_line[level - 1], level, line});
-    const bool has_tab = line.find('\t') != std::string::npos;
-    if (has_tab) {
-      if (copying) source = line;
-      for (char& c : line)
-        if (c == '\t') c = ' ';
-    }
+    const bool has_tab = line.find('\t') != std::string_view::npos;
     const bool empty = line.empty();
     if (!empty) {
       form_statement(line, text);
       // A TAB inside a string goes to the copy as it stands; the listing shows a blank.
       const std::string* copy = nullptr;
       if (has_tab && copying) {
-        std::size_t start = line.find_first_not_of(' ');
-        copy_text = with_string_tabs(
-            text, std::string_view(source).substr(start == std::string::npos ? 0 : start));
+        std::size_t start = line.find_first_not_of(" \t");
+        copy_text = with_string_tabs(text, line.substr(start == std::string::npos ? 0 : start));
         copy = &copy_text;
       }
       first_word.clear();

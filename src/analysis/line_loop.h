@@ -3,14 +3,17 @@
 // has the structure tracker write it, advances the counters and processes INCLUDE files.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "analysis/analysis_context.h"
 
 namespace scrivlox {
 
 void process_lines(AnalysisContext& ctx);
 
-// The statement text of a line: TABs already turned into blanks, blanks trimmed at both ends,
-// one blank appended.
-void form_statement(const std::string& line, std::string& text);
+// The statement text of a line: TABs turned into blanks, blanks trimmed at both ends, one
+// blank appended.
+void form_statement(std::string_view line, std::string& text);
 
 }  // namespace scrivlox

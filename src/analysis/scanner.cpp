@@ -1,6 +1,6 @@
 #include "analysis/scanner.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "analysis/structure_tracker.h"
 #include "analysis/subroutines.h"
@@ -43,7 +43,14 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
   bool word_pending = true;
   std::size_t token_start = 0;
   const std::size_t n = text.size();
+  // With no symbols to record, only the quotation marks matter once the first word is known;
+  // the general path goes on token by token, as the reference the shortcut is checked against.
+  bool quotes_only = false;
   for (std::size_t i = 0; i < n; ++i) {
+    if (quotes_only) {
+      while (i < n && text[i] != '"' && text[i] != '\'') ++i;
+      if (i == n) break;
+    }
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (!kTable.ends_token[c]) continue;
     std::string_view token(text.data() + token_start, i - token_start);
@@ -59,9 +66,11 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
         while (i + 1 < n && text[i + 1] == ' ') ++i;
       } else {
         word_pending = false;
-        // The first word no longer changes, so the subroutine test has its answer now.
+        quotes_only = !record && !ctx.general_paths;
+        // The first word no longer changes, so the subroutine test has its answer now. It reads
+        // the word up to a NUL byte, if the line holds one.
         if (first_word.size() >= kMinSubroutineWord &&
-            std::strstr(kSubroutineWords, first_word.c_str())) {
+            std::string_view(kSubroutineWords).find(first_word.c_str()) != std::string_view::npos) {
           start_subroutine(ctx, text, first_word);
         }
       }

@@ -142,8 +142,9 @@ void Tracker::run(const std::string& first_word, const std::string& first_letter
     plain();
     return;
   }
-  const char* hit = std::strstr(kKeywordText, first_word.c_str());
-  int p = hit ? int(hit - kKeywordText) + 1 : 0;
+  // The word up to a NUL byte, if the line holds one, is looked for among the keywords.
+  const std::size_t hit = std::string_view(kKeywordText).find(first_word.c_str());
+  int p = hit != std::string_view::npos ? int(hit) + 1 : 0;
   auto close = [&](char kind, const char* word) {
     if (top_is(kind)) {
       r_.structure_stack.pop_back();
