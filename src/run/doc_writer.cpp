@@ -12,6 +12,8 @@ namespace {
 constexpr std::size_t kReportNameColumn = 20;
 constexpr std::size_t kContentsFileColumn = 30;
 constexpr std::size_t kContentsPageColumn = 60;
+constexpr int32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                    100000, 1000000, 10000000, 100000000, 1000000000};
 
 }  // namespace
 
@@ -83,24 +85,26 @@ void TextDocWriter::page_started(const PageStart& page) {
   line_end();
 }
 
-void TextDocWriter::number_field(int32_t n) {
-  // "  ####": the usual case without building a text; wider numbers take the general path.
-  if (n >= 0 && n <= 9999) {
-    char field[6] = {' ', ' ', ' ', ' ', ' ', ' '};
-    int at = 5;
+void TextDocWriter::number_field(int32_t n, int width) {
+  // The usual case, a number that fits, without building a text; the rest takes the general path.
+  constexpr int kWidest = 10;
+  if (n >= 0 && width >= 1 && width < kWidest && n < kPowersOfTen[width]) {
+    char field[kWidest];
+    int at = width;
     do {
-      field[at--] = char('0' + n % 10);
+      field[--at] = char('0' + n % 10);
       n /= 10;
     } while (n > 0);
-    out_.write(field, sizeof field);
+    while (at > 0) field[--at] = ' ';
+    out_.write(field, std::size_t(width));
     return;
   }
-  out_.write("  ", 2);
-  out_.write(scrivlox::number_field(n, 4));
+  out_.write(scrivlox::number_field(n, width));
 }
 
 void TextDocWriter::listing_line(const ListingLine& line) {
-  number_field(line.number);
+  out_.write("  ", 2);
+  number_field(line.number, 4);
   const std::string_view text = line.text;
   const long prefix = static_cast<long>(line.marks.size());
   const long room = long(line_length_) - prefix - kNumberFieldWidth;
@@ -146,13 +150,14 @@ void TextDocWriter::report_line(const ReportLine& line) {
   // The line before this one ends here, ahead of a page break between the two.
   line_end();
   if (line.page) page_started(*line.page);
+  static constexpr char kBlankName[kReportNameColumn + 1] = "                    ";
   if (line.continuation)
-    out_.write(std::string(kReportNameColumn, ' '));
+    out_.write(kBlankName, kReportNameColumn);
   else
     out_.write(line.name);
   for (int32_t use : line.lines) {
     out_.write("  ", 2);
-    out_.write(scrivlox::number_field(use, 5));
+    number_field(use, 5);
   }
   for (const std::string& use : line.subroutines) {
     out_.write("  ", 2);

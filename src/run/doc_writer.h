@@ -165,7 +165,8 @@ class TextDocWriter : public DocWriter {
 
  private:
   void line_end() { out_.write(kLineEnd, 2); }
-  void number_field(int32_t n);
+  // n right-aligned in width characters, as scrivlox::number_field gives it.
+  void number_field(int32_t n, int width);
 
   OutputFile& out_;
   int16_t line_length_;

@@ -51,6 +51,8 @@ class Report {
   // A record of a new name: decides whether the name is shown and starts its line.
   void new_name(uint32_t id, std::string_view name) {
     previous_.assign(name.data(), name.size());
+    previous_id_ = id;
+    any_name_ = true;
     last_subroutine_ = 0;
     int8_t& mark = store_.mark(id);
     if (mark < 0) {
@@ -70,8 +72,9 @@ class Report {
     start_line(true);
   }
 
+  // One name has one number, so the numbers tell whether a name is new.
   void record(uint32_t id, std::string_view name) {
-    if (name != std::string_view(previous_)) new_name(id, name);
+    if (!any_name_ || id != previous_id_) new_name(id, name);
     wrap_if_full();
   }
 
@@ -103,7 +106,10 @@ class Report {
   }
   void start_line(bool continuation) {
     flush();
-    line_ = ReportLine{};
+    // The line's lists keep their room from one line to the next.
+    line_.page.reset();
+    line_.lines.clear();
+    line_.subroutines.clear();
     open_ = true;
     if (r_.page_length < r_.page_line) line_.page = next_page(ctx_);
     ++r_.page_line;
@@ -122,6 +128,8 @@ class Report {
   long per_line_ = 0;
   long n_ = 0;
   std::string previous_;
+  uint32_t previous_id_ = 0;
+  bool any_name_ = false;
   bool shown_ = false;
   int32_t last_subroutine_ = 0;
   ReportLine line_;
