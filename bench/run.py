@@ -26,7 +26,10 @@ from round to round so that no command always runs first on a cold or a warm cac
   cat          cat of the same sources > /dev/null                  the floor
 
 Indented copies written by a MAK run are removed after it, so that every run meets the same
-directories. Each time is the wall time of one process from start to exit. Its peak resident
+directories. Each time is the wall time of one process from start to exit, beside the
+processor time (user and system) it took; the scaling figures are read in processor time,
+since at 4,000,000 lines the outputs reach hundreds of megabytes and the wall time then also
+holds the waits for the kernel's write-back. Its peak resident
 memory comes from /usr/bin/time -f %M when that is installed, which reads the getrusage figures
 of the child it starts itself. Otherwise it is the ru_maxrss the kernel reports when this script
 reaps the child (wait4); Linux counts the launching process's own memory in that figure, so
@@ -145,7 +148,9 @@ def time_works():
 
 
 def run_once(argv, directory, use_time):
-    """Runs one command in directory; returns (seconds, peak KB, exit status, error text)."""
+    """Runs one command in directory; returns (seconds, processor seconds, peak KB, exit status,
+    error text). The processor time (user and system) counts the command's own process also
+    when /usr/bin/time starts it: the kernel adds a reaped child's time to its parent's."""
     err_path = os.path.join(directory, "stderr.txt")
     mem_path = os.path.join(directory, "peak.txt")
     if use_time:
@@ -157,6 +162,7 @@ def run_once(argv, directory, use_time):
         _, status, usage = os.wait4(child.pid, 0)
         seconds = time.perf_counter() - start
     code = os.waitstatus_to_exitcode(status)
+    cpu = usage.ru_utime + usage.ru_stime
     peak_kb = usage.ru_maxrss
     if use_time:
         with open(mem_path) as f:
@@ -164,7 +170,7 @@ def run_once(argv, directory, use_time):
             peak_kb = int(f.read().split()[-1])
     with open(err_path, "rb") as f:
         error = f.read().decode("latin-1").strip()
-    return seconds, peak_kb, code, error
+    return seconds, cpu, peak_kb, code, error
 
 
 def remove_copies(directory):
@@ -175,20 +181,24 @@ def remove_copies(directory):
 def measure(exe, w, runs, use_time, language):
     cmds = commands(exe, w, language)
     times = {name: [] for name, _, _ in cmds}
+    cpus = {name: [] for name, _, _ in cmds}
     peaks = {name: 0 for name, _, _ in cmds}
     failures = []
     for round_no in range(runs):
         shift = round_no % len(cmds)
         for name, argv, copies in cmds[shift:] + cmds[:shift]:
-            seconds, peak_kb, status, error = run_once(argv, w.directory, use_time)
+            seconds, cpu, peak_kb, status, error = run_once(argv, w.directory, use_time)
             if copies and w.kind == "mak":
                 remove_copies(w.directory)
             times[name].append(seconds)
+            cpus[name].append(cpu)
             peaks[name] = max(peaks[name], peak_kb)
             if status != 0 or (error and not name.startswith(("pr", "cat"))):
                 failures.append("%s, %s: exit status %d%s" % (
                     w.name, name, status, (": " + error.splitlines()[0]) if error else ""))
-    return {name: statistics.median(t) for name, t in times.items()}, peaks, failures
+    medians = {name: statistics.median(t) for name, t in times.items()}
+    cpu_medians = {name: statistics.median(t) for name, t in cpus.items()}
+    return medians, cpu_medians, peaks, failures
 
 
 def verdict(value, limit):
@@ -198,28 +208,28 @@ def verdict(value, limit):
 class Table:
     """One row per command run, and one per figure derived from two of them."""
 
-    HEAD = "%-14s %-11s %10s %6s %8s %10s %7s %8s  %-32s %s"
+    HEAD = "%-16s %-10s %10s %6s %8s %8s %10s %7s %8s  %-32s %s"
 
     def __init__(self):
-        self.rows = [self.HEAD % ("workload", "command", "lines", "files", "seconds", "lines/s",
-                                  "x pr -n", "peak MB", "figure, target", "")]
+        self.rows = [self.HEAD % ("workload", "command", "lines", "files", "seconds", "cpu s",
+                                  "lines/s", "x pr -n", "peak MB", "figure, target", "")]
         self.missed = 0
 
-    def run(self, w, name, seconds, pr, peak_kb, figure="", value=None, limit=None):
+    def run(self, w, name, seconds, cpu, pr, peak_kb, figure="", value=None, limit=None):
         check = ""
         if value is not None:
             check = verdict(value, limit)
             self.missed += check != "ok"
         self.rows.append(self.HEAD % (
             w.name, name, "{:,}".format(w.lines), "{:,}".format(w.files), "%.3f" % seconds,
-            "{:,.0f}".format(w.lines / seconds if seconds > 0 else 0), "%.2f" % (seconds / pr),
-            "%.1f" % (peak_kb / 1024.0), figure, check))
+            "%.3f" % cpu, "{:,.0f}".format(w.lines / seconds if seconds > 0 else 0),
+            "%.2f" % (seconds / pr), "%.1f" % (peak_kb / 1024.0), figure, check))
 
     def figure(self, workload, name, text, value, limit):
         check = verdict(value, limit) if value is not None else "n/a"
         self.missed += check == "MISSED"
         shown = "%.2f" % value if value is not None else "n/a"
-        self.rows.append(self.HEAD % (workload, name, "", "", "", "", "", "",
+        self.rows.append(self.HEAD % (workload, name, "", "", "", "", "", "", "",
                                       "%s %s (<= %.2f)" % (text, shown, limit), check))
 
     def gap(self):
@@ -262,8 +272,8 @@ def main():
     results, failures = {}, []
     for w in workloads:
         generate(w, base, a.seed)
-        medians, peaks, failed = measure(exe, w, max(1, a.runs), use_time, language)
-        results[w.name] = (w, medians, peaks)
+        medians, cpus, peaks, failed = measure(exe, w, max(1, a.runs), use_time, language)
+        results[w.name] = (w, medians, peaks, cpus)
         failures += failed
 
     print("scrivlox benchmark: seed %d, %d run(s) per command, median wall time, %d cores"
@@ -273,11 +283,11 @@ def main():
     print()
     table = Table()
     targets = {"listing": TARGET_LISTING_PR, "everything": TARGET_ALL_PR}
-    for name, (w, m, p) in results.items():
+    for name, (w, m, p, c) in results.items():
         pr = m["pr -n"]
         for command in m:
             limit = targets.get(command)
-            table.run(w, command, m[command], pr, p[command],
+            table.run(w, command, m[command], c[command], pr, p[command],
                       "x pr -n <= %.2f" % limit if limit else "", m[command] / pr if limit
                       else None, limit)
         if w.kind == "one":
@@ -291,22 +301,26 @@ def main():
                          TARGET_PEAK_MB_1M)
         table.gap()
 
-    # Time linear in lines (1,000,000 against 4,000,000) and in files (300 against 1,200).
+    # Time linear in lines (1,000,000 against 4,000,000) and in files (300 against 1,200), in
+    # processor time: at 4,000,000 lines the outputs reach hundreds of megabytes, and the wall
+    # time then also holds the waits of the kernel's write-back.
     for shape in SHAPES:
         small = results.get("%s 1,000,000" % shape)
         big = results.get("%s 4,000,000" % shape)
         if not small or not big:
             continue
         for command in ("listing", "everything"):
+            per_line = (big[3][command] / big[0].lines) / (small[3][command] / small[0].lines)
+            table.figure(shape, command, "cpu/line 4M / 1M", per_line, TARGET_LINEAR)
             per_line = (big[1][command] / big[0].lines) / (small[1][command] / small[0].lines)
-            table.figure(shape, command, "s/line 4M / 1M", per_line, TARGET_LINEAR)
+            table.figure(shape, command, "wall/line 4M / 1M", per_line, TARGET_LINEAR)
         table.figure(shape, "everything", "peak 4M / 1M",
                      big[2]["everything"] / max(1, small[2]["everything"]), TARGET_PEAK_GROWTH)
     few, many = results.get("mak 300"), results.get("mak 1200")
     if few and many:
         for command in ("reports", "+ copies"):
-            per_file = (many[1][command] / many[0].files) / (few[1][command] / few[0].files)
-            table.figure("mak", command, "s/file 1200 / 300", per_file, TARGET_LINEAR)
+            per_file = (many[3][command] / many[0].files) / (few[3][command] / few[0].files)
+            table.figure("mak", command, "cpu/file 1200 / 300", per_file, TARGET_LINEAR)
     table.print()
 
     for f in failures:
