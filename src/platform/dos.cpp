@@ -258,6 +258,52 @@ std::string device_path(const std::string& name) {
   return (base == "LPT" ? "/dev/lp" : "/dev/ttyS") + std::to_string(unit);
 }
 
+// ---- WrittenNames
+
+WrittenNames::Directory& WrittenNames::directory(const std::string& prefix) {
+  auto it = directories_.find(prefix);
+  if (it != directories_.end()) return it->second;
+  Directory& d = directories_[prefix];
+  if (DIR* dir = opendir(prefix.empty() ? "." : prefix.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      std::string& first = d.first_variant[upper(n)];
+      if (first.empty() || n < first) first = n;
+    }
+    closedir(dir);
+  }
+  return d;
+}
+
+std::string WrittenNames::resolve(const std::string& name) {
+  std::string path = slashes(name);
+  if (path.empty() || exists_exact(path)) return path;
+  std::string dir, file;
+  split_last(path, dir, file);
+  // The directory part is looked up as always, once; the last component asks what was read.
+  if (!dir.empty() && dir != "/") {
+    auto known = resolved_dirs_.find(dir);
+    if (known == resolved_dirs_.end())
+      known = resolved_dirs_.emplace(dir, resolve_name(dir.substr(0, dir.size() - 1)) + "/").first;
+    dir = known->second;
+  }
+  const std::string exact = dir + file;
+  if (file.empty() || file == "." || file == ".." || exists_exact(exact)) return exact;
+  const Directory& d = directory(dir);
+  auto hit = d.first_variant.find(upper(file));
+  return hit == d.first_variant.end() ? exact : dir + hit->second;
+}
+
+void WrittenNames::created(const std::string& path) {
+  std::string dir, file;
+  split_last(path, dir, file);
+  auto it = directories_.find(dir);
+  if (it == directories_.end() || file.empty()) return;
+  std::string& first = it->second.first_variant[upper(file)];
+  if (first.empty() || file < first) first = file;
+}
+
 // ---- InputFile
 
 InputFile::~InputFile() { close(); }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace scrivlox {
@@ -80,6 +81,27 @@ std::string device_path(const std::string& name);
 
 // A file read as bytes, buffered. Lines end at CR LF, LF or a lone CR; a byte 26 (Ctrl-Z)
 // ends the file; a last line without a line end is a line.
+// Case-blind look-ups of names that a run writes, each directory read once. The first look-up
+// of a name that does not exist in a directory reads the directory; later ones in the same
+// directory ask what was read, together with the names the run said it has created since. So a
+// run that writes a file beside each of many sources reads each directory once instead of once
+// per file. What others create in such a directory while the run goes on is not seen.
+class WrittenNames {
+ public:
+  // What resolve_name gives for the name, as far as this object knows the directories.
+  std::string resolve(const std::string& name);
+  // The run has created a file at this path (one that resolve gave, or its directory's).
+  void created(const std::string& path);
+
+ private:
+  struct Directory {
+    std::unordered_map<std::string, std::string> first_variant;  // by upper-case name
+  };
+  Directory& directory(const std::string& prefix);
+  std::unordered_map<std::string, Directory> directories_;      // by resolved prefix ending in "/"
+  std::unordered_map<std::string, std::string> resolved_dirs_;  // prefix as written: resolved
+};
+
 class InputFile {
  public:
   InputFile() = default;

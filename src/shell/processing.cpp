@@ -259,9 +259,9 @@ class Run {
   void open_indented_copy() {
     if (!o_.make_indented) return;
     std::string name = indented_name(o_.input_name, o_.indent_ext);
-    // The name is looked up once (a case variant that exists is the copy's file, as on DOS):
-    // the lookup of a name that does not exist reads its whole directory.
-    copy_path_ = resolve_name(name);
+    // The name is looked up once (a case variant that exists is the copy's file, as on DOS),
+    // and each directory of copies is read once per run, not once per copy.
+    copy_path_ = written_names_.resolve(name);
     std::string clash = copy_collision_text(output_collision(
         OutputRole::kIndentedCopy, file_id_as_written(copy_path_), file_id(o_.input_name), files_));
     if (!clash.empty()) {
@@ -305,6 +305,7 @@ class Run {
       run_alert(ctx_, "The indented copy " + copy_name_ + " could not be written.", "OK");
       return;
     }
+    written_names_.created(copy_path_);
     temporary_guard_.reset();
   }
 
@@ -414,6 +415,7 @@ class Run {
   RunFiles files_;
   std::string copy_name_;  // the indented copy as the run names it, for the alerts
   std::string copy_path_;  // the same after the name lookup: the file written
+  WrittenNames written_names_;
   std::optional<DeleteOnInterrupt> work_file_guard_;
   std::optional<DeleteOnInterrupt> temporary_guard_;
   std::unique_ptr<TextDocWriter> text_writer_;

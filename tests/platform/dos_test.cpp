@@ -71,6 +71,28 @@ TEST(InputFile, LineEndsAndTheEndOfFileMark) {
   EXPECT_FALSE(in.open(dir.path.string()));  // a directory is not a file to read
 }
 
+// WrittenNames answers as resolve_name does, reading a directory once: a name that exists as
+// written, the first case variant in byte order, a directory named in another case, a name
+// with no variant; and it sees the files the run says it created, though not others' files.
+TEST(WrittenNames, AnswersAsTheLookupWithEachDirectoryReadOnce) {
+  TempDir dir;
+  const std::string d = dir.path.string() + "/";
+  write_file(dir.path / "sub" / "Main.SRC", "a");
+  write_file(dir.path / "sub" / "MAIN.src", "b");
+  write_file(dir.path / "sub" / "exact.src", "c");
+  WrittenNames names;
+  for (const std::string& name : {d + "sub/main.SRC", d + "SUB/main.src", d + "sub/exact.src",
+                                  d + "Sub\\EXACT.SRC", d + "sub/none.src", d + "none/x.src"})
+    EXPECT_EQ(names.resolve(name), resolve_name(name)) << name;
+  EXPECT_EQ(names.resolve(d + "sub/main.src"), d + "sub/MAIN.src");
+
+  write_file(dir.path / "sub" / "new.SRC", "d");
+  names.created(d + "sub/new.SRC");
+  EXPECT_EQ(names.resolve(d + "SUB/NEW.src"), d + "sub/new.SRC");
+  write_file(dir.path / "sub" / "other.SRC", "e");  // not told: the directory was read before
+  EXPECT_EQ(names.resolve(d + "sub/OTHER.src"), d + "sub/OTHER.src");
+}
+
 // next_line must give read_line's lines and line ends wherever the read buffer (64 KB) happens
 // to end: in a line, between CR and LF, right behind a lone CR, or on the end-of-file mark.
 TEST(InputFile, NextLineGivesTheLinesOfReadLineAcrossTheReadBuffer) {
