@@ -18,8 +18,8 @@ from round to round so that no command always runs first on a cold or a warm cac
 
   listing      scrivlox /F... /Oout.lst /G                          listing only
   everything   scrivlox /F... /Oout.lst /VB /KB /B1 /SSRC /G        every report, indented copies
-  design       the same in the conventional form                    (only when language is)
-  language     the same with --statements=language                  (only when the option exists)
+  lang list    the listing under --statements=language              (when the option exists)
+  lang all     everything under --statements=language
   reports      scrivlox /Fapp.mak /M /Oout.lst /VB /KB /B1 /G       MAK runs: reports, no copies
   + copies     the same with /SSRC                                  MAK runs: with indented copies
   pr -n        pr -n -l 61 over the same sources > /dev/null        paged, numbered listing
@@ -58,14 +58,14 @@ MAK_SETS = [(300, 1), (1200, 12)]  # (files, directories)
 # The targets the figures are read against.
 TARGET_LISTING_PR = 0.5
 TARGET_ALL_PR = 1.5
-TARGET_LANGUAGE = 1.15  # language rules / the design's rules
+TARGET_LANGUAGE = 1.15  # the language's statement rules against the lines', same settings
 TARGET_COPIES = 2.0  # a MAK run with copies / the same without
 TARGET_PEAK_MB_1M = 100.0
 TARGET_PEAK_GROWTH = 1.5
 TARGET_LINEAR = 1.1  # time per line (or per file) at the larger size / at the smaller
 
 EVERYTHING_DOS = ["/VB", "/KB", "/B1", "/SSRC"]
-EVERYTHING_CONVENTIONAL = ["--vars=both", "--keys=both", "-b", "foxpro", "-s", "SRC"]
+EVERYTHING_CONVENTIONAL = ["--vars=both", "--keys=both", "-b", "1", "--indented=SRC"]
 
 
 class Workload:
@@ -94,9 +94,9 @@ def commands(exe, w, language):
                 ("everything", [exe, "/F" + PROGRAM, "/Oout.lst"] + EVERYTHING_DOS + ["/G"],
                  False)]
         if language:
-            conventional = [exe, "--batch", "-o", "out.lst"] + EVERYTHING_CONVENTIONAL
-            cmds += [("design", conventional + [PROGRAM], False),
-                     ("language", conventional + ["--statements=language", PROGRAM], False)]
+            rules = [exe, "--statements=language", "-g", "-o", "out.lst"]
+            cmds += [("lang list", rules + [PROGRAM], False),
+                     ("lang all", rules + EVERYTHING_CONVENTIONAL + [PROGRAM], False)]
     cmds += [("pr -n", ["pr", "-n", "-l", "61"] + w.sources, False),
              ("cat", ["cat"] + w.sources, False)]
     return cmds
@@ -291,8 +291,9 @@ def main():
                       "x pr -n <= %.2f" % limit if limit else "", m[command] / pr if limit
                       else None, limit)
         if w.kind == "one":
-            ratio = m["language"] / m["design"] if "language" in m else None
-            table.figure(name, "language", "/ design rules", ratio, TARGET_LANGUAGE)
+            for rules, lines_rules in (("lang list", "listing"), ("lang all", "everything")):
+                ratio = m[rules] / m[lines_rules] if rules in m else None
+                table.figure(name, rules, "/ " + lines_rules, ratio, TARGET_LANGUAGE)
         else:
             table.figure(name, "+ copies", "/ reports", m["+ copies"] / m["reports"],
                          TARGET_COPIES)

@@ -2,9 +2,10 @@
 // once as usual and once with every line and statement on the general path (the line copied
 // out of the read buffer, every token of a statement scanned); the documentation, the indented
 // copy and the problems reported must be the same bytes, under either statement rules. The
-// first four bytes choose the settings, as for fuzz_line_loop. Besides, the line reader's view into its buffer must give
-// the lines of the copying reader wherever the 64 KB read buffer ends: the source is read again
-// behind a filler line that puts its first bytes near the end of the first read.
+// first four bytes choose the settings, as for fuzz_line_loop. Besides, the line reader's view
+// into its buffer must give the lines of the copying reader wherever the 64 KB read buffer ends:
+// the source is read again behind a filler line that puts its first bytes near the end of the
+// first read.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
