@@ -225,6 +225,8 @@ bool same_file(const std::string& a, const std::string& b) {
   return ib && *ia == *ib;
 }
 
+bool exists_as_written(const std::string& name) { return !name.empty() && exists_exact(name); }
+
 bool is_directory(const std::string& name) {
   struct stat st;
   return stat(resolve_name(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -247,15 +249,25 @@ bool rename_as_written(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::string device_path(const std::string& name) {
+DeviceNode device_node(const std::string& name, const std::string& root) {
   std::string n = upper(name);
   if (n.size() == 5 && n[4] == ':') n.pop_back();
-  if (n.size() != 4 || n[3] < '1' || n[3] > '4') return "";
+  if (n.size() != 4 || n[3] < '1' || n[3] > '4') return {};
   int unit = n[3] - '1';
   std::string base = n.substr(0, 3);
-  if (base != "LPT" && base != "COM") return "";
-  if (const char* env = std::getenv(("SCRIVLOX_" + n).c_str()); env && *env) return env;
-  return (base == "LPT" ? "/dev/lp" : "/dev/ttyS") + std::to_string(unit);
+  if (base != "LPT" && base != "COM") return {};
+  if (const char* env = std::getenv(("SCRIVLOX_" + n).c_str()); env && *env) return {env, false};
+  return {root + (base == "LPT" ? "/dev/lp" : "/dev/ttyS") + std::to_string(unit), true};
+}
+
+std::string device_path(const std::string& name) { return device_node(name).path; }
+
+std::string device_refusal(const DeviceNode& node) {
+  if (!node.default_node) return "";
+  struct stat st;
+  if (stat(node.path.c_str(), &st) != 0) return "there is no device " + node.path;
+  if (!S_ISCHR(st.st_mode)) return node.path + " is not a device";
+  return "";
 }
 
 // ---- WrittenNames
@@ -536,8 +548,16 @@ bool OutputFile::open(const std::string& name, bool allow_stdout) {
     path_ = "-";
     return true;
   }
-  std::string dev = device_path(name);
-  if (!dev.empty()) return open_path(dev, false);
+  DeviceNode node = device_node(name);
+  if (!node.path.empty()) {
+    // A missing default node must not become a plain file in /dev.
+    error_ = device_refusal(node);
+    if (!error_.empty()) {
+      path_ = node.path;
+      return false;
+    }
+    return open_path(node.path, false, !node.default_node);
+  }
   return open_path(resolve_name(name), true);
 }
 
@@ -549,13 +569,13 @@ bool OutputFile::open_as_written(const std::string& path) {
   return open_path(path, true);
 }
 
-bool OutputFile::open_path(const std::string& path, bool truncate) {
+bool OutputFile::open_path(const std::string& path, bool truncate, bool create) {
   path_ = path;
   if (path_.empty() || path_.back() == '/') {
     error_ = "no file name";
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+  int flags = O_WRONLY | O_CLOEXEC | (create ? O_CREAT : 0) | (truncate ? O_TRUNC : 0);
   fd_ = ::open(path_.c_str(), flags, 0666);
   if (fd_ < 0) {
     error_ = std::strerror(errno);

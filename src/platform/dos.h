@@ -62,6 +62,9 @@ std::optional<FileId> file_id_as_written(const std::string& path);
 // True when both names lead to the same existing file (links and case variants included).
 bool same_file(const std::string& a, const std::string& b);
 
+// Whether something exists under exactly this name (no letter-case variants, no wildcards).
+bool exists_as_written(const std::string& name);
+
 // Whether the name is a directory (after the name lookup).
 bool is_directory(const std::string& name);
 
@@ -78,6 +81,20 @@ bool rename_as_written(const std::string& from, const std::string& to);
 // A device name LPT1..LPT4 or COM1..COM4 (any case, optional ":") maps to its device file, or
 // to the file that SCRIVLOX_LPT1.. names; other names give "".
 std::string device_path(const std::string& name);
+
+// Where a device name leads: `path` is "" for a name that is no device. `default_node` tells
+// that no SCRIVLOX_ variable named another file, so `path` is the system's own node (with
+// `root` in front, which tests use to stand in for "/").
+struct DeviceNode {
+  std::string path;
+  bool default_node = false;
+};
+DeviceNode device_node(const std::string& name, const std::string& root = "");
+
+// Why output must not go to the node ("" when it may): a default node has to exist already
+// as a character device, because opening a missing one would create a plain file in its
+// place. A file that a SCRIVLOX_ variable names is the user's choice and is never refused.
+std::string device_refusal(const DeviceNode& node);
 
 // A file read as bytes, buffered. Lines end at CR LF, LF or a lone CR; a byte 26 (Ctrl-Z)
 // ends the file; a last line without a line end is a line.
@@ -186,7 +203,8 @@ class OutputFile {
 
  private:
   void spill(const char* data, std::size_t n);
-  bool open_path(const std::string& path, bool truncate);
+  // create: make the file when it is missing (never for a device node of the system).
+  bool open_path(const std::string& path, bool truncate, bool create = true);
   void take(OutputFile& other);
   int fd_ = -1;
   bool owns_fd_ = true;

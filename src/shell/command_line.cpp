@@ -54,7 +54,10 @@ std::string syntax_text() {
 bool is_dos_form(int argc, char** argv) {
   if (argc < 2) return false;
   const char* a = argv[1];
-  return a[0] == '/' && (is_ascii_letter(static_cast<unsigned char>(a[1])) || a[1] == '?');
+  if (a[0] != '/' || !(is_ascii_letter(static_cast<unsigned char>(a[1])) || a[1] == '?'))
+    return false;
+  // An absolute path such as /home/me/main.prg is a file to document, not an option.
+  return !exists_as_written(a);
 }
 
 void parse_command_line(Context& ctx) {

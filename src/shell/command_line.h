@@ -18,7 +18,8 @@ std::string syntax_text();
 // when /G is among them. Reads a configuration file for /C.
 void parse_command_line(Context& ctx);
 
-// Whether the arguments are a DOS-form tail: the first begins with "/" and a letter or "?".
+// Whether the arguments are a DOS-form tail: the first begins with "/" and a letter or "?"
+// and is not the name of an existing file or directory.
 bool is_dos_form(int argc, char** argv);
 
 }  // namespace scrivlox

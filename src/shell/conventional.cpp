@@ -47,7 +47,10 @@ const OptionSpec kOptions[] = {
     {"indent", 'n', required_argument, "N", "spaces per structure level"},
     {"line-length", 'l', required_argument, "N", "characters per line, 0 for no wrapping"},
     {"page-length", 'p', required_argument, "N", "lines per page"},
-    {"header", 'H', required_argument, "TEXT", "page header; blanks allowed, \"_\" kept as it is"},
+    {"header", 'H', required_argument, "TEXT",
+     "page header; blanks allowed, \"_\" kept as it is;\n"
+     "\\N file, \\S routine, \\D date, \\T time, \\P page\n"
+     "(default \"\\N  \\S  \\D \\T  Page \\P\")"},
     {"vars", kVarsOption, required_argument, "local|global|both", "variable cross-references"},
     {"keys", kKeysOption, required_argument, "local|global|both", "keyword cross-references"},
     {"language", 'b', required_argument, "NAME|N",
@@ -71,6 +74,10 @@ const OptionSpec kOptions[] = {
 };
 
 constexpr std::size_t kHelpColumn = 28;
+
+// The heading of the conventional form when neither -H nor a configuration file sets one:
+// where a page is, and when it was printed.
+constexpr const char* kConventionalHeading = "\\N  \\S  \\D \\T  Page \\P";
 
 const OptionSpec* find_option(int code) {
   for (const OptionSpec& o : kOptions)
@@ -353,6 +360,7 @@ ConventionalResult parse_conventional(int argc, char** argv) {
 
 void apply_conventional(Context& ctx, const ConventionalResult& r) {
   Options& o = ctx.opt;
+  o.page_header = kConventionalHeading;
   for (const ConventionalSetting& s : r.settings) {
     switch (s.option) {
       case 'f':

@@ -132,5 +132,43 @@ TEST(DevicePath, MapsPrinterAndSerialNames) {
   EXPECT_EQ(device_path("PRN"), "");
 }
 
+// Output to a default device node goes only to a character device that is already there; a
+// fake root stands in for "/" so that no test writes to a real device.
+TEST(DeviceNode, DefaultNodeMustBeACharacterDeviceAndIsNeverCreated) {
+  TempDir root;
+  std::string r = root.path.string();
+  std::filesystem::create_directories(root.path / "dev");
+  write_file(root.path / "dev" / "lp1", "a plain file left where the printer was");
+  std::filesystem::create_symlink("/dev/null", root.path / "dev" / "ttyS0");
+  struct Case {
+    const char* name;
+    std::string refusal;
+  } cases[] = {
+      {"LPT1", "there is no device " + r + "/dev/lp0"},
+      {"lpt2:", r + "/dev/lp1 is not a device"},
+      {"COM1", ""},
+  };
+  for (const Case& c : cases) {
+    DeviceNode node = device_node(c.name, r);
+    EXPECT_TRUE(node.default_node) << c.name;
+    EXPECT_EQ(device_refusal(node), c.refusal) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(root.path / "dev" / "lp0"));
+
+  // A variable that names a file is the user's choice: written, created if need be.
+  std::string target = r + "/printer.txt";
+  setenv("SCRIVLOX_LPT3", target.c_str(), 1);
+  DeviceNode named = device_node("LPT3", r);
+  EXPECT_EQ(named.path, target);
+  EXPECT_FALSE(named.default_node);
+  EXPECT_EQ(device_refusal(named), "");
+  OutputFile out;
+  EXPECT_TRUE(out.open("LPT3"));
+  out.write("x");
+  EXPECT_TRUE(out.close());
+  unsetenv("SCRIVLOX_LPT3");
+  EXPECT_EQ(testing::read_file(target), "x");
+}
+
 }  // namespace
 }  // namespace scrivlox

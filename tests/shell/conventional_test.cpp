@@ -164,8 +164,10 @@ TEST(Conventional, BothFormsSetTheSameOptions) {
        {"-mi", "a.mak"},
        [](auto& o) { return o.mak_list == kOn && o.process_includes == kOn; }},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // The forms differ in their default heading only; the design's blank one is asked for.
+    c.args.insert(c.args.begin(), {"-H", ""});
     Parsed p = conventional(c.args);
     ASSERT_FALSE(p.result.exit_now) << p.result.message;
     DosParsed d = dos(c.tail);
@@ -202,8 +204,35 @@ TEST(Conventional, WhereTheFormsDiffer) {
   EXPECT_EQ(s.opt.input_name, "main.prg");
   EXPECT_EQ(conventional({"--indented"}).opt.make_indented, kOn);
 
+  // The conventional form's heading says where a page is unless -H or a configuration file
+  // says otherwise; the DOS form keeps the blank one.
+  EXPECT_EQ(conventional({"main.prg"}).opt.page_header, "\\N  \\S  \\D \\T  Page \\P");
+  EXPECT_EQ(conventional({"-H", "", "main.prg"}).opt.page_header, "");
+  EXPECT_EQ(dos(" /FMAIN.PRG").opt.page_header, "");
+
   // Abbreviated long options, as getopt_long allows them when they are unique.
   EXPECT_EQ(conventional({"--line=72"}).opt.line_length, 72);
+}
+
+// A first argument that names an existing file or directory is never a DOS option.
+TEST(Conventional, ExistingPathIsNoDosOption) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "Fscrivlox-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  std::string file = tmpl + "/main.prg";
+  std::ofstream(file) << "x";
+  struct Case {
+    std::string first;
+    bool dos;
+  } cases[] = {
+      {"/FMAIN.PRG", true}, {"/?", true},  {"/G", true},   {tmpl, false},
+      {file, false},        {"-g", false}, {"//x", false},
+  };
+  for (Case& c : cases) {
+    std::string prog = "scrivlox";
+    char* argv[] = {prog.data(), c.first.data(), nullptr};
+    EXPECT_EQ(is_dos_form(2, argv), c.dos) << c.first;
+  }
+  std::filesystem::remove_all(tmpl);
 }
 
 TEST(Conventional, BatchCheckAndStandardOutput) {
