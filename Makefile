@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test demo bench fuzz install clean
+.PHONY: all deps configure build test demo bench fuzz install package clean
 
 all: build
 
@@ -31,6 +31,10 @@ fuzz:
 
 install: build
 	@cmake --install $(BUILD)
+
+# A Debian package in $(BUILD)/ (scrivlox_VERSION_ARCH.deb).
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls -1 $$(pwd)/scrivlox_*.deb
 
 clean:
 	@rm -rf $(BUILD)

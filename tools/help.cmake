@@ -1,6 +1,7 @@
 # The help files SCRIVLOX.HP1 and SCRIVLOX.HP2, made from the topic sources under data/help/
 # (taken in name order) and placed beside the executable, which looks for them in its own
-# directory. help_gen is built for the machine that runs the build.
+# directory first; installed, they go to share/scrivlox/. help_gen is built for the machine that
+# runs the build.
 add_executable(help_gen ${CMAKE_CURRENT_LIST_DIR}/help_gen.cpp)
 
 file(GLOB SCRIVLOX_HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/help/*.txt)
@@ -23,4 +24,4 @@ if(SCRIVLOX_TESTS)
     CALL add_dependencies scrivlox_tests scrivlox_help)
 endif()
 
-install(FILES ${SCRIVLOX_HELP_FILES} DESTINATION bin)
+install(FILES ${SCRIVLOX_HELP_FILES} DESTINATION ${SCRIVLOX_DATA_DESTINATION})

@@ -7,8 +7,9 @@ set -e
 need=""
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 # graphviz draws the call pictures of the HTML pages; python3-html5lib and chromium check them.
+# nlohmann-json3-dev writes the check formats; dpkg-dev makes the package.
 packages="cmake g++ make pkg-config libncurses-dev libsqlite3-dev libgtest-dev tmux python3"
-packages="$packages graphviz python3-html5lib chromium"
+packages="$packages graphviz python3-html5lib chromium nlohmann-json3-dev dpkg-dev"
 [ "${1:-}" = fuzz ] && packages="$packages clang libclang-rt-dev"
 [ "${1:-}" = format ] && packages="$packages clang-format"
 for p in $packages; do

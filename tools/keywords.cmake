@@ -1,6 +1,6 @@
 # The keyword files: each word list under data/keywords/ becomes a table in the dBase layout,
-# written beside the executable (where the program looks for them by default) and installed
-# with it.
+# written beside the executable (where the program looks for them first) and installed in
+# share/scrivlox/, where an installed program finds them.
 add_executable(wky_gen ${CMAKE_CURRENT_SOURCE_DIR}/wky_gen.cpp)
 
 set(SCRIVLOX_KEYWORD_FILES)
@@ -20,4 +20,4 @@ endforeach()
 add_custom_target(keyword_files ALL DEPENDS ${SCRIVLOX_KEYWORD_FILES})
 # Whoever builds the program (the tests too) gets the keyword files beside it.
 add_dependencies(scrivlox keyword_files)
-install(FILES ${SCRIVLOX_KEYWORD_FILES} DESTINATION bin)
+install(FILES ${SCRIVLOX_KEYWORD_FILES} DESTINATION ${SCRIVLOX_DATA_DESTINATION})

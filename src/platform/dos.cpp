@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,38 @@ std::string current_directory() {
   std::string dir = getcwd(buf, sizeof buf) ? buf : ".";
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+std::string user_config_home() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') {
+    std::string dir = xdg;
+    return dir.back() == '/' ? dir : dir + "/";
+  }
+  std::string home;
+  if (const char* h = std::getenv("HOME"); h && *h) {
+    home = h;
+  } else {
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && pw.pw_dir)
+      home = pw.pw_dir;
+  }
+  if (home.empty()) return "";
+  if (home.back() != '/') home += '/';
+  return home + ".config/";
+}
+
+bool make_directories(const std::string& path, unsigned mode) {
+  std::string p = slashes(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty()) return false;
+  struct stat st;
+  if (stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::size_t sep = p.rfind('/');
+  if (sep != std::string::npos && sep > 0 && !make_directories(p.substr(0, sep), mode)) return false;
+  return mkdir(p.c_str(), static_cast<mode_t>(mode)) == 0 || (errno == EEXIST && is_directory(p));
 }
 
 std::size_t last_separator(const std::string& name) { return name.find_last_of("\\/"); }

@@ -25,6 +25,12 @@ std::string command_tail_from(int argc, char** argv);
 std::string program_directory(const char* argv0);
 // The current directory, ending in "/".
 std::string current_directory();
+// The user's configuration folder, ending in "/": $XDG_CONFIG_HOME when it is an absolute
+// path, otherwise .config in the home directory ($HOME, or the password entry's); "" when
+// there is no home directory.
+std::string user_config_home();
+// Makes the directory and any missing parent with the given mode; true when it exists after.
+bool make_directories(const std::string& path, unsigned mode);
 
 // True when a separator ("\" or "/") is at position i of name.
 inline bool is_separator(char c) { return c == '\\' || c == '/'; }

@@ -23,6 +23,9 @@ struct Context : AnalysisContext, RunObserver {
   std::string command_tail;
   std::string program_dir;
   std::string start_dir;
+  // The user's configuration folder when the program runs installed (made when a
+  // configuration is first saved there); "" when the configuration is kept beside the program.
+  std::string user_config_dir;
   WindowKit* kit = nullptr;
   bool doc_to_stdout = false;  // the conventional form's "-o -": doc_out is standard output
   std::string html_dir;        // the conventional form's --html: a site written there as well

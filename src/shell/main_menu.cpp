@@ -42,6 +42,8 @@ constexpr MenuEntry kMenuBar[] = {
     {4, 1, "Index", 1},
     {4, 2, "About This Program", 1},
 };
+// A configuration folder made for the user is the user's alone.
+constexpr unsigned kPrivateDirectoryMode = 0700;
 constexpr int kFileMenu = 1, kOptionsMenu = 2, kRunMenu = 3, kHelpMenu = 4;
 constexpr int kMakEntry = 2;
 
@@ -228,6 +230,8 @@ bool menu_command(Context& ctx) {
           status_panel(ctx, 0);
           break;
         case 8:
+          if (!ctx.user_config_dir.empty() && o.config_path == ctx.user_config_dir)
+            make_directories(ctx.user_config_dir, kPrivateDirectoryMode);
           config_file(ctx, kConfigWrite, config_name);
           break;
         case 10:

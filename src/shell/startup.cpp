@@ -13,6 +13,7 @@
 #include "shell/conventional.h"
 #include "shell/main_menu.h"
 #include "shell/processing.h"
+#include "shell/program_places.h"
 #include "ui/help_viewer.h"
 
 namespace scrivlox {
@@ -30,9 +31,11 @@ bool terminal_available() {
 void set_defaults(Context& ctx) {
   ctx.opt = Options{};
   ctx.opt.indent_ext = "SRC";
-  ctx.opt.config_path = ctx.program_dir;
-  ctx.opt.keyword_path = ctx.program_dir;
-  ctx.opt.help_path = ctx.program_dir;
+  ProgramPlaces places = program_places(ctx.program_dir, user_config_home());
+  ctx.user_config_dir = places.installed ? places.config_dir : "";
+  ctx.opt.config_path = places.config_dir;
+  ctx.opt.keyword_path = places.data_dir;
+  ctx.opt.help_path = places.data_dir;
   ctx.opt.source_path = ctx.start_dir;
 }
 
