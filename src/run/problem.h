@@ -7,10 +7,21 @@
 
 namespace scrivlox {
 
+// What a problem is about: the check formats name each kind, and an alert of the run is no
+// finding in the source.
+enum class ProblemKind {
+  kStructure,      // a structure statement without the statement that opens it
+  kQuote,          // an unpaired quotation mark
+  kOpenStructure,  // a structure still open where its subroutine or file ends
+  kBinaryFile,     // a file that looks binary rather than source text
+  kAlert,          // an alert of the run: a missing file, an output that failed
+};
+
 struct Problem {
   std::string file;
   int32_t line;
   std::string message;
+  ProblemKind kind = ProblemKind::kAlert;
 };
 
 }  // namespace scrivlox

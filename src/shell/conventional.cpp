@@ -426,21 +426,6 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
   }
 }
 
-std::string problem_line(const Problem& p) {
-  std::string message = p.message;
-  for (char& c : message)
-    if (c == '|') c = ' ';  // the pieces of an alert, on one line
-  std::string where;
-  if (p.file.empty()) {
-    where = "scrivlox";
-  } else if (p.line <= 0) {
-    where = p.file;
-  } else {
-    where = p.file + ":" + std::to_string(p.line);
-  }
-  return where + ": " + message + "\n";
-}
-
 int check_status(const ConventionalResult& r) { return *r.problems > 0 ? 1 : 0; }
 
 }  // namespace scrivlox

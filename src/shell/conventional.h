@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/check_report.h"
 #include "shell/context.h"
 
 namespace scrivlox {
@@ -48,9 +49,6 @@ void apply_conventional(Context& ctx, const ConventionalResult& r);
 
 // The text of --help, made from the table the parser uses.
 std::string conventional_help();
-
-// One problem as a check run prints it, line end included.
-std::string problem_line(const Problem& p);
 
 // Exit status of a check run: 0 without problems, 1 with at least one.
 int check_status(const ConventionalResult& r);
