@@ -1,0 +1,78 @@
+// Tags files in both formats, from a small set of routines in three files.
+#include "xref/tags_file.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace scrivlox {
+namespace {
+
+const std::map<std::string, std::string> kFiles = {
+    {"src/main.prg", "* main\r\nPROCEDURE Main\r\n  DO Setup\r\nRETURN\r\nFUNC total(a, b)\r\n"},
+    {"src/lib/setup.prg", "PROC Setup\nRETURN\n"},
+    {"/other/util.prg", "\r\rFUNCTION Util\x7f(x)\r"},
+};
+
+const std::vector<TagEntry> kEntries = {
+    {"Main", "src/main.prg", 2, 'p'},       {"total", "src/main.prg", 5, 'f'},
+    {"Setup", "src/lib/setup.prg", 1, 'p'}, {"Util", "/other/util.prg", 3, 'f'},
+    {"Main", "src/main.prg", 2, 'p'},  // the same file twice in a run: one entry
+    {"bad\tname", "src/main.prg", 2, 'p'},  {"Line\nEnd", "src/main.prg", 2, 'p'},
+};
+
+const TagPlaces kPlaces = {"/work/app/", "/work/app/"};
+
+TEST(TagsFile, CtagsHeaderAndEntriesSortedAsBytes) {
+  EXPECT_EQ(ctags_text(kEntries, kPlaces, "1.0.0"),
+            "!_TAG_FILE_FORMAT\t2\t/extended format/\n"
+            "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+            "!_TAG_PROGRAM_NAME\tscrivlox\t//\n"
+            "!_TAG_PROGRAM_VERSION\t1.0.0\t//\n"
+            "Main\tsrc/main.prg\t2;\"\tp\n"
+            "Setup\tsrc/lib/setup.prg\t1;\"\tp\n"
+            "Util\t/other/util.prg\t3;\"\tf\n"
+            "total\tsrc/main.prg\t5;\"\tf\n");
+  // A tags file in another folder names the files from there.
+  std::string in_src = ctags_text(kEntries, {"/work/app/", "/work/app/src/"}, "1.0.0");
+  EXPECT_NE(in_src.find("Setup\tlib/setup.prg\t1;\"\tp\n"), std::string::npos) << in_src;
+  std::string above = ctags_text({{"X", "x.prg", 1, 'p'}}, {"/work/app/", "/work/app/src/"}, "1");
+  EXPECT_NE(above.find("X\t/work/app/x.prg\t1;\"\tp\n"), std::string::npos) << above;
+}
+
+TEST(TagsFile, EtagsSectionsWithLineTextAndByteOffsets) {
+  FileReader read = [](const std::string& f, std::string& bytes) {
+    auto it = kFiles.find(f);
+    if (it == kFiles.end()) return false;
+    bytes = it->second;
+    return true;
+  };
+  std::string main_body =
+      "PROCEDURE Main\x7fMain\x01"
+      "2,8\nFUNC total\x7ftotal\x01"
+      "5,44\n";
+  std::string setup_body =
+      "PROC Setup\x7fSetup\x01"
+      "1,0\n";
+  std::string util_body =
+      "FUNCTION Util\x7fUtil\x01"
+      "3,2\n";
+  EXPECT_EQ(etags_text(kEntries, kPlaces, read),
+            "\f\nsrc/main.prg," + std::to_string(main_body.size()) + "\n" + main_body +
+                "\f\nsrc/lib/setup.prg," + std::to_string(setup_body.size()) + "\n" + setup_body +
+                "\f\n/other/util.prg," + std::to_string(util_body.size()) + "\n" + util_body);
+  // A file that cannot be read gives no section.
+  EXPECT_EQ(etags_text({{"Gone", "gone.prg", 1, 'p'}}, kPlaces, read), "");
+}
+
+TEST(TagsFile, KindFromTheStatementsFirstWord) {
+  struct Case {
+    const char* word;
+    char kind;
+  } cases[] = {{"PROCEDURE", 'p'}, {"PROC", 'p'}, {"CEDURE", 'p'},
+               {"FUNCTION", 'f'},  {"FUNC", 'f'}, {"TION", 'f'}};
+  for (const Case& c : cases) EXPECT_EQ(routine_kind(c.word), c.kind) << c.word;
+}
+
+}  // namespace
+}  // namespace scrivlox
