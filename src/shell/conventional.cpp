@@ -21,6 +21,10 @@ constexpr int kVersionOption = 259;
 constexpr int kStatementsOption = 260;
 constexpr int kHtmlOption = 261;
 constexpr int kEncodingOption = 262;
+constexpr int kExtOption = 263;
+constexpr int kFormatOption = 264;
+constexpr int kTagsOption = 265;
+constexpr int kEtagsOption = 266;
 // What getopt_long returns for an argument that is not an option when the option string
 // begins with "-": the arguments then stay in their order.
 constexpr int kFileArgument = 1;
@@ -37,7 +41,9 @@ struct OptionSpec {
 // from it.
 const OptionSpec kOptions[] = {
     {"input", 'f', required_argument, "FILE",
-     "the source file, or the MAK list with -m; FILE\nalone says the same"},
+     "a source file or a directory of sources, or the\nMAK list with -m; FILE alone says the same"},
+    {"ext", kExtOption, required_argument, "LIST",
+     "extensions of the sources in a directory, such\nas prg,spr,mpr (prg by default)"},
     {"mak", 'm', no_argument, nullptr, "FILE is a MAK list of source files"},
     {"output", 'o', required_argument, "NAME",
      "documentation to a file, a device (LPT1..COM4),\nor \"-\" for standard output; "
@@ -69,6 +75,13 @@ const OptionSpec kOptions[] = {
     {"batch", 'g', no_argument, nullptr, "run once without the menu and end"},
     {"check", kCheckOption, no_argument, nullptr,
      "batch run that reports every problem on standard\nerror as FILE:LINE: message"},
+    {"format", kFormatOption, required_argument, "gcc|json|sarif",
+     "how --check reports: gcc as above, or on\nstandard output one JSON object per problem\n"
+     "and line, or one SARIF 2.1.0 log"},
+    {"tags", kTagsOption, required_argument, "FILE",
+     "write a tags file of every PROCEDURE and\nFUNCTION (\"-\" for standard output)"},
+    {"etags", kEtagsOption, required_argument, "FILE", "the same in the format Emacs reads"},
+    {"quiet", 'q', no_argument, nullptr, "no progress line on standard error"},
     {"help", 'h', no_argument, nullptr, "this text"},
     {"version", kVersionOption, no_argument, nullptr, "program name and version"},
 };
@@ -159,6 +172,23 @@ bool concordance_letter(const std::string& text, std::string& letter) {
   return true;
 }
 
+// "prg,spr,.MPR": the extensions without their dots; none may be empty.
+bool extension_list(const std::string& text, std::vector<std::string>& out) {
+  std::vector<std::string> list;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = text.find(',', start);
+    std::string ext = text.substr(start, comma == std::string::npos ? comma : comma - start);
+    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    if (ext.empty() || ext.find_first_of("./") != std::string::npos) return false;
+    list.push_back(ext);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  out = list;
+  return true;
+}
+
 void set_concordance(const std::string& letter, int16_t& local, int16_t& global) {
   if (letter == "L" || letter == "B") local = kOn;
   if (letter == "G" || letter == "B") global = kOn;
@@ -168,10 +198,12 @@ void set_concordance(const std::string& letter, int16_t& local, int16_t& global)
 
 std::string conventional_help() {
   std::string out =
-      "Usage: scrivlox [OPTION]... [FILE]\n"
+      "Usage: scrivlox [OPTION]... [FILE]...\n"
       "Document and check xBase program source: a paged listing with the control\n"
       "structures marked, cross-references of variables and keywords, indented copies.\n"
-      "Without --batch or --check the menu shell opens with these settings.\n\n";
+      "A directory stands for every source beneath it. Several files, a directory,\n"
+      "--batch, --check or a tags file make one run without the menu; otherwise the\n"
+      "menu shell opens with these settings.\n\n";
   for (const OptionSpec& o : kOptions) {
     std::string left = "  ";
     left += o.code <= 255 ? std::string("-") + static_cast<char>(o.code) + ", " : "    ";
@@ -195,8 +227,9 @@ std::string conventional_help() {
       "\nOptions apply in the order given; a later one wins, and -c reads its file at\n"
       "its place among them. A first argument such as /FMAIN.PRG selects the DOS form\n"
       "of the command line instead; \"scrivlox /?\" lists it.\n\n"
-      "Exit status: 0 done, or no problems found by --check; 1 --check found problems;\n"
-      "2 usage error.\n";
+      "Exit status: 0 done, and for --check no problems found; 1 --check found\n"
+      "problems; 2 usage error; 3 the run could not do its job (an input missing or\n"
+      "unreadable, an output not written, a run stopped by an alert).\n";
   return out;
 }
 
@@ -204,20 +237,12 @@ ConventionalResult parse_conventional(int argc, char** argv) {
   ConventionalResult r;
   const std::string shorts = short_options();
   const std::vector<option> longs = long_options();
-  bool have_file = false;
   bool statements_given = false;
-  std::string file;
+  bool have_output = false;
   std::string output;  // the last -o value
   auto add_file = [&](const std::string& name) {
-    if (have_file) {
-      r = usage_error("only one FILE can be given ('" + file + "', then '" + name +
-                      "'); a MAK list (-m) names several");
-      return false;
-    }
-    have_file = true;
-    file = name;
+    r.inputs.push_back(name);
     r.settings.push_back({'f', name});
-    return true;
   };
 
   opterr = 0;
@@ -253,15 +278,12 @@ ConventionalResult parse_conventional(int argc, char** argv) {
     };
     switch (c) {
       case kFileArgument:
-        if (!add_file(value)) return r;
-        break;
       case 'f':
-        have_file = true;
-        file = value;
-        r.settings.push_back({'f', value});
+        add_file(value);
         break;
       case 'o':
         if (value.empty()) return bad_value("a file or device name, \"-\" or \"none\"");
+        have_output = true;
         output = value;
         r.settings.push_back({'o', value});
         break;
@@ -301,9 +323,13 @@ ConventionalResult parse_conventional(int argc, char** argv) {
       }
       case 's':
         if (optarg && value.empty()) return bad_value("an extension such as SRC");
+        r.indented = true;
         r.settings.push_back({c, value});
         break;
       case 'm':
+        r.mak = true;
+        r.settings.push_back({c, value});
+        break;
       case 'i':
       case 'H':
         r.settings.push_back({c, value});
@@ -322,9 +348,23 @@ ConventionalResult parse_conventional(int argc, char** argv) {
       case 'g':
         r.batch = true;
         break;
+      case 'q':
+        r.quiet = true;
+        break;
       case kCheckOption:
-        r.batch = true;
         r.check = true;
+        break;
+      case kFormatOption:
+        if (!parse_check_format(value, r.format)) return bad_value("gcc, json or sarif");
+        r.check = true;
+        break;
+      case kExtOption:
+        if (!extension_list(value, r.extensions)) return bad_value("extensions such as prg,spr");
+        break;
+      case kTagsOption:
+      case kEtagsOption:
+        if (value.empty()) return bad_value("a file name, or \"-\" for standard output");
+        (c == kTagsOption ? r.tags_file : r.etags_file) = value;
         break;
       case 'h':
         r = ConventionalResult{};
@@ -341,20 +381,41 @@ ConventionalResult parse_conventional(int argc, char** argv) {
     }
   }
   // After "--" the rest are files whatever they look like.
-  for (int i = optind; i < argc; ++i)
-    if (!add_file(argv[i])) return r;
+  for (int i = optind; i < argc; ++i) add_file(argv[i]);
+
+  // Several files, or the sources of a directory, are one batch run over all of them.
+  for (const std::string& name : r.inputs)
+    if (is_directory(name)) r.source_list = true;
+  if (r.inputs.size() > 1) r.source_list = true;
+  if (r.source_list && r.mak)
+    return usage_error("-m reads one MAK list; several files or a directory are a list already");
+  if (r.source_list || r.check || !r.tags_file.empty() || !r.etags_file.empty()) r.batch = true;
 
   if (statements_given && !r.batch)
     return usage_error(
         "--statements is for --batch or --check runs; the menu shell keeps the lines' rules");
   // A check reads the sources as the language does unless told otherwise.
   if (r.check && !statements_given) r.settings.push_back({kStatementsOption, "language", 1});
+
+  // A batch run with nothing else to write documents to standard output, like other filters.
   r.doc_to_stdout = output == "-";
+  if (r.batch && !r.check && !have_output && !r.indented && r.html_dir.empty() &&
+      r.tags_file.empty() && r.etags_file.empty()) {
+    r.doc_to_stdout = true;
+    r.settings.push_back({'o', "-"});
+  }
   if (r.doc_to_stdout && !r.batch)
     return usage_error(
         "standard output (-o -) is for --batch or --check runs; the menu shell "
         "needs the terminal");
-  r.force_headless = r.check || r.doc_to_stdout;
+  int on_stdout = (r.doc_to_stdout ? 1 : 0) + (r.check && r.format != CheckFormat::kGcc ? 1 : 0) +
+                  (r.tags_file == "-" ? 1 : 0) + (r.etags_file == "-" ? 1 : 0);
+  if (on_stdout > 1)
+    return usage_error(
+        "only one of the documentation (-o -), the check report (--format=json|sarif) and "
+        "a tags file (--tags=- or --etags=-) can go to standard output");
+  // A conventional batch run never draws the screen.
+  r.force_headless = r.batch;
   return r;
 }
 

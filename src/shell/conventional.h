@@ -32,11 +32,19 @@ struct ConventionalResult {
   std::string message;  // for standard output when status is 0, standard error otherwise
   bool batch = false;
   bool check = false;
-  bool force_headless = false;  // check mode, or documentation to standard output
+  bool quiet = false;           // no progress line
+  bool force_headless = false;  // every batch run: nothing is drawn
   bool doc_to_stdout = false;
   std::string html_dir;            // --html: the site's directory, "" for none
   std::string encoding = "cp437";  // --encoding: the code page of the sources for the site
-  std::vector<ConventionalSetting> settings;                 // in the order given
+  bool mak = false;                // -m: the one FILE is a MAK list
+  bool indented = false;           // -s: copies are written
+  CheckFormat format = CheckFormat::kGcc;
+  std::vector<std::string> inputs;                // the FILE arguments, in order
+  bool source_list = false;                       // several FILEs or a directory among them
+  std::vector<std::string> extensions = {"prg"};  // of the sources a directory stands for
+  std::string tags_file, etags_file;              // "" when not asked for, "-" for standard output
+  std::vector<ConventionalSetting> settings;      // in the order given
   std::shared_ptr<int> problems = std::make_shared<int>(0);  // counted in check mode
 };
 

@@ -166,7 +166,7 @@ TEST_F(CheckMode, StandardOutputCarriesOnlyTheDocumentation) {
 TEST_F(CheckMode, HelpAndVersionGoToStandardOutput) {
   RunResult help = run({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: scrivlox [OPTION]... [FILE]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: scrivlox [OPTION]... [FILE]...\n", 0), 0u);
   RunResult version = run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("scrivlox ") + SCRIVLOX_VERSION + "\n");

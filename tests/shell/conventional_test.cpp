@@ -242,12 +242,19 @@ TEST(Conventional, BatchCheckAndStandardOutput) {
     bool batch, check, headless, to_stdout;
   } cases[] = {
       {{"main.prg"}, false, false, false, false},
-      {{"-g", "main.prg"}, true, false, false, false},
-      {{"main.prg", "--batch"}, true, false, false, false},
+      // A batch run never draws; with nothing else to write it documents to standard output.
+      {{"-g", "main.prg"}, true, false, true, true},
+      {{"main.prg", "--batch"}, true, false, true, true},
+      {{"-g", "-o", "none", "main.prg"}, true, false, true, false},
+      {{"-g", "-s", "main.prg"}, true, false, true, false},
       {{"--check", "main.prg"}, true, true, true, false},
+      {{"--format=sarif", "main.prg"}, true, true, true, false},
+      {{"--tags=tags", "main.prg"}, true, false, true, false},
+      {{"--etags=-", "main.prg"}, true, false, true, false},
+      {{"a.prg", "b.prg"}, true, false, true, true},
       {{"-g", "-o", "-", "main.prg"}, true, false, true, true},
       {{"--check", "-o-", "main.prg"}, true, true, true, true},
-      {{"-g", "-o", "-", "-o", "main.lst"}, true, false, false, false},
+      {{"-g", "-o", "-", "-o", "main.lst"}, true, false, true, false},
   };
   for (const Case& c : cases) {
     Parsed p = conventional(c.args);
@@ -270,8 +277,8 @@ TEST(Conventional, UsageErrorsNameTheArgumentAndEndWithStatus2) {
   } cases[] = {
       {{"--frobnicate"}, "'--frobnicate'"},
       {{"--frob=1"}, "'--frob'"},
-      {{"-q"}, "'-q'"},
-      {{"-mq"}, "'-q'"},
+      {{"-z"}, "'-z'"},
+      {{"-mz"}, "'-z'"},
       {{"--in=x"}, "'--in' is ambiguous"},
       {{"--mak=yes"}, "'--mak' takes no value"},
       {{"--check=1"}, "'--check' takes no value"},
@@ -289,9 +296,13 @@ TEST(Conventional, UsageErrorsNameTheArgumentAndEndWithStatus2) {
       {{"--keys=none"}, "'none' for --keys"},
       {{"--indented="}, "'' for --indented"},
       {{"-o", "-", "main.prg"}, "standard output"},
-      {{"a.prg", "b.prg"}, "'a.prg', then 'b.prg'"},
-      {{"-f", "a.prg", "b.prg"}, "'a.prg', then 'b.prg'"},
-      {{"--", "a.prg", "b.prg"}, "'a.prg', then 'b.prg'"},
+      {{"-m", "a.mak", "b.mak"}, "-m reads one MAK list"},
+      {{"--format=xml"}, "'xml' for --format"},
+      {{"--ext=prg,"}, "'prg,' for --ext"},
+      {{"--ext=.prg,a/b"}, "'.prg,a/b' for --ext"},
+      {{"--tags="}, "'' for --tags"},
+      {{"--format=json", "-o", "-", "m.prg"}, "only one of"},
+      {{"--tags=-", "--etags=-", "m.prg"}, "only one of"},
       {{"-c", "no-such-file.cfg"}, "'no-such-file.cfg'"},
       {{"-n", "x", "--help"}, "'x' for -n"},  // the first word that is wrong decides
   };
