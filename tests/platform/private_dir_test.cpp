@@ -11,15 +11,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Sets TMPDIR for the scope and puts back what it was.
+struct TmpdirAs {
+  std::string old;
+  bool had;
+  explicit TmpdirAs(const std::string& dir) : had(std::getenv("TMPDIR") != nullptr) {
+    if (had) old = std::getenv("TMPDIR");
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TmpdirAs() { had ? setenv("TMPDIR", old.c_str(), 1) : unsetenv("TMPDIR"); }
+};
+
 TEST(PrivateDirectory, MadeUnderTmpdirForItsUserAloneAndRemovedWithItsFiles) {
   testing::TempDir tmp;
-  setenv("TMPDIR", tmp.path.c_str(), 1);
   std::string made;
   {
     PrivateDirectory a, b;
-    ASSERT_TRUE(a.create()) << a.error();
-    ASSERT_TRUE(b.create()) << b.error();
-    unsetenv("TMPDIR");
+    {
+      TmpdirAs env(tmp.path.string());
+      ASSERT_TRUE(a.create()) << a.error();
+      ASSERT_TRUE(b.create()) << b.error();
+    }
     made = a.path();
     EXPECT_EQ(made.rfind(tmp.path.string() + "/scrivlox-", 0), 0u) << made;
     EXPECT_NE(a.path(), b.path());
@@ -32,10 +44,11 @@ TEST(PrivateDirectory, MadeUnderTmpdirForItsUserAloneAndRemovedWithItsFiles) {
   EXPECT_TRUE(fs::is_empty(tmp.path));
 
   // Where no directory can be made, the reason names the place.
-  setenv("TMPDIR", (tmp.path / "missing").c_str(), 1);
   PrivateDirectory c;
-  EXPECT_FALSE(c.create());
-  unsetenv("TMPDIR");
+  {
+    TmpdirAs env((tmp.path / "missing").string());
+    EXPECT_FALSE(c.create());
+  }
   EXPECT_NE(c.error().find("missing"), std::string::npos) << c.error();
   EXPECT_EQ(c.path(), "");
 }
