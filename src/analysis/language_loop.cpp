@@ -134,7 +134,7 @@ class LanguageLoop final : public StatementWriter {
     const std::string& file = current_file(ctx_);
     const int32_t line = current_physical_line(ctx_);
     if (ctx_.opt.doc_output) ctx_.doc.message(DocMessage{file, line, r_.listing_line, message});
-    ctx_.report_problem(file, line, message);
+    ctx_.report_problem(file, line, message, ProblemKind::kQuote);
   }
 
   // Each name under the listing line of the physical line that holds it.

@@ -30,7 +30,7 @@ void quote_message(AnalysisContext& ctx, const char* which) {
   const std::string& file = current_file(ctx);
   const int32_t line = current_physical_line(ctx);
   if (ctx.opt.doc_output) ctx.doc.message(DocMessage{file, line, ctx.run.listing_line, message});
-  ctx.report_problem(file, line, message);
+  ctx.report_problem(file, line, message, ProblemKind::kQuote);
 }
 
 }  // namespace

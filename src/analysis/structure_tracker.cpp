@@ -80,7 +80,7 @@ class Tracker {
     const std::string& file = current_file(ctx_);
     const int32_t line = current_physical_line(ctx_);
     if (ctx_.opt.doc_output) ctx_.doc.message(DocMessage{file, line, r_.listing_line, message});
-    ctx_.report_problem(file, line, message);
+    ctx_.report_problem(file, line, message, ProblemKind::kStructure);
   }
 
   void do_case() {
@@ -269,7 +269,7 @@ void Tracker::close_recovering(char kind, const char* word) {
     if (ctx_.opt.doc_output)
       ctx_.doc.open_structure(
           OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
-    ctx_.report_problem(s.file, s.physical_line, line);
+    ctx_.report_problem(s.file, s.physical_line, line, ProblemKind::kOpenStructure);
   }
 }
 

@@ -1,8 +1,8 @@
 #include "analysis/subroutines.h"
 
-#include "run/report_pages.h"
 #include "analysis/structure_tracker.h"
 #include "platform/text.h"
+#include "run/report_pages.h"
 #include "xref/xref_reports.h"
 #include "xref/xref_store.h"
 
@@ -14,8 +14,9 @@ void close_subroutine(AnalysisContext& ctx) {
     const OpenStructure& s = r.structure_stack.back();
     std::string line = open_structure_line(s);
     if (ctx.opt.doc_output)
-      ctx.doc.open_structure(OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
-    ctx.report_problem(s.file, s.physical_line, line);
+      ctx.doc.open_structure(
+          OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
+    ctx.report_problem(s.file, s.physical_line, line, ProblemKind::kOpenStructure);
     if (s.kind == 'C') --r.case_depth;
     r.structure_stack.pop_back();
   }
@@ -33,13 +34,16 @@ std::string subroutine_name_of(const std::string& text, const std::string& first
   return cut == std::string::npos ? rest : rest.substr(0, cut);
 }
 
-void start_subroutine(AnalysisContext& ctx, const std::string& text, const std::string& first_word) {
+void start_subroutine(AnalysisContext& ctx, const std::string& text,
+                      const std::string& first_word) {
   RunState& r = ctx.run;
   close_subroutine(ctx);
   ++r.subroutine_number;
   r.subroutine_name = subroutine_name_of(text, first_word);
   if (ctx.opt.doc_output)
     ctx.doc.subroutine_started(r.subroutine_name, current_file(ctx), current_physical_line(ctx));
+  ctx.observer().subroutine_started(r.subroutine_name, first_word, current_file(ctx),
+                                    current_physical_line(ctx));
   if (ctx.store)
     ctx.store->add_subroutine(r.subroutine_name, ctx.opt.input_name, r.subroutine_number,
                               r.page_number + 1);

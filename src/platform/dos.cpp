@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +155,14 @@ std::string user_config_home() {
   return home + ".config/";
 }
 
+int terminal_columns(int fd) {
+  constexpr int kUsualColumns = 80;
+  if (!isatty(fd)) return 0;
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return kUsualColumns;
+  return ws.ws_col;
+}
+
 bool make_directories(const std::string& path, unsigned mode) {
   std::string p = slashes(path);
   while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -161,7 +170,8 @@ bool make_directories(const std::string& path, unsigned mode) {
   struct stat st;
   if (stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
   std::size_t sep = p.rfind('/');
-  if (sep != std::string::npos && sep > 0 && !make_directories(p.substr(0, sep), mode)) return false;
+  if (sep != std::string::npos && sep > 0 && !make_directories(p.substr(0, sep), mode))
+    return false;
   return mkdir(p.c_str(), static_cast<mode_t>(mode)) == 0 || (errno == EEXIST && is_directory(p));
 }
 

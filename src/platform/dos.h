@@ -29,6 +29,8 @@ std::string current_directory();
 // path, otherwise .config in the home directory ($HOME, or the password entry's); "" when
 // there is no home directory.
 std::string user_config_home();
+// The columns of the terminal on the descriptor, or 0 when it is no terminal.
+int terminal_columns(int fd);
 // Makes the directory and any missing parent with the given mode; true when it exists after.
 bool make_directories(const std::string& path, unsigned mode);
 

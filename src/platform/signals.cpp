@@ -9,17 +9,21 @@ namespace scrivlox {
 
 namespace {
 
-// Written before a run starts and read in the handler: a fixed buffer, no allocation there.
+// Written before a run starts and read in the handler: fixed buffers, no allocation there.
+// One per InterruptSlot, in its order.
 constexpr std::size_t kNameRoom = 4096;
-char g_work_file[kNameRoom];
-volatile sig_atomic_t g_have_work_file = 0;
-char g_temporary_file[kNameRoom];
-volatile sig_atomic_t g_have_temporary_file = 0;
+constexpr std::size_t kSlots = 3;
+char g_names[kSlots][kNameRoom];
+volatile sig_atomic_t g_have[kSlots] = {0, 0, 0};
 void (*volatile g_restore)() = nullptr;
 
+constexpr std::size_t index_of(InterruptSlot slot) { return static_cast<std::size_t>(slot); }
+
 void on_signal(int sig) {
-  if (g_have_work_file) unlink(g_work_file);
-  if (g_have_temporary_file) unlink(g_temporary_file);
+  for (InterruptSlot file : {InterruptSlot::kWorkFile, InterruptSlot::kTemporaryFile})
+    if (g_have[index_of(file)]) unlink(g_names[index_of(file)]);
+  if (g_have[index_of(InterruptSlot::kWorkDirectory)])
+    rmdir(g_names[index_of(InterruptSlot::kWorkDirectory)]);
   if (auto restore = g_restore) {
     g_restore = nullptr;
     restore();
@@ -44,19 +48,15 @@ void install_signal_handlers() {
 }
 
 DeleteOnInterrupt::DeleteOnInterrupt(InterruptSlot slot, const std::string& path) : slot_(slot) {
-  const bool work = slot == InterruptSlot::kWorkFile;
-  volatile sig_atomic_t& have = work ? g_have_work_file : g_have_temporary_file;
-  char* name = work ? g_work_file : g_temporary_file;
+  volatile sig_atomic_t& have = g_have[index_of(slot)];
   // The flag goes down while the name changes, so the handler never reads half a name.
   have = 0;
   if (path.empty() || path.size() >= kNameRoom) return;
-  std::memcpy(name, path.c_str(), path.size() + 1);
+  std::memcpy(g_names[index_of(slot)], path.c_str(), path.size() + 1);
   have = 1;
 }
 
-DeleteOnInterrupt::~DeleteOnInterrupt() {
-  (slot_ == InterruptSlot::kWorkFile ? g_have_work_file : g_have_temporary_file) = 0;
-}
+DeleteOnInterrupt::~DeleteOnInterrupt() { g_have[index_of(slot_)] = 0; }
 
 void set_interrupt_restore(void (*restore)()) { g_restore = restore; }
 

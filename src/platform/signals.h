@@ -10,8 +10,9 @@ namespace scrivlox {
 void install_signal_handlers();
 
 // The files an interruption deletes: the run's work file, and a file being written under a
-// temporary name. One of each at a time.
-enum class InterruptSlot { kWorkFile, kTemporaryFile };
+// temporary name; then the directory made for the run's work file, once empty. One of each at
+// a time.
+enum class InterruptSlot { kWorkFile, kTemporaryFile, kWorkDirectory };
 
 // Registers a file to delete when the program is interrupted, from the moment the file is
 // created (and held) until the guard goes. The name should be absolute: the handler cannot

@@ -25,9 +25,14 @@ struct RunContext {
   RunObserver& observer() { return observer_ ? *observer_ : silent_; }
   void set_observer(RunObserver* observer) { observer_ = observer; }
 
-  void report_problem(const std::string& file, int32_t line, const std::string& message) {
-    observer().problem(Problem{file, line, message});
+  void report_problem(const std::string& file, int32_t line, const std::string& message,
+                      ProblemKind kind) {
+    observer().problem(Problem{file, line, message, kind});
   }
+
+  // INCLUDE files are followed with -i even without a documentation output (the check mode
+  // of the conventional command line); the design follows them only into a document.
+  bool includes_without_output = false;
 
  private:
   RunObserver silent_;

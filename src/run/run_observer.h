@@ -34,6 +34,14 @@ class RunObserver {
   virtual void report_ended() {}
 
   virtual void problem(const Problem& /*problem*/) {}
+
+  // A source file of the run begins (not an INCLUDE file): the index-th of count, from 1; count
+  // is 0 when the run does not know it ahead (a MAK list).
+  virtual void source_started(const std::string& /*name*/, int /*index*/, int /*count*/) {}
+  // A PROCEDURE or FUNCTION statement begins a subroutine: its name, the statement's first
+  // word (upper case), the file that holds it and its physical line there.
+  virtual void subroutine_started(const std::string& /*name*/, const std::string& /*first_word*/,
+                                  const std::string& /*file*/, int32_t /*line*/) {}
 };
 
 }  // namespace scrivlox

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/context.h"
+#include "run/problem.h"
 
 namespace scrivlox {
 

@@ -27,13 +27,18 @@ Context::~Context() = default;
 
 int Context::alert(PrintMode mode, const std::string& text, const Box& box, const std::string& b1,
                    const std::string& b2, const std::string& b3) {
-  if (on_alert) on_alert(text);
-  report_problem("", 0, text);
+  return alert(Problem{"", 0, text, ProblemKind::kAlert}, mode, box, b1, b2, b3);
+}
+
+int Context::alert(const Problem& p, PrintMode mode, const Box& box, const std::string& b1,
+                   const std::string& b2, const std::string& b3) {
+  if (on_alert) on_alert(p.message);
+  observer().problem(p);
   if (!kit) return 0;
   // Without a screen the problem hook's line already stands on standard error; the kit
   // would only print the alert a second time.
-  if (on_problem && kit->headless()) return esc_answer(b1, b2, b3);
-  return kit->show_alert(mode, text, box, b1, b2, b3);
+  if ((on_problem || observer_prints_alerts) && kit->headless()) return esc_answer(b1, b2, b3);
+  return kit->show_alert(mode, p.message, box, b1, b2, b3);
 }
 
 void Context::problem(const Problem& problem) {

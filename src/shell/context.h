@@ -30,6 +30,15 @@ struct Context : AnalysisContext, RunObserver {
   bool doc_to_stdout = false;  // the conventional form's "-o -": doc_out is standard output
   std::string html_dir;        // the conventional form's --html: a site written there as well
   std::string html_encoding = "cp437";  // how the site decodes source bytes
+  // Where the run keeps its work file, ending in "/": "" for the current directory (the DOS
+  // form, the menu), a directory made for the run in the conventional form's batch runs.
+  std::string work_dir;
+  // The conventional form's FILEs, trees walked: when not empty, the run's sources in order,
+  // read as the entries of a MAK list are, in place of input_name.
+  std::vector<std::string> source_list;
+  // The observer prints every alert itself (the conventional form's batch runs); without a
+  // screen the kit would only print it a second time.
+  bool observer_prints_alerts = false;
 
   std::unique_ptr<HelpTopics> help;
 
@@ -40,6 +49,9 @@ struct Context : AnalysisContext, RunObserver {
 
   // Shows an alert through the kit and reports it as a problem of the run.
   int alert(PrintMode mode, const std::string& text, const Box& box, const std::string& b1 = "",
+            const std::string& b2 = "", const std::string& b3 = "");
+  // The same for an alert about a file, reported as the problem given (its text is shown).
+  int alert(const Problem& problem, PrintMode mode, const Box& box, const std::string& b1 = "",
             const std::string& b2 = "", const std::string& b3 = "");
 
   // The run's progress in windows: the line number while the line loop reads, the report and

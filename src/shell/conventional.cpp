@@ -476,17 +476,6 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
   ctx.doc_to_stdout = r.doc_to_stdout;
   ctx.html_dir = r.html_dir;
   ctx.html_encoding = r.encoding;
-  if (r.check) {
-    std::shared_ptr<int> count = r.problems;
-    ctx.on_problem = [count](const Problem& p) {
-      ++*count;
-      std::string line = problem_line(p);
-      std::fwrite(line.data(), 1, line.size(), stderr);
-      std::fflush(stderr);
-    };
-  }
 }
-
-int check_status(const ConventionalResult& r) { return *r.problems > 0 ? 1 : 0; }
 
 }  // namespace scrivlox

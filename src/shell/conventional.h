@@ -45,20 +45,16 @@ struct ConventionalResult {
   std::vector<std::string> extensions = {"prg"};  // of the sources a directory stands for
   std::string tags_file, etags_file;              // "" when not asked for, "-" for standard output
   std::vector<ConventionalSetting> settings;      // in the order given
-  std::shared_ptr<int> problems = std::make_shared<int>(0);  // counted in check mode
 };
 
 // Reads the arguments (argv[1] on). Nothing is printed and nothing in ctx changes.
 ConventionalResult parse_conventional(int argc, char** argv);
 
-// Applies the settings to ctx.opt in order (reading configuration files), sets
-// ctx.doc_to_stdout, and in check mode hooks ctx.on_problem to print and count problems.
+// Applies the settings to ctx.opt in order (reading configuration files) and sets
+// ctx.doc_to_stdout. A batch run then goes through run_conventional_batch (batch_run.h).
 void apply_conventional(Context& ctx, const ConventionalResult& r);
 
 // The text of --help, made from the table the parser uses.
 std::string conventional_help();
-
-// Exit status of a check run: 0 without problems, 1 with at least one.
-int check_status(const ConventionalResult& r);
 
 }  // namespace scrivlox

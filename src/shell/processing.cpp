@@ -75,7 +75,9 @@ class Run {
       return;
     }
     load_keyword_list();
-    bool completed = o_.mak_list ? mak_loop() : single_file();
+    bool completed = !ctx_.source_list.empty() ? list_loop()
+                     : o_.mak_list             ? mak_loop()
+                                               : single_file();
     if (completed && !failure()) write_reports();
     if (!completed || failure()) {
       report_failure();
@@ -88,7 +90,7 @@ class Run {
  private:
   bool open_store() {
     ctx_.store = std::make_unique<XrefStore>();
-    work_file_ = kWorkFileName;
+    work_file_ = ctx_.work_dir + kWorkFileName;
     // Under the language's rules names are case-blind, as the language reads them.
     StoreOpen so = ctx_.store->create(work_file_, r_.concordance_on,
                                       o_.statements == StatementRules::kLanguage);
@@ -103,7 +105,8 @@ class Run {
       return false;
     }
     // Only a file this run created and holds may go when the program is interrupted.
-    work_file_guard_.emplace(InterruptSlot::kWorkFile, current_directory() + work_file_);
+    work_file_guard_.emplace(InterruptSlot::kWorkFile,
+                             ctx_.work_dir.empty() ? current_directory() + work_file_ : work_file_);
     files_.work_file = file_id(work_file_);
     return true;
   }
@@ -112,7 +115,9 @@ class Run {
   // Each is found once per run: a copy compares its name with them as files.
   void list_sources() {
     std::vector<std::string> names(1, o_.input_name);
-    if (o_.mak_list) {
+    if (!ctx_.source_list.empty()) {
+      names = ctx_.source_list;
+    } else if (o_.mak_list) {
       InputFile list;
       std::string entry;
       if (list.open(o_.input_name))
@@ -195,6 +200,7 @@ class Run {
       return false;
     }
     bool completed = true;
+    int index = 0;
     std::string entry;
     while (!failure() && read_item(r_.mak_in, entry)) {
       o_.input_name = entry_name(entry);
@@ -207,13 +213,11 @@ class Run {
         continue;
       }
       r_.source_line = 1;
-      if (!probe_is_text() &&
-          run_alert(ctx_, "File " + o_.input_name + " appears to be a binary file.",
-                    "Continue Processing", "Go to Next File") != 1) {
+      if (!probe_is_text() && binary_alert("Continue Processing", "Go to Next File") != 1) {
         r_.source_in.close();
         continue;
       }
-      process_file();
+      process_file(++index, 0);  // a MAK list's length is not known ahead
     }
     r_.mak_in.close();
     // The list's own name comes back, so that a second run reads the list again.
@@ -221,14 +225,46 @@ class Run {
     return completed;
   }
 
+  // The conventional form's list of sources, read as a MAK list's entries are (each name as
+  // given, since every name came from the command line or a tree walk).
+  bool list_loop() {
+    const std::string first_name = o_.input_name;
+    const int count = static_cast<int>(ctx_.source_list.size());
+    bool completed = true;
+    for (int i = 0; i < count && !failure(); ++i) {
+      o_.input_name = ctx_.source_list[std::size_t(i)];
+      if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
+        if (run_alert(ctx_, missing_text(o_.input_name), "Process Next File",
+                      "Return to Main Menu") == 2) {
+          completed = false;
+          break;
+        }
+        continue;
+      }
+      r_.source_line = 1;
+      if (!probe_is_text() && binary_alert("Continue Processing", "Go to Next File") != 1) {
+        r_.source_in.close();
+        continue;
+      }
+      process_file(i + 1, count);
+    }
+    o_.input_name = first_name;
+    return completed;
+  }
+
+  // A source that looks binary is a problem of that file.
+  int binary_alert(const std::string& b1, const std::string& b2) {
+    std::string text = "File " + o_.input_name + " appears to be a binary file.";
+    return ctx_.alert(Problem{o_.input_name, 0, text, ProblemKind::kBinaryFile}, PrintMode::kWrap,
+                      kRunAlertBox, b1, b2);
+  }
+
   bool single_file() {
     if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
       run_alert(ctx_, missing_text(o_.input_name), "OK");
       return false;
     }
-    if (!probe_is_text() &&
-        run_alert(ctx_, "File " + o_.input_name + " appears to be a binary file.",
-                  "Continue Processing", "Go to Main Menu") == 2) {
+    if (!probe_is_text() && binary_alert("Continue Processing", "Go to Main Menu") == 2) {
       r_.source_in.close();
       return false;
     }
@@ -315,7 +351,8 @@ class Run {
     temporary_guard_.reset();
   }
 
-  void process_file() {
+  void process_file(int index = 1, int count = 1) {
+    ctx_.observer().source_started(o_.input_name, index, count);
     r_.subroutine_name = base_name(o_.input_name);
     ctx_.store->add_subroutine(r_.subroutine_name, o_.input_name, r_.subroutine_number,
                                r_.page_number + 1);

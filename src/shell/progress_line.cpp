@@ -36,8 +36,11 @@ void ProgressLine::line_read() {
 
 std::string ProgressLine::text() const {
   int done = files_started_ > 0 ? files_started_ - 1 : 0;
-  std::string counts = "  " + std::to_string(done) + " of " + std::to_string(total_files_) +
-                       " files  " + std::to_string(lines_) + " lines";
+  // A MAK list's length is not known ahead: the files done alone.
+  std::string files = total_files_ > 0
+                          ? std::to_string(done) + " of " + std::to_string(total_files_)
+                          : std::to_string(done);
+  std::string counts = "  " + files + " files  " + std::to_string(lines_) + " lines";
   // The counts always show; the file name gives way on a narrow terminal, keeping its end.
   int room = width_ - 1 - static_cast<int>(counts.size());
   std::string name = file_;
@@ -50,10 +53,16 @@ void ProgressLine::maybe_draw() {
   if (finished_) return;
   double now = clock_();
   if (now - start_ < kQuietSeconds) return;
-  if (drawn_ && now - last_draw_ < kRedrawSeconds) return;
+  if (last_draw_ >= 0 && now - last_draw_ < kRedrawSeconds) return;
   last_draw_ = now;
   drawn_ = true;
   sink_(kEraseLine + text());
+}
+
+void ProgressLine::interrupt() {
+  if (!drawn_ || finished_) return;
+  sink_(kEraseLine);
+  drawn_ = false;
 }
 
 void ProgressLine::finish() {

@@ -27,6 +27,9 @@ class ProgressLine {
   void file_started(const std::string& name);
   // Another line was read.
   void line_read();
+  // Erases the line, if it stands, for something else to be written there; it comes back
+  // with the next redraw.
+  void interrupt();
   // Erases the line if it was drawn; later calls draw nothing.
   void finish();
 

@@ -9,6 +9,7 @@
 #include "platform/curses_kit.h"
 #include "platform/headless_kit.h"
 #include "platform/signals.h"
+#include "shell/batch_run.h"
 #include "shell/command_line.h"
 #include "shell/conventional.h"
 #include "shell/main_menu.h"
@@ -84,12 +85,16 @@ int run_program(int argc, char** argv) {
   }
   status_panel(ctx, 0);
 
-  if (ctx.command_tail == kBatchMarker || conv.batch) {
+  if (conv.batch) {
+    terminal.reset();
+    return run_conventional_batch(ctx, conv);
+  }
+  if (ctx.command_tail == kBatchMarker) {
     run_processing(ctx, 0);
     ctx.kit->clear_screen();
     ctx.kit->mouse_hide();
     terminal.reset();
-    return conv.check ? check_status(conv) : 0;
+    return 0;
   }
   if (ctx.kit->headless()) {
     terminal.reset();

@@ -116,7 +116,8 @@ TEST(HtmlRun, TheTextListingKeepsItsBytes) {
 TEST(HtmlRun, AlertsOfTheRunStandInTheIndex) {
   HtmlRun h;
   testing::write_file(h.dir.path / "APP.MAK", "MAIN.PRG\r\nGONE.PRG\r\nLIB.PRG\r\n");
-  ASSERT_EQ(h.run({"--html=site"}).status, 0);
+  // The missing file: the run could not do all of its job (3), and went on with the rest.
+  ASSERT_EQ(h.run({"--html=site"}).status, 3);
   std::string messages =
       between(h.page("index.html"), "<section id=\"run-messages\">", "</section>");
   EXPECT_NE(messages.find("GONE.PRG does not exist."), std::string::npos) << messages;
@@ -210,8 +211,9 @@ TEST(HtmlRun, WrongValuesAndUnwritableSites) {
   } cases[] = {
       {"unknown code page", {"--html=site", "--encoding=no-such-page"}, 2, "no-such-page"},
       {"empty directory", {"--html="}, 2, "--html"},
-      {"a site under a file", {"--html=MAIN.PRG/site"}, 0, "could not be written"},
-      {"a page over a source", {"--html=."}, 0, "is a source of the run"},
+      // The site not written: the run could not do its job.
+      {"a site under a file", {"--html=MAIN.PRG/site"}, 3, "could not be written"},
+      {"a page over a source", {"--html=."}, 3, "is a source of the run"},
   };
   for (const Case& c : cases) {
     HtmlRun h;

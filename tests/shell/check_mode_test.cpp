@@ -115,23 +115,26 @@ TEST_F(CheckMode, CleanProgramGivesStatus0AndNoOutput) {
   EXPECT_EQ(r.out, "");
 }
 
+// A missing input or an output that cannot be written: the run could not do its job (3). A
+// binary file is a problem of that file (1). Each is reported once.
 TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
   write_file(tmp_.path / "binary.prg", "\xC9\xCD\r\nx = 1\r\n");
   struct Case {
     std::vector<std::string> args;
-    const char* mentions;
+    int status;
+    const char* line;
   } cases[] = {
-      {{"--check", "missing.prg"}, "missing.prg"},
-      {{"--check", "binary.prg"}, "File binary.prg appears to be a binary file."},
-      {{"--check", "-o", "no-dir/out.lst", "clean.prg"}, "no-dir/out.lst"},
+      {{"--check", "missing.prg"}, 3, "scrivlox: File missing.prg does not exist.\n"},
+      {{"--check", "binary.prg"}, 1, "binary.prg: File binary.prg appears to be a binary file.\n"},
+      {{"--check", "-o", "no-dir/out.lst", "clean.prg"}, 3,
+       "scrivlox: Output no-dir/out.lst cannot be opened: No such file or directory.\n"},
+      {{"--check", "clean.prg", "missing.prg"}, 3, "scrivlox: File missing.prg does not exist.\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mentions);
+    SCOPED_TRACE(c.line);
     RunResult r = run(c.args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("scrivlox: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.line);
   }
 }
 

@@ -358,9 +358,8 @@ TEST_F(ConventionalConfig, ConfigurationFileTakesItsPlaceAmongTheOptions) {
   EXPECT_EQ(dos(" /L100 /C" + cfg()).opt.line_length, 120);
 }
 
-// The check mode's hook: problems printed in the compilers' form and counted; an alert
-// reaches standard error once, not again through the headless kit.
-TEST(Conventional, CheckModePrintsAndCountsProblems) {
+// Problems in the compilers' form, whatever piece of them is missing.
+TEST(Conventional, ProblemLinesInTheCompilersForm) {
   struct Case {
     Problem p;
     const char* line;
@@ -374,36 +373,6 @@ TEST(Conventional, CheckModePrintsAndCountsProblems) {
       {{"x.prg", 0, "cannot be read"}, "x.prg: cannot be read\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(problem_line(c.p), c.line);
-
-  Parsed p = conventional({"--check", "main.prg"});
-  Context ctx;
-  set_defaults(ctx);
-  HeadlessKit kit;
-  ctx.kit = &kit;
-  apply_conventional(ctx, p.result);
-  EXPECT_EQ(check_status(p.result), 0);
-  ::testing::internal::CaptureStderr();
-  ctx.report_problem("main.prg", 4, "Mismatched single quotation marks in line     4");
-  int answer = ctx.alert(PrintMode::kWrap, "File main.prg appears to be a binary file.",
-                         {.top = 10, .left = 10, .bottom = 15, .right = 70}, "Continue Processing",
-                         "Cancel");
-  std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(answer, 2);  // Esc, as the headless kit answers
-  EXPECT_EQ(err,
-            "main.prg:4: Mismatched single quotation marks in line     4\n"
-            "scrivlox: File main.prg appears to be a binary file.\n");
-  EXPECT_EQ(check_status(p.result), 1);
-
-  // Without the check mode the kit prints the alert itself and nothing is counted.
-  Parsed b = conventional({"--batch", "main.prg"});
-  Context plain;
-  plain.kit = &kit;
-  apply_conventional(plain, b.result);
-  ::testing::internal::CaptureStderr();
-  plain.alert(PrintMode::kWrap, "File main.prg does not exist.",
-              {.top = 10, .left = 10, .bottom = 15, .right = 70}, "OK");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File main.prg does not exist.\n");
-  EXPECT_FALSE(plain.on_problem);
 }
 
 }  // namespace

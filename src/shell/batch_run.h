@@ -1,0 +1,72 @@
+// The conventional form's batch runs: the sources of its FILEs and trees, the work file in a
+// directory of the run's own, what the run shows while it goes (one progress line on a
+// terminal) and what it reports (the check formats, the tags files), and the exit status.
+//
+// Exit status: 0 done (and, with --check, nothing found); 1 --check found problems; 3 the run
+// could not do its job: any alert of the run (an input missing or unreadable, an output not
+// written, a run stopped early), which wins over 1.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/run_observer.h"
+#include "shell/check_report.h"
+#include "shell/context.h"
+#include "shell/conventional.h"
+#include "shell/progress_line.h"
+#include "xref/tags_file.h"
+
+namespace scrivlox {
+
+constexpr int kStatusDone = 0;
+constexpr int kStatusProblems = 1;
+constexpr int kStatusFailed = 3;
+
+// Watches a batch run: prints its problems in the chosen format, keeps the progress line,
+// collects the routines for the tags files and counts what the exit status needs.
+class BatchWatcher : public RunObserver {
+ public:
+  using Sink = std::function<void(const std::string&)>;
+
+  struct Settings {
+    bool check = false;
+    CheckFormat format = CheckFormat::kGcc;
+    int progress_columns = 0;  // the terminal's width for a progress line; 0 for none
+    bool summary = false;      // a summary line after the gcc format
+    bool collect_routines = false;
+    SarifRun sarif;
+  };
+
+  // err and out stand for standard error and standard output.
+  BatchWatcher(const Settings& settings, Sink err, Sink out);
+
+  void problem(const Problem& p) override;
+  void line_reached(int32_t source_line) override;
+  void source_started(const std::string& name, int index, int count) override;
+  void subroutine_started(const std::string& name, const std::string& first_word,
+                          const std::string& file, int32_t line) override;
+
+  // The progress line goes and the report is completed (the SARIF log, the summary).
+  void finish();
+  int exit_status() const;
+  const std::vector<TagEntry>& routines() const { return routines_; }
+
+ private:
+  Settings s_;
+  Sink err_, out_;
+  std::unique_ptr<ProgressLine> progress_;
+  CheckTally tally_;
+  std::vector<Problem> sarif_problems_;
+  std::vector<TagEntry> routines_;
+  bool finished_ = false;
+};
+
+// The whole batch run of the conventional form, after apply_conventional; returns the exit
+// status.
+int run_conventional_batch(Context& ctx, const ConventionalResult& conv);
+
+}  // namespace scrivlox
