@@ -14,6 +14,8 @@ Collision output_collision(OutputRole role, const std::optional<FileId>& output,
   if (files.work_file && *output == *files.work_file) return {Clash::kWorkFile, ""};
   if (!copy) return {};
   if (files.documentation && *output == *files.documentation) return {Clash::kDocumentation, ""};
+  for (const NamedFile& c : files.copies)
+    if (c.id == *output) return {Clash::kCopy, c.name};
   for (const NamedFile& f : included)
     if (f.id == *output) return {Clash::kIncluded, f.name};
   return {};

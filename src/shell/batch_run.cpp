@@ -166,6 +166,8 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   if (conv.source_list) {
     sources = sources_of(ctx, conv);
     ctx.source_list = sources;
+    for (const std::string& input : conv.inputs)
+      ctx.source_list_name += (ctx.source_list_name.empty() ? "" : " ") + input;
   } else {
     sources.assign(1, ctx.opt.input_name);
   }

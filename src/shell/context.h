@@ -36,6 +36,9 @@ struct Context : AnalysisContext, RunObserver {
   // The conventional form's FILEs, trees walked: when not empty, the run's sources in order,
   // read as the entries of a MAK list are, in place of input_name.
   std::vector<std::string> source_list;
+  // What the list is called where a MAK run names its list (\N on the closing report pages):
+  // the FILEs as given.
+  std::string source_list_name;
   // The observer prints every alert itself (the conventional form's batch runs); without a
   // screen the kit would only print it a second time.
   bool observer_prints_alerts = false;

@@ -228,7 +228,6 @@ class Run {
   // The conventional form's list of sources, read as a MAK list's entries are (each name as
   // given, since every name came from the command line or a tree walk).
   bool list_loop() {
-    const std::string first_name = o_.input_name;
     const int count = static_cast<int>(ctx_.source_list.size());
     bool completed = true;
     for (int i = 0; i < count && !failure(); ++i) {
@@ -248,7 +247,8 @@ class Run {
       }
       process_file(i + 1, count);
     }
-    o_.input_name = first_name;
+    // The list's name comes back, as a MAK list's does, for the reports after the sources.
+    o_.input_name = ctx_.source_list_name;
     return completed;
   }
 
@@ -284,6 +284,8 @@ class Run {
         return copy + " would replace the work file " + kWorkFileName + "; no copy is written.";
       case Clash::kDocumentation:
         return copy + " would replace the documentation output; no copy is written.";
+      case Clash::kCopy:
+        return copy + " would replace the indented copy of " + c.name + "; no copy is written.";
       case Clash::kIncluded:
         return copy + " would replace the included file " + c.name + "; no copy is written.";
       case Clash::kNone:
@@ -343,6 +345,8 @@ class Run {
     }
     written_names_.created(copy_path_);
     temporary_guard_.reset();
+    if (std::optional<FileId> id = file_id(copy_name_))
+      files_.copies.push_back({*id, o_.input_name});
   }
 
   // The temporary file goes, and with it its registration for an interruption.

@@ -9,11 +9,12 @@ namespace {
 
 TEST(OutputCollision, EachOutputAgainstTheRunsFiles) {
   const FileId mak{1, 10}, main_prg{1, 11}, main_src{1, 12}, work{1, 13}, doc{1, 14}, common{1, 15},
-      other_device{2, 11}, fresh{1, 99};
+      other_device{2, 11}, fresh{1, 99}, first_copy{1, 16};
   RunFiles files;
   files.sources = {{mak, "APP.MAK"}, {main_prg, "MAIN.PRG"}, {main_src, "MAIN.SRC"}};
   files.work_file = work;
   files.documentation = doc;
+  files.copies = {{first_copy, "MAIN.PRG"}};
   const std::vector<NamedFile> included = {{common, "COMMON.PRG"}, {common, "common.prg"}};
 
   const auto kDoc = OutputRole::kDocumentation;
@@ -40,6 +41,9 @@ TEST(OutputCollision, EachOutputAgainstTheRunsFiles) {
       {"copy over the documentation", kCopy, doc, Clash::kDocumentation, ""},
       {"copy over an included file, named as first included", kCopy, common, Clash::kIncluded,
        "COMMON.PRG"},
+      {"copy over the copy of another source (MAIN.MPR after MAIN.PRG)", kCopy, first_copy,
+       Clash::kCopy, "MAIN.PRG"},
+      {"documentation over a copy is no concern of its own", kDoc, first_copy, Clash::kNone, ""},
       {"copy over an unrelated file", kCopy, fresh, Clash::kNone, ""},
   };
   for (const Case& c : cases) {
