@@ -96,16 +96,21 @@ TEST_F(CheckMode, UsesTheLanguagesRulesUnlessToldOtherwise) {
 
 TEST_F(CheckMode, ProblemsInIncludedFilesNameThatFile) {
   // inc_main.prg includes inc_one.prg, which includes inc_two.prg; the IF opened in
-  // inc_one.prg stays open to the end of inc_main.prg.
-  RunResult r = run({"--check", "-i", "-o", "inc.lst", "inc_main.prg"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, dir_ +
-                       "inc_two.prg:3: ENDDO statement encountered without corresponding DO "
-                       "statement\n" +
-                       dir_ + "inc_two.prg:4: Mismatched double quotation marks in line    10\n" +
-                       "inc_main.prg:4: ENDFOR statement encountered without corresponding FOR "
-                       "statement\n" +
-                       dir_ + "inc_one.prg:2: Open IF..ENDIF from line    5\n");
+  // inc_one.prg stays open to the end of inc_main.prg. The files are followed with a listing
+  // written or without one.
+  for (const auto& args :
+       {std::vector<std::string>{"--check", "-i", "-o", "inc.lst", "inc_main.prg"},
+        std::vector<std::string>{"--check", "-i", "inc_main.prg"}}) {
+    RunResult r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, dir_ +
+                         "inc_two.prg:3: ENDDO statement encountered without corresponding DO "
+                         "statement\n" +
+                         dir_ + "inc_two.prg:4: Mismatched double quotation marks in line    10\n" +
+                         "inc_main.prg:4: ENDFOR statement encountered without corresponding FOR "
+                         "statement\n" +
+                         dir_ + "inc_one.prg:2: Open IF..ENDIF from line    5\n");
+  }
 }
 
 TEST_F(CheckMode, CleanProgramGivesStatus0AndNoOutput) {
@@ -126,7 +131,8 @@ TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
   } cases[] = {
       {{"--check", "missing.prg"}, 3, "scrivlox: File missing.prg does not exist.\n"},
       {{"--check", "binary.prg"}, 1, "binary.prg: File binary.prg appears to be a binary file.\n"},
-      {{"--check", "-o", "no-dir/out.lst", "clean.prg"}, 3,
+      {{"--check", "-o", "no-dir/out.lst", "clean.prg"},
+       3,
        "scrivlox: Output no-dir/out.lst cannot be opened: No such file or directory.\n"},
       {{"--check", "clean.prg", "missing.prg"}, 3, "scrivlox: File missing.prg does not exist.\n"},
   };
