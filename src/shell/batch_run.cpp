@@ -173,8 +173,19 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   }
   // The work file in a directory of the run's own: parallel runs in one directory never meet,
   // and a read-only directory can be checked.
+  // One input that cannot be read: the run could not begin, and leaves no empty output.
+  if (!conv.source_list) {
+    InputFile probe;
+    if (!probe.open(ctx.opt.input_name)) {
+      const std::string& name = ctx.opt.input_name;
+      run_alert(ctx, file_exists(name) && !is_directory(name)
+                         ? "File " + name + " cannot be read."
+                         : "File " + name + " does not exist.");
+      sources.clear();
+    }
+  }
   PrivateDirectory work_dir;
-  if (!conv.source_list || !sources.empty()) {
+  if (!sources.empty()) {
     if (work_dir.create()) {
       DeleteOnInterrupt guard(InterruptSlot::kWorkDirectory, work_dir.path());
       ctx.work_dir = work_dir.path();

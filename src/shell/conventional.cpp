@@ -390,6 +390,7 @@ ConventionalResult parse_conventional(int argc, char** argv) {
   if (r.source_list && r.mak)
     return usage_error("-m reads one MAK list; several files or a directory are a list already");
   if (r.source_list || r.check || !r.tags_file.empty() || !r.etags_file.empty()) r.batch = true;
+  if (r.batch && r.inputs.empty()) return usage_error("a batch run needs a FILE or a directory");
 
   if (statements_given && !r.batch)
     return usage_error(

@@ -254,7 +254,7 @@ TEST(Conventional, BatchCheckAndStandardOutput) {
       {{"a.prg", "b.prg"}, true, false, true, true},
       {{"-g", "-o", "-", "main.prg"}, true, false, true, true},
       {{"--check", "-o-", "main.prg"}, true, true, true, true},
-      {{"-g", "-o", "-", "-o", "main.lst"}, true, false, true, false},
+      {{"-g", "-o", "-", "-o", "main.lst", "main.prg"}, true, false, true, false},
   };
   for (const Case& c : cases) {
     Parsed p = conventional(c.args);
@@ -265,7 +265,7 @@ TEST(Conventional, BatchCheckAndStandardOutput) {
     EXPECT_EQ(p.result.force_headless, c.headless);
     EXPECT_EQ(p.doc_to_stdout, c.to_stdout);
   }
-  Parsed p = conventional({"-g", "-o", "-"});
+  Parsed p = conventional({"-g", "-o", "-", "main.prg"});
   EXPECT_EQ(p.opt.output_name, "-");
   EXPECT_EQ(p.opt.doc_output, kOn);
 }
@@ -298,6 +298,8 @@ TEST(Conventional, UsageErrorsNameTheArgumentAndEndWithStatus2) {
       {{"-o", "-", "main.prg"}, "standard output"},
       {{"-m", "a.mak", "b.mak"}, "-m reads one MAK list"},
       {{"--format=xml"}, "'xml' for --format"},
+      {{"--check"}, "a batch run needs a FILE"},
+      {{"-g", "-o", "out.lst"}, "a batch run needs a FILE"},
       {{"--ext=prg,"}, "'prg,' for --ext"},
       {{"--ext=.prg,a/b"}, "'.prg,a/b' for --ext"},
       {{"--tags="}, "'' for --tags"},
