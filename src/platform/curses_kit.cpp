@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <ncurses.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -127,7 +128,14 @@ class CursesKit : public ScreenModel {
   }
 
  private:
-  bool too_small() const { return LINES < kScreenRows || COLS < kScreenCols; }
+  // A terminal of one row less than the screen, the size most terminals open with, shows it
+  // too: the last row is blank unless a window reaches down there.
+  bool too_small() const { return LINES < kScreenRows - 1 || COLS < kScreenCols; }
+  // The screen row shown on the terminal's first line, and that line: in a terminal of one row
+  // less, row 1 while row 25 is blank, and row 2 while something is drawn there, so that all
+  // of it shows; otherwise row 1, in the middle of a larger terminal.
+  int first_row();
+  int top_line() const { return LINES >= kScreenRows ? (LINES - kScreenRows) / 2 : 0; }
   void present();
   void attributes(const Cell& c, attr_t& attr, short& pair);
   Key translate(int status, wint_t ch);
@@ -168,6 +176,14 @@ void CursesKit::attributes(const Cell& c, attr_t& attr, short& pair) {
   }
 }
 
+int CursesKit::first_row() {
+  if (LINES >= kScreenRows) return 1;
+  const Cell& blank = visible(kScreenRows, 1);
+  bool empty = blank.ch == ' ' || blank.ch == 0;
+  for (int c = 2; c <= kScreenCols && empty; ++c) empty = visible(kScreenRows, c) == blank;
+  return empty ? 1 : 2;
+}
+
 void CursesKit::present() {
   pending_ = false;
   shown_at_ = Clock::now();
@@ -181,7 +197,7 @@ void CursesKit::present() {
     cursor_shown_ = 0;
     char line[128];
     std::snprintf(line, sizeof line, "SCRIVLOX needs a terminal of at least %d x %d.", kScreenCols,
-                  kScreenRows);
+                  kScreenRows - 1);
     mvaddnstr(0, 0, line, COLS);
     std::snprintf(line, sizeof line, "This one is %d x %d: please make it larger.", COLS, LINES);
     mvaddnstr(1, 0, line, COLS);
@@ -189,8 +205,10 @@ void CursesKit::present() {
     return;
   }
   // A larger terminal shows the screen in its middle.
-  int top = (LINES - kScreenRows) / 2, left = (COLS - kScreenCols) / 2;
-  for (int r = 1; r <= kScreenRows; ++r) {
+  const int first = first_row();
+  const int top = top_line() - (first - 1), left = (COLS - kScreenCols) / 2;
+  const int last = std::min(kScreenRows, first + LINES - 1);
+  for (int r = first; r <= last; ++r) {
     for (int c = 1; c <= kScreenCols; ++c) {
       const Cell& cell = visible(r, c);
       attr_t attr;
@@ -257,7 +275,7 @@ Key CursesKit::translate(int status, wint_t ch) {
       case KEY_MOUSE: {
         MEVENT ev;
         if (getmouse(&ev) != OK || !(ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED))) return Key{};
-        int row = ev.y - (LINES - kScreenRows) / 2 + 1;
+        int row = ev.y - top_line() + first_row();
         int col = ev.x - (COLS - kScreenCols) / 2 + 1;
         if (row < 1 || row > kScreenRows || col < 1 || col > kScreenCols) return Key{};
         return Key::click(row, col);

@@ -99,7 +99,7 @@ int run_program(int argc, char** argv) {
   if (ctx.kit->headless()) {
     terminal.reset();
     std::fputs(
-        "scrivlox: the menu shell needs a terminal of at least 80 x 25; for a batch run give /G "
+        "scrivlox: the menu shell needs a terminal of at least 80 x 24; for a batch run give /G "
         "(or --batch)\n",
         stderr);
     return 2;

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The menu shell in a real terminal: tmux at 80 x 25 runs scrivlox, the script types keys
+# The menu shell in a real terminal: tmux at 80 x 25 (and 80 x 24 for a while) runs scrivlox, the script types keys
 # and waits for what the screen must show, then checks the exit status and the files the run
 # from the menu wrote. Exit status 77 (skipped) when tmux is not installed.
 #
@@ -29,10 +29,18 @@ wait_for "Create formatted source files?: Yes     Extension:  ind"
 # A smaller terminal gets a notice, a larger one the screen in its middle; both redraw. Back
 # at 80 x 25 the menu bar must be on row 1 again before a click may count on it.
 tm resize-window -t "$session" -x 70 -y 20
-wait_for "needs a terminal of at least 80 x 25"
+wait_for "needs a terminal of at least 80 x 24"
 tm resize-window -t "$session" -x 90 -y 27
 wait_for "needs a terminal" gone
 wait_for_row 2 "       File  Options  Run  Help"
+# 80 x 24, as most terminals open: the rows stay where they are, the blank row 25 is not shown.
+tm resize-window -t "$session" -x 80 -y 24
+wait_for_row 1 "  File  Options  Run  Help"
+wait_for_row 24 " ╚═══"
+keys M-h
+wait_for "About This Program"
+keys Escape
+wait_for "About This Program" gone
 tm resize-window -t "$session" -x 80 -y 25
 wait_for_row 1 "  File  Options  Run  Help"
 wait_for "Input File: S.PRG"
