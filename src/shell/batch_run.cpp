@@ -53,11 +53,11 @@ std::string folder_of(const std::string& start_dir, const std::string& name) {
 
 void write_tags(Context& ctx, const BatchWatcher& watcher, const std::string& name, bool etags,
                 const std::vector<std::string>& sources) {
-  const std::string what = etags ? "Emacs tags file " : "Tags file ";
+  const std::string what = etags ? "The Emacs tags file " : "The tags file ";
   if (name != "-") {
     for (const std::string& s : sources) {
       if (same_file(s, name)) {
-        run_alert(ctx, "The " + what + name + " is the source file " + s + "; nothing is written.");
+        run_alert(ctx, what + name + " is the source file " + s + "; nothing is written.");
         return;
       }
     }
@@ -109,6 +109,7 @@ void BatchWatcher::line_reached(int32_t) {
 
 void BatchWatcher::source_started(const std::string& name, int, int count) {
   ++tally_.files;
+  sources_read_.push_back(name);
   if (!progress_) return;
   progress_->set_total_files(count);
   progress_->file_started(name);
@@ -161,7 +162,6 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   ctx.observer_prints_alerts = conv.check;
   ctx.includes_without_output = conv.check;
 
-  int status = kStatusFailed;
   std::vector<std::string> sources;
   if (conv.source_list) {
     sources = sources_of(ctx, conv);
@@ -171,8 +171,6 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   } else {
     sources.assign(1, ctx.opt.input_name);
   }
-  // The work file in a directory of the run's own: parallel runs in one directory never meet,
-  // and a read-only directory can be checked.
   // One input that cannot be read: the run could not begin, and leaves no empty output.
   if (!conv.source_list) {
     InputFile probe;
@@ -184,6 +182,8 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
       sources.clear();
     }
   }
+  // The work file in a directory of the run's own: parallel runs in one directory never meet,
+  // and a read-only directory can be checked.
   PrivateDirectory work_dir;
   if (!sources.empty()) {
     if (work_dir.create()) {
@@ -196,10 +196,14 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
                          " cannot be created: " + work_dir.error() + ".");
     }
   }
-  if (!conv.tags_file.empty()) write_tags(ctx, watcher, conv.tags_file, false, sources);
-  if (!conv.etags_file.empty()) write_tags(ctx, watcher, conv.etags_file, true, sources);
+  // A run that read nothing leaves a tags file from before as it was.
+  if (!watcher.sources_read().empty()) {
+    sources.insert(sources.end(), watcher.sources_read().begin(), watcher.sources_read().end());
+    if (!conv.tags_file.empty()) write_tags(ctx, watcher, conv.tags_file, false, sources);
+    if (!conv.etags_file.empty()) write_tags(ctx, watcher, conv.etags_file, true, sources);
+  }
   watcher.finish();
-  status = watcher.exit_status();
+  const int status = watcher.exit_status();
   ctx.set_observer(&ctx);
   ctx.observer_prints_alerts = false;
   return status;

@@ -54,6 +54,8 @@ class BatchWatcher : public RunObserver {
   void finish();
   int exit_status() const;
   const std::vector<TagEntry>& routines() const { return routines_; }
+  // Every source the run began, a MAK list's entries too.
+  const std::vector<std::string>& sources_read() const { return sources_read_; }
 
  private:
   Settings s_;
@@ -62,6 +64,7 @@ class BatchWatcher : public RunObserver {
   CheckTally tally_;
   std::vector<Problem> sarif_problems_;
   std::vector<TagEntry> routines_;
+  std::vector<std::string> sources_read_;
   bool finished_ = false;
 };
 

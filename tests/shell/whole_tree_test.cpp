@@ -134,6 +134,17 @@ TEST_F(WholeTree, TagsFindEveryRoutineFromTheTagsFilesFolder) {
   RunResult to_stdout = run({"--tags=-", "app/main.prg"});
   EXPECT_EQ(to_stdout.status, 0);
   EXPECT_NE(to_stdout.out.find("Main\tapp/main.prg\t3;\"\tp\n"), std::string::npos);
+
+  // Never over a source; and a run that read nothing leaves the tags file from before.
+  const std::string main_prg = file("app/main.prg");
+  RunResult over = run({"--tags=app/main.prg", "app"});
+  EXPECT_EQ(over.status, 3);
+  EXPECT_EQ(over.err,
+            "The tags file app/main.prg is the source file app/main.prg; nothing is written.\n");
+  EXPECT_EQ(file("app/main.prg"), main_prg);
+  const std::string tags = file("app/tags");
+  EXPECT_EQ(run({"--tags=app/tags", "missing.prg"}).status, 3);
+  EXPECT_EQ(file("app/tags"), tags);
 }
 
 TEST_F(WholeTree, UnreadableOrEmptyDirectoriesAreReportedAndTheRunGoesOn) {
