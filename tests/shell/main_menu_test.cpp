@@ -2,9 +2,11 @@
 #include "shell/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/memory_kit.h"
@@ -283,6 +285,27 @@ TEST(MenuCommand, SaveAndReadConfiguration) {
   EXPECT_EQ(s.kit.text(12, 18, 5), " 99  ");
   std::remove((dir + "SCRIVLOX.CFG").c_str());
   rmdir(dir_template);
+}
+
+// Installed, the configuration lives in the user's folder, made for it (0700) when first saved.
+TEST(MenuCommand, SaveConfigurationMakesTheUsersFolder) {
+  char dir_template[] = "/tmp/scrivlox_menu_XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  std::string folder = std::string(dir_template) + "/config/scrivlox/";
+  Shell s;
+  s.ctx.user_config_dir = s.ctx.opt.config_path = folder;
+  s.pick('f', 'c');
+  s.command();
+  EXPECT_TRUE(file_exists(folder + "SCRIVLOX.CFG"));
+  struct stat st;
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A path of the user's own choosing is not made: the save fails there as designed.
+  s.ctx.opt.config_path = std::string(dir_template) + "/elsewhere/";
+  s.pick('f', 'c');
+  s.command();
+  EXPECT_FALSE(file_exists(s.ctx.opt.config_path));
+  std::filesystem::remove_all(dir_template);
 }
 
 TEST(MenuCommand, AboutShowsTheTextWithOneButton) {
