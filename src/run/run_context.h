@@ -31,7 +31,7 @@ struct RunContext {
   }
 
   // INCLUDE files are followed with -i even without a documentation output (the check mode
-  // of the conventional command line); the design follows them only into a document.
+  // of the conventional command line); otherwise they are followed only into a document.
   bool includes_without_output = false;
 
  private:
