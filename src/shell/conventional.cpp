@@ -202,8 +202,8 @@ std::string conventional_help() {
       "Document and check xBase program source: a paged listing with the control\n"
       "structures marked, cross-references of variables and keywords, indented copies.\n"
       "A directory stands for every source beneath it. Several files, a directory,\n"
-      "--batch, --check or a tags file make one run without the menu; otherwise the\n"
-      "menu shell opens with these settings.\n\n";
+      "--batch, --check, --html or a tags file make one run without the menu;\n"
+      "otherwise the menu shell opens with these settings.\n\n";
   for (const OptionSpec& o : kOptions) {
     std::string left = "  ";
     left += o.code <= 255 ? std::string("-") + static_cast<char>(o.code) + ", " : "    ";
