@@ -36,4 +36,28 @@ bool file_identity(const std::string& path, FileIdentity& id) {
   return true;
 }
 
+namespace {
+
+constexpr std::size_t kBinaryProbe = 4096;
+constexpr std::size_t kControlShare = 8;  // one control byte in eight makes a file binary
+
+bool text_control(unsigned char c) {
+  return c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == 26 || c == 27;
+}
+
+}  // namespace
+
+bool content_looks_binary(const std::string& path) {
+  InputFile in;
+  if (!in.open(path)) return false;
+  unsigned char buf[kBinaryProbe];
+  const std::size_t n = in.read_raw(buf, sizeof buf);
+  std::size_t controls = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (buf[i] == 0) return true;
+    if (buf[i] < 32 && !text_control(buf[i])) ++controls;
+  }
+  return controls * kControlShare > n;
+}
+
 }  // namespace scrivlox

@@ -19,4 +19,10 @@ struct FileIdentity {
 };
 bool file_identity(const std::string& path, FileIdentity& id);
 
+// Whether the first bytes of a file (up to 4 KB) look like anything but text: a NUL byte, or
+// more than one control byte in eight that text never holds (TAB, the line ends, form feed,
+// Ctrl-Z and Esc do occur in sources). Bytes of 128 and more are text in the DOS code pages:
+// box-drawing comments are common at the top of a source. False when the file cannot be read.
+bool content_looks_binary(const std::string& path);
+
 }  // namespace scrivlox

@@ -47,6 +47,10 @@ struct Options {
   std::string input_name;
   // Only the conventional command line chooses it; nothing stores it.
   StatementRules statements = StatementRules::kLines;
+  // How a source is judged binary. The DOS form and the menu look at its first two bytes (a
+  // byte of 128 or more); the conventional form at its content, since box-drawing and accented
+  // letters of the DOS code pages are text. Only the conventional command line sets it.
+  bool binary_by_content = false;
 };
 
 // One open control structure.

@@ -423,6 +423,7 @@ ConventionalResult parse_conventional(int argc, char** argv) {
 void apply_conventional(Context& ctx, const ConventionalResult& r) {
   Options& o = ctx.opt;
   o.page_header = kConventionalHeading;
+  o.binary_by_content = r.batch;
   for (const ConventionalSetting& s : r.settings) {
     switch (s.option) {
       case 'f':

@@ -4,6 +4,7 @@
 
 #include "analysis/line_loop.h"
 #include "html/html_writer.h"
+#include "platform/file_system.h"
 #include "platform/signals.h"
 #include "platform/text.h"
 #include "run/collisions.h"
@@ -184,6 +185,7 @@ class Run {
     r_.probe_count = static_cast<int>(r_.source_in.read_raw(probe, 2));
     r_.probe_byte_1 = probe[0];
     r_.probe_byte_2 = probe[1];
+    if (o_.binary_by_content) return !content_looks_binary(o_.input_name);
     return probe[0] < 128 && probe[1] < 128;
   }
 

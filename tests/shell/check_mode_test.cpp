@@ -121,9 +121,10 @@ TEST_F(CheckMode, CleanProgramGivesStatus0AndNoOutput) {
 }
 
 // A missing input or an output that cannot be written: the run could not do its job (3). A
-// binary file is a problem of that file (1). Each is reported once.
+// binary file (here a table's header, NUL bytes and all) is a problem of that file (1). Each is
+// reported once.
 TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
-  write_file(tmp_.path / "binary.prg", "\xC9\xCD\r\nx = 1\r\n");
+  write_file(tmp_.path / "binary.prg", std::string("\x03\x7E\x0C\x14\x02\x00\x00\x00", 8));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -142,6 +143,22 @@ TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.line);
   }
+}
+
+// The conventional form judges a source by its content: box-drawing and accented letters of
+// the DOS code pages at the top of a program are text, whatever the first two bytes are; a
+// file of control bytes is not. The DOS form keeps looking at the first two bytes.
+TEST_F(CheckMode, BinaryFilesJudgedByTheirContent) {
+  write_file(tmp_.path / "boxed.prg", "*\xC9\xCD\xCD\xBB\r\n* \x82t\x82\r\nx = 1\r\n");
+  write_file(tmp_.path / "controls.prg", std::string(64, '\x01') + "\r\nx = 1\r\n");
+  EXPECT_EQ(run({"--check", "boxed.prg"}).status, 0);
+  EXPECT_EQ(run({"--check", "--statements=lines", "boxed.prg"}).status, 0);
+  RunResult controls = run({"--check", "controls.prg"});
+  EXPECT_EQ(controls.status, 1);
+  EXPECT_EQ(controls.err, "controls.prg: File controls.prg appears to be a binary file.\n");
+  RunResult dos = run({"/Fboxed.prg", "/Oboxed.lst", "/G"});
+  EXPECT_EQ(dos.status, 0);
+  EXPECT_EQ(dos.err, "File boxed.prg appears to be a binary file.\n");
 }
 
 TEST_F(CheckMode, UsageErrorGivesStatus2AndRunsNothing) {
