@@ -189,7 +189,7 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     if (work_dir.create()) {
       DeleteOnInterrupt guard(InterruptSlot::kWorkDirectory, work_dir.path());
       ctx.work_dir = work_dir.path();
-      run_processing(ctx, 0);
+      run_processing(ctx, RunMode::kBatch);
       ctx.work_dir.clear();
     } else {
       run_alert(ctx, std::string("The work file ") + kWorkFileName +

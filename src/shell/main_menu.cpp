@@ -168,10 +168,11 @@ std::string after_first_dot(const std::string& name) {
 
 }  // namespace
 
-void status_panel(Context& ctx, int group) {
+void status_panel(Context& ctx, PanelGroup which) {
   WindowKit& kit = *ctx.kit;
   kit.screen_init();
-  if (group == -1) {
+  const int group = static_cast<int>(which);
+  if (which == PanelGroup::kFrameAndValues) {
     draw_frame(kit);
     for (const Label& l : kLabels) kit.screen_print(l.row, l.col, l.text);
   }
@@ -204,30 +205,30 @@ bool menu_command(Context& ctx) {
               kit.show_alert(PrintMode::kWordWrap, kMakQuestion, kMakBox, "Yes", "No", "") == 1) {
             o.mak_list = kOn;
             kit.menu_set_item(kFileMenu, kMakEntry, MenuState::kMarked, "MAK File", 1);
-            status_panel(ctx, 3);
+            status_panel(ctx, PanelGroup::kMakList);
           }
-          status_panel(ctx, 1);
+          status_panel(ctx, PanelGroup::kInputFile);
           break;
         case 2:
           o.mak_list = o.mak_list ? kOff : kOn;
           kit.menu_set_item(kFileMenu, kMakEntry,
                             o.mak_list ? MenuState::kMarked : MenuState::kEnabled, "MAK File", 1);
-          status_panel(ctx, 3);
+          status_panel(ctx, PanelGroup::kMakList);
           break;
         case 4:
           output_device_dialog(*ctx.kit, ctx.opt);
-          status_panel(ctx, 2);
+          status_panel(ctx, PanelGroup::kOutput);
           break;
         case 5: {
           int answer =
               kit.show_alert(PrintMode::kWordWrap, kIndentQuestion, kIndentBox, "Yes", "No", "");
           o.make_indented = answer == 1 ? kOn : kOff;
-          status_panel(ctx, 4);
+          status_panel(ctx, PanelGroup::kIndentedSource);
           break;
         }
         case 7:
           if (file_exists(config_name)) config_file(ctx, kConfigRead, config_name);
-          status_panel(ctx, 0);
+          status_panel(ctx, PanelGroup::kValues);
           break;
         case 8:
           if (!ctx.user_config_dir.empty() && o.config_path == ctx.user_config_dir)
@@ -246,11 +247,11 @@ bool menu_command(Context& ctx) {
       switch (entry) {
         case 1:
           page_layout_dialog(*ctx.kit, ctx.opt);
-          status_panel(ctx, 6);
+          status_panel(ctx, PanelGroup::kPageLayout);
           break;
         case 2:
           processing_options_dialog(*ctx.kit, ctx.opt);
-          status_panel(ctx, 5);
+          status_panel(ctx, PanelGroup::kProcessing);
           break;
         case 3:
           path_definitions_dialog(*ctx.kit, ctx.opt, *ctx.help);
@@ -260,7 +261,7 @@ bool menu_command(Context& ctx) {
       }
       break;
     case kRunMenu:
-      run_processing(ctx, 1);
+      run_processing(ctx, RunMode::kMenu);
       break;
     case kHelpMenu:
       if (entry == 1) show_help(*ctx.kit, *ctx.help, ctx.opt, 1);

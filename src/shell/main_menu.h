@@ -6,8 +6,20 @@
 
 namespace scrivlox {
 
-// Group -1 draws frame, labels and every value; 0 every value; 1..6 one group of values.
-void status_panel(Context& ctx, int group);
+// What the status panel draws: the frame, the labels and every value; every value; or the values
+// of one group of settings.
+enum class PanelGroup {
+  kFrameAndValues = -1,
+  kValues = 0,
+  kInputFile = 1,
+  kOutput = 2,
+  kMakList = 3,
+  kIndentedSource = 4,
+  kProcessing = 5,
+  kPageLayout = 6,
+};
+
+void status_panel(Context& ctx, PanelGroup group);
 void define_menu_bar(Context& ctx);
 // Carries out the pending menu choice; true when the choice was File > Exit.
 bool menu_command(Context& ctx);

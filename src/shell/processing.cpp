@@ -20,7 +20,6 @@ namespace scrivlox {
 
 namespace {
 
-constexpr int kMenuMode = 1;
 
 // Every run alert is a box at rows 10 to 15, columns 10 to 70, its text wrapped.
 constexpr Box kRunAlertBox{.top = 10, .left = 10, .bottom = 15, .right = 70};
@@ -47,7 +46,7 @@ std::string indented_name(const std::string& name, const std::string& ext) {
 
 class Run {
  public:
-  Run(Context& ctx, int mode) : ctx_(ctx), o_(ctx.opt), r_(ctx.run), mode_(mode) {}
+  Run(Context& ctx, RunMode mode) : ctx_(ctx), o_(ctx.opt), r_(ctx.run), mode_(mode) {}
   ~Run() {
     if (text_writer_) ctx_.doc.remove(text_writer_.get());
     if (html_writer_) {
@@ -422,7 +421,7 @@ class Run {
       return;
     }
     if (html_writer_ && !write_site()) return;
-    if (mode_ == kMenuMode)
+    if (mode_ == RunMode::kMenu)
       ctx_.kit->show_alert(PrintMode::kWrap, "Processing Completed", kCompletedBox, "OK", "", "");
   }
 
@@ -453,7 +452,7 @@ class Run {
   Context& ctx_;
   Options& o_;
   RunState& r_;
-  int mode_;
+  RunMode mode_;
   std::string work_file_;
   RunFiles files_;
   std::string copy_name_;  // the indented copy as the run names it, for the alerts
@@ -468,6 +467,6 @@ class Run {
 
 }  // namespace
 
-void run_processing(Context& ctx, int mode) { Run(ctx, mode).go(); }
+void run_processing(Context& ctx, RunMode mode) { Run(ctx, mode).go(); }
 
 }  // namespace scrivlox

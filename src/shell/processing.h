@@ -8,7 +8,9 @@ namespace scrivlox {
 
 inline constexpr const char* kWorkFileName = "tavrel.var";
 
-// Mode 1 from the menu (ends with "Processing Completed"), 0 in batch mode.
-void run_processing(Context& ctx, int mode);
+// From the menu a run ends with "Processing Completed"; a batch run ends silently.
+enum class RunMode { kBatch, kMenu };
+
+void run_processing(Context& ctx, RunMode mode);
 
 }  // namespace scrivlox

@@ -73,7 +73,7 @@ int run_program(int argc, char** argv) {
 
   ctx.kit->screen_init();
   ctx.kit->clear_screen();
-  status_panel(ctx, -1);
+  status_panel(ctx, PanelGroup::kFrameAndValues);
   ctx.kit->menu_init();
   ctx.kit->toolkit_init();
   ctx.kit->mouse_show();
@@ -83,14 +83,14 @@ int run_program(int argc, char** argv) {
   } else {
     apply_conventional(ctx, conv);
   }
-  status_panel(ctx, 0);
+  status_panel(ctx, PanelGroup::kValues);
 
   if (conv.batch) {
     terminal.reset();
     return run_conventional_batch(ctx, conv);
   }
   if (ctx.command_tail == kBatchMarker) {
-    run_processing(ctx, 0);
+    run_processing(ctx, RunMode::kBatch);
     ctx.kit->clear_screen();
     ctx.kit->mouse_hide();
     terminal.reset();

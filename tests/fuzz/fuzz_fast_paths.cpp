@@ -40,7 +40,7 @@ Result document(fuzz::QuietContext& q, const fuzz::MemoryFile& listing, bool gen
   q.ctx.general_paths = general;
   listing.clear();
   std::remove((fuzz::scratch_dir() + "in.SRC").c_str());
-  run_processing(q.ctx, 0);
+  run_processing(q.ctx, RunMode::kBatch);
   q.ctx.set_observer(nullptr);
   Result r{listing.contents(), "", problems.text};
   FILE* f = std::fopen((fuzz::scratch_dir() + "in.SRC").c_str(), "rb");

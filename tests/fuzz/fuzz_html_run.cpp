@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   q.ctx.html_dir = site;
   q.ctx.html_encoding = kCodePages[code_page];
   listing.clear();
-  run_processing(q.ctx, 0);
+  run_processing(q.ctx, RunMode::kBatch);
   q.ctx.html_dir.clear();
 
   if (access("tavrel.var", F_OK) == 0) std::abort();

@@ -92,7 +92,7 @@ void run_once(const uint8_t* data, std::size_t size, StatementRules rules) {
   listing.clear();
   // A copy of an earlier run would pass for this run's, or be found by an INCLUDE.
   std::remove((fuzz::scratch_dir() + "in.SRC").c_str());
-  run_processing(q.ctx, 0);
+  run_processing(q.ctx, RunMode::kBatch);
 
   if (access("tavrel.var", F_OK) == 0) std::abort();  // the work file outlived the run
   // A MAK entry is a name as the list holds it, line-end bytes of a quoted entry included, and

@@ -55,11 +55,11 @@ struct Shell {
     ctx.opt.config_path = ctx.opt.keyword_path = ctx.opt.help_path = "";
     kit.screen_init();
     kit.clear_screen();
-    status_panel(ctx, -1);
+    status_panel(ctx, PanelGroup::kFrameAndValues);
     kit.menu_init();
     kit.toolkit_init();
     define_menu_bar(ctx);
-    status_panel(ctx, 0);
+    status_panel(ctx, PanelGroup::kValues);
   }
   // Queues the keys that choose an entry by its title's and its own access letter.
   void pick(char title, char entry) {
@@ -132,7 +132,7 @@ TEST(StatusPanel, ValuesAreCutAndRedrawnByGroup) {
   o.language = 4;
   o.line_length = 132;
   o.page_length = -5;
-  status_panel(s.ctx, 0);
+  status_panel(s.ctx, PanelGroup::kValues);
   EXPECT_EQ(s.kit.text(4, 17, 58), std::string(57, 'i') + "J");
   EXPECT_EQ(s.kit.char_at(4, 75), 0);
   EXPECT_EQ(s.kit.text(15, 5, 60), std::string(59, 'h') + "X");
@@ -151,18 +151,18 @@ TEST(StatusPanel, ValuesAreCutAndRedrawnByGroup) {
   o.input_name = "A.PRG";
   o.language = 1;
   o.output_name = "changed";
-  status_panel(s.ctx, 1);
+  status_panel(s.ctx, PanelGroup::kInputFile);
   EXPECT_EQ(s.kit.text(4, 17, 10), "A.PRG     ");
   EXPECT_EQ(s.kit.text(5, 17, 5), "LPT1 ");
-  status_panel(s.ctx, 5);
+  status_panel(s.ctx, PanelGroup::kProcessing);
   EXPECT_EQ(s.kit.text(16, 23, 9), "FoxPro   ");
   o.make_indented = kOff;
-  status_panel(s.ctx, 4);
+  status_panel(s.ctx, PanelGroup::kIndentedSource);
   EXPECT_EQ(s.kit.text(7, 37, 25), "No      Extension:       ");
 
   // A language with no name leaves the field as it was.
   o.language = 7;
-  status_panel(s.ctx, 5);
+  status_panel(s.ctx, PanelGroup::kProcessing);
   EXPECT_EQ(s.kit.text(16, 23, 9), "FoxPro   ");
 }
 
@@ -196,7 +196,7 @@ TEST(MenuCommand, InputFileAsksAboutAListOnlyForAMakName) {
     Shell s;
     s.ctx.opt.input_name = c.name;
     s.ctx.opt.mak_list = c.mak_before ? kOn : kOff;
-    status_panel(s.ctx, 0);
+    status_panel(s.ctx, PanelGroup::kValues);
     s.pick('f', 'i');
     s.kit.press(KeyCode::kEsc);  // leaves the chooser with the name as it was
     bool asked = false;
@@ -218,7 +218,7 @@ TEST(MenuCommand, InputFileAsksAboutAListOnlyForAMakName) {
 TEST(MenuCommand, MakFileInvertsTheSettingAndTheCheckMark) {
   Shell s;
   s.ctx.opt.mak_list = kOn;  // as /M sets it: the entry has no check mark
-  status_panel(s.ctx, 0);
+  status_panel(s.ctx, PanelGroup::kValues);
   EXPECT_FALSE(mak_entry_marked(s));
   s.pick('f', 'm');
   s.command();
@@ -278,7 +278,7 @@ TEST(MenuCommand, SaveAndReadConfiguration) {
   s.command();
   EXPECT_TRUE(file_exists(dir + "SCRIVLOX.CFG"));
   s.ctx.opt.line_length = 50;
-  status_panel(s.ctx, 0);
+  status_panel(s.ctx, PanelGroup::kValues);
   s.pick('f', 'r');
   s.command();
   EXPECT_EQ(s.ctx.opt.line_length, 99);

@@ -36,7 +36,7 @@ struct InProcessRun {
     ctx.kit = &kit;
     fs::path old = fs::current_path();
     fs::current_path(dir.path);
-    run_processing(ctx, 0);
+    run_processing(ctx, RunMode::kBatch);
     fs::current_path(old);
     std::fclose(err);
     alerts = read_file(err_name);
