@@ -1,5 +1,8 @@
 #include "analysis/statement_rules.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/text.h"
 
 namespace scrivlox {
@@ -46,6 +49,27 @@ std::size_t dotted_word(std::string_view s, std::size_t i) {
     if (!w[k] && i + 1 + k < s.size() && s[i + 1 + k] == '.') return k + 2;
   }
   return 0;
+}
+
+// Whether any byte of an 8-byte word is zero; a word with none never says it has one.
+constexpr uint64_t has_zero_byte(uint64_t w) {
+  return (w - 0x0101010101010101u) & ~w & 0x8080808080808080u;
+}
+
+// The place of the next byte from i on (before end) that may open a string or a comment, or
+// end. Eight bytes are tested at a time while none of them is one.
+std::size_t next_opening(const char* bytes, std::size_t i, std::size_t end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  while (i + 8 <= end) {
+    uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    if (has_zero_byte(w ^ (kOnes * '"')) | has_zero_byte(w ^ (kOnes * '\'')) |
+        has_zero_byte(w ^ (kOnes * '[')) | has_zero_byte(w ^ (kOnes * '&')))
+      break;
+    i += 8;
+  }
+  while (i < end && !kClasses.opens[static_cast<unsigned char>(bytes[i])]) ++i;
+  return i;
 }
 
 struct Keyword {
@@ -182,12 +206,15 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
   // After a closer the language reads the rest as a comment: only the word itself counts.
   std::size_t end = is_closer(out.command) ? after : n;
   std::size_t i = start;
+  const char* const bytes = text.data();
   while (i < end) {
-    char c = text[i];
-    if (!names && !kClasses.opens[static_cast<unsigned char>(c)]) {
-      ++i;
-      continue;
+    // Without names only a string or a comment can matter: the bytes up to the next that may
+    // open one are passed over in a loop of their own.
+    if (!names) {
+      i = next_opening(bytes, i, end);
+      if (i == end) break;
     }
+    char c = text[i];
     if (is_word_byte(c)) {
       std::size_t e = word_end(text, i);
       if (!(c >= '0' && c <= '9')) out.names.push_back({uint32_t(i), uint32_t(e - i)});
