@@ -82,13 +82,12 @@ void process_lines(AnalysisContext& ctx) {
     if (ctx.opt.doc_output && !ctx.doc.empty())
       ctx.doc.source_line(
           SourceLine{r.include_name[level - 1], r.include_line[level - 1], level, line});
-    const bool has_tab = line.find('\t') != std::string_view::npos;
     const bool empty = line.empty();
     if (!empty) {
       form_statement(line, text);
       // A TAB inside a string goes to the copy as it stands; the listing shows a blank.
       const std::string* copy = nullptr;
-      if (has_tab && copying) {
+      if (copying && line.find('\t') != std::string_view::npos) {
         std::size_t start = line.find_first_not_of(" \t");
         copy_text = with_string_tabs(text, line.substr(start == std::string::npos ? 0 : start));
         copy = &copy_text;

@@ -1,8 +1,5 @@
 #include "analysis/statement_rules.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "platform/text.h"
 
 namespace scrivlox {
@@ -49,27 +46,6 @@ std::size_t dotted_word(std::string_view s, std::size_t i) {
     if (!w[k] && i + 1 + k < s.size() && s[i + 1 + k] == '.') return k + 2;
   }
   return 0;
-}
-
-// Whether any byte of an 8-byte word is zero; a word with none never says it has one.
-constexpr uint64_t has_zero_byte(uint64_t w) {
-  return (w - 0x0101010101010101u) & ~w & 0x8080808080808080u;
-}
-
-// The place of the next byte from i on (before end) that may open a string or a comment, or
-// end. Eight bytes are tested at a time while none of them is one.
-std::size_t next_opening(const char* bytes, std::size_t i, std::size_t end) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  while (i + 8 <= end) {
-    uint64_t w;
-    std::memcpy(&w, bytes + i, 8);
-    if (has_zero_byte(w ^ (kOnes * '"')) | has_zero_byte(w ^ (kOnes * '\'')) |
-        has_zero_byte(w ^ (kOnes * '[')) | has_zero_byte(w ^ (kOnes * '&')))
-      break;
-    i += 8;
-  }
-  while (i < end && !kClasses.opens[static_cast<unsigned char>(bytes[i])]) ++i;
-  return i;
 }
 
 struct Keyword {
@@ -211,7 +187,7 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
     // Without names only a string or a comment can matter: the bytes up to the next that may
     // open one are passed over in a loop of their own.
     if (!names) {
-      i = next_opening(bytes, i, end);
+      i = find_any_byte<'"', '\'', '[', '&'>(bytes, i, end);
       if (i == end) break;
     }
     char c = text[i];
