@@ -646,6 +646,12 @@ bool OutputFile::flush() {
 
 void OutputFile::spill(const char* data, std::size_t n) {
   flush();
+  // What fits goes to the emptied buffer; only a piece larger than it is written directly.
+  if (n <= sizeof buf_) {
+    std::memcpy(buf_, data, n);
+    len_ = n;
+    return;
+  }
   while (n > 0 && fd_ >= 0) {
     ssize_t w = ::write(fd_, data, n);
     if (w < 0 && errno == EINTR) continue;
