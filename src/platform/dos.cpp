@@ -498,11 +498,7 @@ namespace {
 
 // The first line end or end-of-file mark in [p, end), or end.
 const char* line_stop(const char* p, const char* end) {
-  for (; p < end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= kCtrlZ && (c == '\n' || c == '\r' || c == kCtrlZ)) break;
-  }
-  return p;
+  return p + find_any_byte<'\n', '\r', char(kCtrlZ)>(p, 0, std::size_t(end - p));
 }
 
 }  // namespace
