@@ -132,7 +132,7 @@ class LanguageLoop final : public StatementWriter {
 
   void copy_as_is(std::string_view line) {
     if (!copying_) return;
-    r_.indent_out.write(line.data(), line.size());
+    if (!line.empty()) r_.indent_out.write(line.data(), line.size());
     const std::string_view end = in_.line_end();
     r_.indent_out.write(end.data(), end.size());
   }
