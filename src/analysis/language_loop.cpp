@@ -39,7 +39,7 @@ class LanguageLoop final : public StatementWriter {
     while (!r_.stopping && next()) {
       observer.line_reached(r_.source_line);
       ++r_.include_line[level_ - 1];
-      if (ctx_.opt.doc_output && !ctx_.doc.empty())
+      if (ctx_.opt.doc_output && ctx_.doc.wants_source_lines())
         ctx_.doc.source_line(
             SourceLine{r_.include_name[level_ - 1], r_.include_line[level_ - 1], level_, line});
       if (in_text_ && !ends_text_block(line)) {

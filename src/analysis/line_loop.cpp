@@ -40,8 +40,7 @@ void form_statement(std::string_view line, std::string& text) {
   while (start < end && blank(line[start])) ++start;
   while (end > start && blank(line[end - 1])) --end;
   text.assign(line.data() + start, end - start);
-  for (std::size_t i = text.find('\t'); i != std::string::npos; i = text.find('\t', i + 1))
-    text[i] = ' ';
+  for (char& c : text) c = c == '\t' ? ' ' : c;
   text += ' ';
 }
 
@@ -79,7 +78,7 @@ void process_lines(AnalysisContext& ctx) {
   while (!r.stopping && next()) {
     observer.line_reached(r.source_line);
     ++r.include_line[level - 1];
-    if (ctx.opt.doc_output && !ctx.doc.empty())
+    if (ctx.opt.doc_output && ctx.doc.wants_source_lines())
       ctx.doc.source_line(
           SourceLine{r.include_name[level - 1], r.include_line[level - 1], level, line});
     const bool empty = line.empty();

@@ -1,6 +1,7 @@
 // The fan-out to several documentation writers and the paged text writer.
 #include "run/doc_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -18,7 +19,11 @@ constexpr int32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
 
 }  // namespace
 
-void DocFanOut::remove(DocWriter* writer) { std::erase(writers_, writer); }
+void DocFanOut::remove(DocWriter* writer) {
+  std::erase(writers_, writer);
+  source_readers_ = int(std::count_if(writers_.begin(), writers_.end(),
+                                      [](const DocWriter* w) { return w->wants_source_lines(); }));
+}
 
 void DocFanOut::page_started(const PageStart& page) {
   for (DocWriter* w : writers_) w->page_started(page);
