@@ -25,7 +25,7 @@ std::string included_name(const AnalysisContext& ctx, const std::string& text) {
 }
 
 void include_test(AnalysisContext& ctx, const std::string& text, const std::string& first_word) {
-  if (first_word != "INCLUDE" || !ctx.opt.process_includes) return;
+  if (std::string_view(first_word) != "INCLUDE" || !ctx.opt.process_includes) return;
   if (!ctx.opt.doc_output && !ctx.includes_without_output) return;
   std::string name = included_name(ctx, text);
   if (name.empty() || !file_exists(name)) return;

@@ -26,11 +26,20 @@ class LanguageLoop final : public StatementWriter {
 
   void run() {
     RunObserver& observer = ctx_.observer();
-    std::string line;
-    while (!r_.stopping && in_.read_line(line)) {
+    // The line as a view into the read buffer; the general path copies it out first, as the
+    // reference the view is checked against.
+    std::string copied;
+    std::string_view line;
+    auto next = [&] {
+      if (!ctx_.general_paths) return in_.next_line(line);
+      if (!in_.read_line(copied)) return false;
+      line = copied;
+      return true;
+    };
+    while (!r_.stopping && next()) {
       observer.line_reached(r_.source_line);
       ++r_.include_line[level_ - 1];
-      if (ctx_.opt.doc_output && !ctx_.doc.empty())
+      if (ctx_.opt.doc_output && ctx_.doc.wants_source_lines())
         ctx_.doc.source_line(
             SourceLine{r_.include_name[level_ - 1], r_.include_line[level_ - 1], level_, line});
       if (in_text_ && !ends_text_block(line)) {
@@ -38,14 +47,19 @@ class LanguageLoop final : public StatementWriter {
       } else if (line.empty()) {
         if (count_ > 0) finish_statement();
         // An empty line is never listed, but it counts, and the copy keeps it.
-        copy_as_is("");
+        copy_as_is({});
         ++r_.listing_line;
         ++r_.source_line;
       } else {
         in_text_ = false;
-        const bool more = continues(line);
-        add_line(line);
-        if (!more) finish_statement();
+        // Only a line that goes on is kept past the next read; the last line of a statement is
+        // read where it lies.
+        if (continues(line)) {
+          keep_line(line);
+        } else {
+          last_line(line);
+          finish_statement();
+        }
       }
       if (r_.doc_out.failed() || r_.indent_out.failed() || (ctx_.store && ctx_.store->failed()))
         r_.stopping = true;
@@ -61,54 +75,70 @@ class LanguageLoop final : public StatementWriter {
     if (ctx_.opt.doc_output) {
       for (std::size_t k = 0; k < count_; ++k) {
         if (k > 0 && r_.page_line > r_.page_length) new_page(ctx_);
-        list_line(lines_[k], first_physical_ + int32_t(k), r_.listing_line + int32_t(k));
+        list_line(line_at(k), first_physical_ + int32_t(k), r_.listing_line + int32_t(k));
       }
     }
     if (!copying_) return;
     const std::size_t indent = r_.indent_prefix.size();
     copy_.clear();
     for (std::size_t k = 0; k < count_; ++k) {
-      append_reindented(copy_, lines_[k],
-                        k == 0 ? indent : continued_indent(indent, lines_[0], lines_[k], step_));
+      append_reindented(copy_, line_at(k),
+                        k == 0 ? indent : continued_indent(indent, line_at(0), line_at(k), step_));
       copy_ += ends_[k];
     }
     r_.indent_out.write(copy_);
   }
 
  private:
-  // Takes the line over (the caller gets back a string to read the next line into).
-  void add_line(std::string& line) {
+  // A line of the statement that goes on in the next: copied, as the next read moves the
+  // buffer under its view.
+  void keep_line(std::string_view line) {
     if (count_ == 0) first_physical_ = r_.include_line[level_ - 1];
     if (count_ == lines_.size()) {
       lines_.emplace_back();
       ends_.emplace_back();
     }
-    lines_[count_].swap(line);
+    lines_[count_].assign(line);
     ends_[count_] = in_.line_end();
     ++count_;
   }
 
+  // The statement's last line: kept as the view, for the statement ends before the next read.
+  void last_line(std::string_view line) {
+    if (count_ == 0) first_physical_ = r_.include_line[level_ - 1];
+    if (count_ == ends_.size()) ends_.emplace_back();
+    last_ = line;
+    ends_[count_] = in_.line_end();
+    ++count_;
+    last_in_view_ = true;
+  }
+
+  std::string_view line_at(std::size_t k) const {
+    return last_in_view_ && k + 1 == count_ ? last_ : std::string_view(lines_[k]);
+  }
+
   // The listing's text of a line: as the lines' rules form it, TABs as blanks, blanks
   // trimmed at both ends and one appended.
-  void list_line(const std::string& line, int32_t physical_line, int32_t number) {
+  void list_line(std::string_view line, int32_t physical_line, int32_t number) {
     std::size_t start = 0, end = line.size();
     while (start < end && (line[start] == ' ' || line[start] == '\t')) ++start;
     while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-    formed_.assign(line, start, end - start);
+    formed_.assign(line.data() + start, end - start);
     for (char& c : formed_)
       if (c == '\t') c = ' ';
     formed_ += ' ';
     print_listing_line(ctx_, physical_line, number, formed_);
   }
 
-  void copy_as_is(const std::string& line) {
+  void copy_as_is(std::string_view line) {
     if (!copying_) return;
-    r_.indent_out.write(line);
-    r_.indent_out.write(std::string(in_.line_end()));
+    if (!line.empty()) r_.indent_out.write(line.data(), line.size());
+    const std::string_view end = in_.line_end();
+    r_.indent_out.write(end.data(), end.size());
   }
 
   // A line inside a TEXT block: listed with the block's marks, copied as it is.
-  void literal_line(const std::string& line) {
+  void literal_line(std::string_view line) {
     if (r_.page_line > r_.page_length) new_page(ctx_);
     if (ctx_.opt.doc_output) list_line(line, current_physical_line(ctx_), r_.listing_line);
     copy_as_is(line);
@@ -116,13 +146,13 @@ class LanguageLoop final : public StatementWriter {
     ++r_.source_line;
   }
 
-  const std::string& statement_text() {
-    if (count_ == 1) return lines_[0];
+  std::string_view statement_text() {
+    if (count_ == 1) return line_at(0);
     joined_.clear();
     starts_.clear();
     for (std::size_t k = 0; k < count_; ++k) {
       starts_.push_back(uint32_t(joined_.size() + (k > 0 ? 1 : 0)));
-      join_line(joined_, lines_[k], k == 0);
+      join_line(joined_, line_at(k), k == 0);
     }
     return joined_;
   }
@@ -138,13 +168,13 @@ class LanguageLoop final : public StatementWriter {
   }
 
   // Each name under the listing line of the physical line that holds it.
-  void record_names(const std::string& text) {
+  void record_names(std::string_view text) {
     if (!r_.concordance_on || !ctx_.store) return;
     std::size_t k = 0;
     for (const NameSpan& n : reading_.names) {
       while (k + 1 < count_ && starts_[k + 1] <= n.start) ++k;
-      ctx_.store->add_symbol(std::string_view(text).substr(n.start, n.length),
-                             r_.listing_line + int32_t(k), r_.subroutine_number);
+      ctx_.store->add_symbol(text.substr(n.start, n.length), r_.listing_line + int32_t(k),
+                             r_.subroutine_number);
     }
   }
 
@@ -152,8 +182,9 @@ class LanguageLoop final : public StatementWriter {
     const int32_t read_so_far = r_.include_line[level_ - 1];
     // Problems of the statement belong to its first line.
     r_.include_line[level_ - 1] = first_physical_;
-    const std::string& text = statement_text();
-    read_statement(text, reading_, r_.concordance_on && ctx_.store);
+    const std::string_view text = statement_text();
+    // Names are read only for a cross-reference; the general path reads them always.
+    read_statement(text, reading_, (r_.concordance_on && ctx_.store) || ctx_.general_paths);
     if (reading_.command == Command::kSubroutine) {
       // TABs become blanks before the trim, or a TAB-indented PROCEDURE would be named
       // after its last letter.
@@ -175,7 +206,9 @@ class LanguageLoop final : public StatementWriter {
     r_.listing_line += int32_t(count_);
     r_.source_line += int32_t(count_);
     count_ = 0;
-    if (reading_.first_word == "INCLUDE") include_test(ctx_, text, reading_.first_word);
+    last_in_view_ = false;
+    if (reading_.first_word == "INCLUDE")
+      include_test(ctx_, std::string(text), reading_.first_word);
   }
 
   AnalysisContext& ctx_;
@@ -189,6 +222,9 @@ class LanguageLoop final : public StatementWriter {
   std::vector<std::string> lines_;
   std::vector<std::string_view> ends_;  // InputFile::line_end gives texts that stay
   std::size_t count_ = 0;
+  // The statement's last line, when it is read in place (the rest are in lines_).
+  std::string_view last_;
+  bool last_in_view_ = false;
   int32_t first_physical_ = 0;
   std::vector<uint32_t> starts_;  // where each line begins in joined_
   std::string joined_, formed_, copy_;

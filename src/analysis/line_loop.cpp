@@ -40,8 +40,7 @@ void form_statement(std::string_view line, std::string& text) {
   while (start < end && blank(line[start])) ++start;
   while (end > start && blank(line[end - 1])) --end;
   text.assign(line.data() + start, end - start);
-  for (std::size_t i = text.find('\t'); i != std::string::npos; i = text.find('\t', i + 1))
-    text[i] = ' ';
+  for (char& c : text) c = c == '\t' ? ' ' : c;
   text += ' ';
 }
 
@@ -79,16 +78,15 @@ void process_lines(AnalysisContext& ctx) {
   while (!r.stopping && next()) {
     observer.line_reached(r.source_line);
     ++r.include_line[level - 1];
-    if (ctx.opt.doc_output && !ctx.doc.empty())
+    if (ctx.opt.doc_output && ctx.doc.wants_source_lines())
       ctx.doc.source_line(
           SourceLine{r.include_name[level - 1], r.include_line[level - 1], level, line});
-    const bool has_tab = line.find('\t') != std::string_view::npos;
     const bool empty = line.empty();
     if (!empty) {
       form_statement(line, text);
       // A TAB inside a string goes to the copy as it stands; the listing shows a blank.
       const std::string* copy = nullptr;
-      if (has_tab && copying) {
+      if (copying && line.find('\t') != std::string_view::npos) {
         std::size_t start = line.find_first_not_of(" \t");
         copy_text = with_string_tabs(text, line.substr(start == std::string::npos ? 0 : start));
         copy = &copy_text;

@@ -48,7 +48,7 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
   bool quotes_only = false;
   for (std::size_t i = 0; i < n; ++i) {
     if (quotes_only) {
-      while (i < n && text[i] != '"' && text[i] != '\'') ++i;
+      i = find_any_byte<'"', '\''>(text.data(), i, n);
       if (i == n) break;
     }
     unsigned char c = static_cast<unsigned char>(text[i]);

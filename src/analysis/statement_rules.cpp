@@ -182,12 +182,15 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
   // After a closer the language reads the rest as a comment: only the word itself counts.
   std::size_t end = is_closer(out.command) ? after : n;
   std::size_t i = start;
+  const char* const bytes = text.data();
   while (i < end) {
-    char c = text[i];
-    if (!names && !kClasses.opens[static_cast<unsigned char>(c)]) {
-      ++i;
-      continue;
+    // Without names only a string or a comment can matter: the bytes up to the next that may
+    // open one are passed over in a loop of their own.
+    if (!names) {
+      i = find_any_byte<'"', '\'', '[', '&'>(bytes, i, end);
+      if (i == end) break;
     }
+    char c = text[i];
     if (is_word_byte(c)) {
       std::size_t e = word_end(text, i);
       if (!(c >= '0' && c <= '9')) out.names.push_back({uint32_t(i), uint32_t(e - i)});

@@ -29,6 +29,7 @@ class HtmlDocWriter : public DocWriter {
 
   void file_started(std::string_view file, std::string_view main_program) override;
   void source_line(const SourceLine& line) override;
+  bool wants_source_lines() const override { return true; }
   void include_started(std::string_view file) override;
   void include_ended() override;
   void subroutine_started(std::string_view name, std::string_view file,

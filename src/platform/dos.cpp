@@ -498,11 +498,7 @@ namespace {
 
 // The first line end or end-of-file mark in [p, end), or end.
 const char* line_stop(const char* p, const char* end) {
-  for (; p < end; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= kCtrlZ && (c == '\n' || c == '\r' || c == kCtrlZ)) break;
-  }
-  return p;
+  return p + find_any_byte<'\n', '\r', char(kCtrlZ)>(p, 0, std::size_t(end - p));
 }
 
 }  // namespace
@@ -646,6 +642,12 @@ bool OutputFile::flush() {
 
 void OutputFile::spill(const char* data, std::size_t n) {
   flush();
+  // What fits goes to the emptied buffer; only a piece larger than it is written directly.
+  if (n <= sizeof buf_) {
+    std::memcpy(buf_, data, n);
+    len_ = n;
+    return;
+  }
   while (n > 0 && fd_ >= 0) {
     ssize_t w = ::write(fd_, data, n);
     if (w < 0 && errno == EINTR) continue;

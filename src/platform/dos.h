@@ -200,6 +200,14 @@ class OutputFile {
     len_ += n;
   }
   void write(const std::string& s) { write(s.data(), s.size()); }
+  // Room for n bytes (n at most kRoom) behind what is buffered, flushed first when it lacks
+  // them: the caller puts all n there and then calls wrote(n).
+  static constexpr std::size_t kRoom = 1 << 16;
+  char* room(std::size_t n) {
+    if (n > sizeof buf_ - len_) flush();
+    return buf_ + len_;
+  }
+  void wrote(std::size_t n) { len_ += n; }
   void put(char c) {
     if (len_ == sizeof buf_) flush();
     buf_[len_++] = c;
@@ -216,7 +224,7 @@ class OutputFile {
   void take(OutputFile& other);
   int fd_ = -1;
   bool owns_fd_ = true;
-  char buf_[1 << 16];
+  char buf_[kRoom];
   std::size_t len_ = 0;
   bool failed_ = false;
   std::string error_, path_;

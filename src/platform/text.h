@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace scrivlox {
 
-inline bool is_ascii_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool is_ascii_letter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 inline char to_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 std::string upper(std::string_view s);
@@ -23,5 +26,22 @@ std::string signed_number(long value);
 // A number right-aligned in a field of width places; a number too wide is written in full,
 // preceded by "%".
 std::string number_field(long value, int width);
+
+// The place of the first byte at or after i and before end that is one of Bytes, or end. Eight
+// bytes are looked at a time while none of them is one.
+template <char... Bytes>
+std::size_t find_any_byte(const char* data, std::size_t i, std::size_t end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  // A zero byte in w gives its high bit; a word without one gives none.
+  auto zero_byte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  while (i + 8 <= end) {
+    uint64_t w;
+    std::memcpy(&w, data + i, 8);
+    if ((zero_byte(w ^ (kOnes * static_cast<unsigned char>(Bytes))) | ...)) break;
+    i += 8;
+  }
+  while (i < end && ((data[i] != Bytes) && ...)) ++i;
+  return i;
+}
 
 }  // namespace scrivlox

@@ -1,6 +1,8 @@
 // The fan-out to several documentation writers and the paged text writer.
 #include "run/doc_writer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/text.h"
@@ -17,7 +19,11 @@ constexpr int32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
 
 }  // namespace
 
-void DocFanOut::remove(DocWriter* writer) { std::erase(writers_, writer); }
+void DocFanOut::remove(DocWriter* writer) {
+  std::erase(writers_, writer);
+  source_readers_ = int(std::count_if(writers_.begin(), writers_.end(),
+                                      [](const DocWriter* w) { return w->wants_source_lines(); }));
+}
 
 void DocFanOut::page_started(const PageStart& page) {
   for (DocWriter* w : writers_) w->page_started(page);
@@ -103,6 +109,29 @@ void TextDocWriter::number_field(int32_t n, int width) {
 }
 
 void TextDocWriter::listing_line(const ListingLine& line) {
+  // The usual line, unwrapped and numbered below 10000, is put together in the output's
+  // buffer in one piece.
+  constexpr int32_t kFourDigits = 10000;
+  constexpr std::size_t kFixed = 2 + 4 + 3 + 2;  // the number field, its blanks, the line end
+  const std::size_t whole = kFixed + line.marks.size() + line.text.size();
+  const long fits = long(line_length_) - long(line.marks.size()) - kNumberFieldWidth;
+  if (line.number >= 0 && line.number < kFourDigits && whole <= OutputFile::kRoom &&
+      (line_length_ <= 0 || fits < 1 || long(line.text.size()) <= fits)) {
+    char* const start = out_.room(whole);
+    char* p = start;
+    int32_t n = line.number;
+    std::memcpy(p, "         ", 9);
+    p[5] = char('0' + n % 10);
+    for (int at = 4; (n /= 10) > 0; --at) p[at] = char('0' + n % 10);
+    p += 9;
+    std::memcpy(p, line.marks.data(), line.marks.size());
+    p += line.marks.size();
+    std::memcpy(p, line.text.data(), line.text.size());
+    p += line.text.size();
+    std::memcpy(p, kLineEnd, 2);
+    out_.wrote(whole);
+    return;
+  }
   out_.write("  ", 2);
   number_field(line.number, 4);
   const std::string_view text = line.text;

@@ -110,6 +110,8 @@ class DocWriter {
   // which has been handed over already.
   virtual void file_started(std::string_view /*file*/, std::string_view /*main_program*/) {}
   virtual void source_line(const SourceLine& /*line*/) {}
+  // Whether source_line does anything: the loops hand over the lines only when it does.
+  virtual bool wants_source_lines() const { return false; }
   virtual void include_started(std::string_view /*file*/) {}
   virtual void include_ended() {}
   virtual void subroutine_started(std::string_view /*name*/, std::string_view /*file*/,
@@ -120,7 +122,10 @@ class DocWriter {
 // Every call goes to each writer added, in the order they were added.
 class DocFanOut : public DocWriter {
  public:
-  void add(DocWriter* writer) { writers_.push_back(writer); }
+  void add(DocWriter* writer) {
+    writers_.push_back(writer);
+    if (writer->wants_source_lines()) ++source_readers_;
+  }
   void remove(DocWriter* writer);
   bool empty() const { return writers_.empty(); }
 
@@ -134,6 +139,7 @@ class DocFanOut : public DocWriter {
   void contents_entry(const ContentsEntry& entry) override;
   void file_started(std::string_view file, std::string_view main_program) override;
   void source_line(const SourceLine& line) override;
+  bool wants_source_lines() const override { return source_readers_ > 0; }
   void include_started(std::string_view file) override;
   void include_ended() override;
   void subroutine_started(std::string_view name, std::string_view file,
@@ -142,6 +148,7 @@ class DocFanOut : public DocWriter {
 
  private:
   std::vector<DocWriter*> writers_;
+  int source_readers_ = 0;  // the writers added that want the source lines
 };
 
 // The lines of the page a listing line takes: a statement longer than the room behind its

@@ -1,0 +1,52 @@
+// The byte search of the statement loops: the first of a few bytes, eight bytes at a time,
+// must find what a byte-by-byte search finds wherever the byte lies and whatever surrounds it.
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace scrivlox {
+namespace {
+
+std::size_t slow_find(const std::string& s, std::size_t from, std::size_t end) {
+  for (std::size_t i = from; i < end; ++i)
+    if (s[i] == '"' || s[i] == '\'' || s[i] == '[' || s[i] == '&') return i;
+  return end;
+}
+
+TEST(FindAnyByte, AgreesWithAByteByByteSearch) {
+  // Neighbours of the bytes looked for ("!" and "#" beside '"', "%" and "(" beside "&" and "'"),
+  // bytes with the high bit set and NUL, in which a word-wide test could carry or borrow.
+  const std::string fillers[] = {
+      "a", "!", "#", "%(", "\x80\xff", std::string(1, '\0'), "\x21\x23\x5a\x5c"};
+  for (const std::string& filler : fillers) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+      std::string base;
+      while (base.size() < length) base += filler;
+      base.resize(length);
+      for (char wanted : {'"', '\'', '[', '&'}) {
+        for (std::size_t at = 0; at <= length; ++at) {
+          std::string s = base;
+          if (at < length) s[at] = wanted;
+          for (std::size_t from = 0; from <= length; ++from) {
+            const std::size_t got = find_any_byte<'"', '\'', '[', '&'>(s.data(), from, length);
+            ASSERT_EQ(got, slow_find(s, from, length))
+                << "filler " << int(static_cast<unsigned char>(filler[0])) << " length " << length
+                << " at " << at << " from " << from;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(FindAnyByte, StopsAtTheEndGivenNotAtTheTextsEnd) {
+  const std::string s = "abcdefghij\"klmnop";
+  EXPECT_EQ(find_any_byte<'"'>(s.data(), 0, 10), 10u);
+  EXPECT_EQ(find_any_byte<'"'>(s.data(), 0, s.size()), 10u);
+  EXPECT_EQ((find_any_byte<'"', '\''>(s.data(), 11, s.size())), s.size());
+}
+
+}  // namespace
+}  // namespace scrivlox
