@@ -19,7 +19,6 @@ namespace scrivlox {
 
 namespace {
 
-
 std::string slashes(const std::string& name) {
   std::string out = name;
   std::replace(out.begin(), out.end(), '\\', '/');
@@ -85,7 +84,6 @@ void split_last(const std::string& path, std::string& dir, std::string& file) {
 }
 
 bool has_wildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
-
 
 }  // namespace
 

@@ -17,7 +17,6 @@ namespace scrivlox {
 
 namespace {
 
-
 constexpr int kCtrlZ = 26;
 constexpr std::size_t kReadBuffer = 1 << 16;
 

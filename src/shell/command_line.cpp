@@ -1,8 +1,8 @@
 #include "shell/command_line.h"
 
 #include "platform/text.h"
-#include "shell/config_file.h"
 #include "run/numeric.h"
+#include "shell/config_file.h"
 
 namespace scrivlox {
 
@@ -69,8 +69,8 @@ void parse_command_line(Context& ctx) {
     std::size_t slash = tail.find('/', resume);
     if (slash == std::string::npos) break;
     std::size_t blank = tail.find(' ', slash + 1);
-    std::string token = tail.substr(slash, blank == std::string::npos ? std::string::npos
-                                                                       : blank - slash);
+    std::string token =
+        tail.substr(slash, blank == std::string::npos ? std::string::npos : blank - slash);
     char designator = token.size() >= 2 ? to_upper(token[1]) : '\0';
     std::string value = token.size() > 2 ? token.substr(2) : std::string();
     switch (designator) {

@@ -20,7 +20,6 @@ namespace scrivlox {
 
 namespace {
 
-
 // Every run alert is a box at rows 10 to 15, columns 10 to 70, its text wrapped.
 constexpr Box kRunAlertBox{.top = 10, .left = 10, .bottom = 15, .right = 70};
 constexpr Box kCompletedBox{.top = 10, .left = 20, .bottom = 15, .right = 60};

@@ -31,8 +31,7 @@ TEST_P(DocumentedRun, WritesExactlyTheExpectedFiles) {
   fs::path work = root.path / "work", bin = root.path / "bin";
   fs::create_directories(work);
   fs::create_directories(bin);
-  if (fs::exists(fixture / "input"))
-    fs::copy(fixture / "input", work, fs::copy_options::recursive);
+  if (fs::exists(fixture / "input")) fs::copy(fixture / "input", work, fs::copy_options::recursive);
   if (fs::exists(fixture / "program"))
     fs::copy(fixture / "program", bin, fs::copy_options::recursive);
   fs::path exe = bin / "scrivlox";

@@ -82,12 +82,11 @@ TEST(ScanStatement, SubroutineWordsAndNames) {
   run.source("M.PRG",
              "x = 1\nPROC One\nFUNCTION Calc(a, b)\nFUNCTIONS y\nPRO z\nCEDURE Inner\nPROCEDURE\n");
   std::string doc = run.run("M.PRG");
-  for (const char* heading :
-       {"Local Keyword Cross Reference for Subroutine: M\r\n",
-        "Local Keyword Cross Reference for Subroutine: One\r\n",
-        "Local Keyword Cross Reference for Subroutine: Calc\r\n",
-        "Local Keyword Cross Reference for Subroutine: Inner\r\n",
-        "Local Keyword Cross Reference for Subroutine: \r\n"})
+  for (const char* heading : {"Local Keyword Cross Reference for Subroutine: M\r\n",
+                              "Local Keyword Cross Reference for Subroutine: One\r\n",
+                              "Local Keyword Cross Reference for Subroutine: Calc\r\n",
+                              "Local Keyword Cross Reference for Subroutine: Inner\r\n",
+                              "Local Keyword Cross Reference for Subroutine: \r\n"})
     EXPECT_NE(doc.find(heading), std::string::npos) << heading;
   EXPECT_EQ(doc.find("Subroutine: y"), std::string::npos);
   EXPECT_EQ(doc.find("Subroutine: z"), std::string::npos);

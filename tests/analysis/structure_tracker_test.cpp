@@ -29,19 +29,20 @@ TEST(TrackStatement, MarkersFollowTheStructures) {
     std::string source;
     std::vector<std::string> listing;
   } cases[] = {
-      {"do case with branches", "DO CASE\nCASE a\n? 1\nCASE b\n? 2\nOTHERWISE\n? 3\nENDCASE\n",
-       {"DO CASE ", "    CASE a ", "    1   ? 1 ", "    CASE b ", "    2   ? 2 ",
-        "    OTHERWISE ", "    O   ? 3 ", "ENDCASE "}},
+      {"do case with branches",
+       "DO CASE\nCASE a\n? 1\nCASE b\n? 2\nOTHERWISE\n? 3\nENDCASE\n",
+       {"DO CASE ", "    CASE a ", "    1   ? 1 ", "    CASE b ", "    2   ? 2 ", "    OTHERWISE ",
+        "    O   ? 3 ", "ENDCASE "}},
       {"do while and do case anywhere in the statement",
        "DO Showcase WITH x\nENDCASE\nDO proc WITH awhile\nENDDO\nDO Report\n",
        {"DO Showcase WITH x ", "ENDCASE ", "DO proc WITH awhile ", "ENDDO ", "DO Report "}},
-      {"shortened keywords", "FO i=1 TO 2\nENDF\nSC\nENDS\nDO WHILE .T.\nEN\nTE\nx\nENDT\n",
-       {"FO i=1 TO 2 ", "ENDF ", "SC ", "ENDS ", "DO WHILE .T. ", "EN ", "TE ", "    x ",
-        "ENDT "}},
-      {"words inside the keyword text are plain", "OR x\nSE y\nE\nIFFY\n",
+      {"shortened keywords",
+       "FO i=1 TO 2\nENDF\nSC\nENDS\nDO WHILE .T.\nEN\nTE\nx\nENDT\n",
+       {"FO i=1 TO 2 ", "ENDF ", "SC ", "ENDS ", "DO WHILE .T. ", "EN ", "TE ", "    x ", "ENDT "}},
+      {"words inside the keyword text are plain",
+       "OR x\nSE y\nE\nIFFY\n",
        {"OR x ", "SE y ", "E ", "IFFY "}},
-      {"comments and leading numbers", "*IF x\n10 IF y\nENDIF\n",
-       {"*IF x ", "10 IF y ", "ENDIF "}},
+      {"comments and leading numbers", "*IF x\n10 IF y\nENDIF\n", {"*IF x ", "10 IF y ", "ENDIF "}},
   };
   for (const Case& c : cases) EXPECT_EQ(listed(c.source), c.listing) << c.name;
 }

@@ -19,14 +19,14 @@ TEST(FileExists, FindsNamesTheWayDosDoes) {
     std::string name;
     bool found;
   } cases[] = {
-      {d + "/src", true},                  // a directory counts
-      {d + "/src/", false},                // a name ending in a separator names nothing
-      {d + "/src/COMMON.PRG", true},       // a case variant of the name
-      {d + "\\SRC\\common.prg", true},     // backslashes and a directory in another case
-      {d + "/src/*.PRG", true},            // wildcards, case-blind
+      {d + "/src", true},               // a directory counts
+      {d + "/src/", false},             // a name ending in a separator names nothing
+      {d + "/src/COMMON.PRG", true},    // a case variant of the name
+      {d + "\\SRC\\common.prg", true},  // backslashes and a directory in another case
+      {d + "/src/*.PRG", true},         // wildcards, case-blind
       {d + "/src/c?mmon.*", true},
       {d + "/src/*.*", true},
-      {d + "/src/README.*", true},         // a name without "." matches NAME.*
+      {d + "/src/README.*", true},  // a name without "." matches NAME.*
       {d + "/src/*.TXT", false},
       {d + "/src/missing.prg", false},
       {"", false},
@@ -48,7 +48,9 @@ TEST(ResolveName, PrefersTheExactNameThenTheFirstVariant) {
 
 TEST(InputFile, LineEndsAndTheEndOfFileMark) {
   TempDir dir;
-  write_file(dir.path / "f", std::string("a\r\nb\nc\rd\r\n\r\ne\x1a" "ignored", 20));
+  write_file(dir.path / "f", std::string("a\r\nb\nc\rd\r\n\r\ne\x1a"
+                                         "ignored",
+                                         20));
   InputFile in;
   ASSERT_TRUE(in.open((dir.path / "f").string()));
   std::vector<std::string> lines, ends;

@@ -1,9 +1,8 @@
 #include "platform/keyed_store.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "../support/run_program.h"
 

@@ -11,7 +11,6 @@ namespace {
 
 using testing::TempDir;
 
-
 struct Parsed {
   Options opt;
   bool batch;
@@ -47,7 +46,10 @@ TEST(ParseCommandLine, OutputAndConcordanceValues) {
     int doc_output;
     const char* output_name;
   } outputs[] = {
-      {" /OLPT1", -1, "LPT1"}, {" /ONONE", 0, "NONE"}, {" /Onone", 0, "none"}, {" /O", 0, ""},
+      {" /OLPT1", -1, "LPT1"},
+      {" /ONONE", 0, "NONE"},
+      {" /Onone", 0, "none"},
+      {" /O", 0, ""},
   };
   for (const Case& c : outputs) {
     Parsed p = parse(c.tail);

@@ -72,9 +72,9 @@ TEST_F(ConfigTest, ReadsItemsLooselyAndIgnoresTheUnknown) {
 }
 
 TEST_F(ConfigTest, MalformedFilesAreReadAsFarAsTheyGo) {
-  EXPECT_EQ(read("\"LINLEN\"").line_length, 80);              // a key without a value
+  EXPECT_EQ(read("\"LINLEN\"").line_length, 80);                  // a key without a value
   EXPECT_EQ(read("\"HEADER\"      \"open").page_header, "open");  // unterminated quote
-  EXPECT_EQ(read(std::string(1 << 20, 'x')).line_length, 80);   // 1 MB without a line end
+  EXPECT_EQ(read(std::string(1 << 20, 'x')).line_length, 80);     // 1 MB without a line end
   EXPECT_EQ(read(std::string("\0\xff\x1a\"LINLEN\",1", 13)).line_length, 80);  // Ctrl-Z ends it
   EXPECT_EQ(read("").page_length, 60);
 }

@@ -7,8 +7,8 @@
 namespace scrivlox {
 namespace {
 
-using testing::fs::directory_iterator;
 using testing::InProcessRun;
+using testing::fs::directory_iterator;
 
 int open_descriptors() {
   int n = 0;

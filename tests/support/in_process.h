@@ -26,11 +26,14 @@ struct InProcessRun {
     ctx.opt.output_name = (dir.path / "OUT").string();
     ctx.opt.doc_output = kOn;
   }
-  void source(const std::string& name, const std::string& text) { write_file(dir.path / name, text); }
+  void source(const std::string& name, const std::string& text) {
+    write_file(dir.path / name, text);
+  }
   // Runs in batch mode from the directory; returns the documentation.
   std::string run(const std::string& input) {
     ctx.opt.input_name = input.empty() || input[0] == '/' ? input : (dir.path / input).string();
-    std::string err_name = (dir.path.parent_path() / (dir.path.filename().string() + ".err")).string();
+    std::string err_name =
+        (dir.path.parent_path() / (dir.path.filename().string() + ".err")).string();
     std::FILE* err = std::fopen(err_name.c_str(), "w");
     HeadlessKit kit(err);
     ctx.kit = &kit;

@@ -34,10 +34,14 @@ inline void write_file(const fs::path& p, const std::string& data) {
 inline std::string visible(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '\r') out += "<CR>";
-    else if (c == '\n') out += "<LF>";
-    else if (c == '\f') out += "<FF>";
-    else out += c;
+    if (c == '\r')
+      out += "<CR>";
+    else if (c == '\n')
+      out += "<LF>";
+    else if (c == '\f')
+      out += "<FF>";
+    else
+      out += c;
   }
   return out;
 }
@@ -63,7 +67,8 @@ inline std::string first_difference(const std::string& want, const std::string& 
     std::string a = i < w.size() ? w[i] : "(end of file)";
     std::string b = i < g.size() ? g[i] : "(end of file)";
     if (a != b)
-      return "line " + std::to_string(i + 1) + "\n  want: " + visible(a) + "\n  got:  " + visible(b);
+      return "line " + std::to_string(i + 1) + "\n  want: " + visible(a) +
+             "\n  got:  " + visible(b);
   }
   return "same lines, different bytes";
 }

@@ -1,4 +1,6 @@
 // The settings dialogs and the file chooser, driven by scripted keys on the in-memory screen.
+#include "ui/dialogs.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "platform/memory_kit.h"
-#include "ui/dialogs.h"
 #include "ui/file_chooser.h"
 #include "ui/help_viewer.h"
 
@@ -71,7 +72,7 @@ TEST_F(DialogTest, PageLayoutReadsNumbers) {
 }
 
 TEST_F(DialogTest, PageLayoutStoresEveryFieldOnAccept) {
-  kit.type("1");            // field 1: " 31"
+  kit.type("1");  // field 1: " 31"
   kit.press(KeyCode::kTab);
   kit.press(KeyCode::kTab);
   clear_field(3);
@@ -93,14 +94,16 @@ TEST_F(DialogTest, PageLayoutLeavesOptionsOnCancelEscAndEnterInAField) {
   } cases[] = {
       {"Esc", [](MemoryKit& k) { k.press(KeyCode::kEsc); }},
       // Shift+Tab from field 1 reaches Cancel.
-      {"Cancel", [](MemoryKit& k) {
+      {"Cancel",
+       [](MemoryKit& k) {
          k.press(KeyCode::kHome);
          k.press(KeyCode::kBackTab);
          k.press(KeyCode::kEnter);
        }},
       {"Cancel clicked", [](MemoryKit& k) { k.click(kFrameRow + 11, kFrameCol + 52); }},
       // Enter in a field does nothing: the dialog is still open for the Esc that follows.
-      {"Enter in a field", [](MemoryKit& k) {
+      {"Enter in a field",
+       [](MemoryKit& k) {
          k.press(KeyCode::kEnter);
          k.at_this_point([](MemoryKit& m) { EXPECT_TRUE(m.window_open(1)); });
          k.press(KeyCode::kEsc);
@@ -120,7 +123,7 @@ TEST_F(DialogTest, EditDialogTabOrderRunsThroughFieldsAndButtons) {
   // Four fields, Accept, Cancel and round again: six Tabs from field 1 come back to field 1,
   // so the typed digit lands in the indent field; five Shift+Tabs from there reach Accept.
   kit.press(KeyCode::kTab, 6);
-  kit.type("4");  // " 34"
+  kit.type("4");                    // " 34"
   kit.press(KeyCode::kBackTab, 1);  // Cancel
   kit.press(KeyCode::kBackTab, 1);  // Accept
   kit.press(KeyCode::kEnter);
@@ -178,9 +181,8 @@ TEST_F(DialogTest, HelpPathWithoutHelpFilesShowsTheAlert) {
   kit.type("nowhere/");
   kit.press(KeyCode::kTab, 3);
   kit.press(KeyCode::kEnter);
-  kit.at_this_point([](MemoryKit& k) {
-    EXPECT_TRUE(k.shows("Help files not available, check file paths."));
-  });
+  kit.at_this_point(
+      [](MemoryKit& k) { EXPECT_TRUE(k.shows("Help files not available, check file paths.")); });
   kit.press(KeyCode::kEnter);
   path_definitions_dialog(kit, opt, help);
   EXPECT_TRUE(help.names.empty());
@@ -247,20 +249,24 @@ TEST_F(DialogTest, OutputKeepsItsSettingWhenNoChoiceIsMade) {
     const char* name;
     void (*keys)(MemoryKit&);
   } cases[] = {
-      {"printer list cancelled", [](MemoryKit& k) {
+      {"printer list cancelled",
+       [](MemoryKit& k) {
          k.click(kFrameRow + 8, kFrameCol + 36);
          k.press(KeyCode::kEsc);
        }},
-      {"chooser left with Esc", [](MemoryKit& k) {
+      {"chooser left with Esc",
+       [](MemoryKit& k) {
          k.click(kFrameRow + 8, kFrameCol + 21);
          k.press(KeyCode::kEsc);
        }},
-      {"Cancel", [](MemoryKit& k) {
+      {"Cancel",
+       [](MemoryKit& k) {
          k.press(KeyCode::kBackTab);
          k.press(KeyCode::kEnter);
        }},
       // Enter on an option button and Space on Cancel do nothing.
-      {"Enter on None, Space on Cancel", [](MemoryKit& k) {
+      {"Enter on None, Space on Cancel",
+       [](MemoryKit& k) {
          k.press(KeyCode::kEnter);
          k.press(KeyCode::kBackTab);
          k.type(" ");
@@ -319,12 +325,12 @@ TEST_F(DialogTest, HiddenIncludeBoxKeepsItsPlaceInTheFocusOrder) {
 
 TEST_F(DialogTest, ProcessingDialogTogglesAndStoresOnAccept) {
   opt.local_vars = kOn;
-  opt.language = 7;  // no button: stored back as it was
-  kit.type(" ");                           // local variables off
+  opt.language = 7;                          // no button: stored back as it was
+  kit.type(" ");                             // local variables off
   kit.click(kFrameRow + 4, kFrameCol + 36);  // global keywords on
   kit.click(kFrameRow + 4, kFrameCol + 36);  // and off again
   kit.click(kFrameRow + 3, kFrameCol + 36);  // global variables on
-  kit.press(KeyCode::kEnter);              // on a check box: nothing
+  kit.press(KeyCode::kEnter);                // on a check box: nothing
   kit.click(kFrameRow + 11, kFrameCol + 7);  // Accept
   processing_options_dialog(kit, opt);
   EXPECT_EQ(opt.local_vars, kOff);
@@ -476,8 +482,8 @@ TEST_F(ChooserTest, ExistingOutputFileNeedsYes) {
     const char* name;
     KeyCode answer;
     bool taken;
-  } cases[] = {{"Yes", KeyCode::kEnter, true}, {"No", KeyCode::kTab, false},
-               {"Esc", KeyCode::kEsc, false}};
+  } cases[] = {
+      {"Yes", KeyCode::kEnter, true}, {"No", KeyCode::kTab, false}, {"Esc", KeyCode::kEsc, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string name = "before";
