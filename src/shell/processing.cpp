@@ -193,6 +193,25 @@ class Run {
     return "File " + name + " does not exist.";
   }
 
+  enum class Entry { kProcess, kSkip, kStop };
+
+  // Opens the entry of a list that input_name names: a missing one is an alert that may stop
+  // the run, a binary one an alert that may skip it.
+  Entry open_entry() {
+    if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
+      return run_alert(ctx_, missing_text(o_.input_name), "Process Next File",
+                       "Return to Main Menu") == 2
+                 ? Entry::kStop
+                 : Entry::kSkip;
+    }
+    r_.source_line = 1;
+    if (!probe_is_text() && binary_alert("Continue Processing", "Go to Next File") != 1) {
+      r_.source_in.close();
+      return Entry::kSkip;
+    }
+    return Entry::kProcess;
+  }
+
   bool mak_loop() {
     const std::string list_name = o_.input_name;
     if (!r_.mak_in.open(list_name)) {
@@ -204,19 +223,12 @@ class Run {
     std::string entry;
     while (!failure() && read_item(r_.mak_in, entry)) {
       o_.input_name = entry_name(entry);
-      if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
-        if (run_alert(ctx_, missing_text(o_.input_name), "Process Next File",
-                      "Return to Main Menu") == 2) {
-          completed = false;
-          break;
-        }
-        continue;
+      const Entry entry_state = open_entry();
+      if (entry_state == Entry::kStop) {
+        completed = false;
+        break;
       }
-      r_.source_line = 1;
-      if (!probe_is_text() && binary_alert("Continue Processing", "Go to Next File") != 1) {
-        r_.source_in.close();
-        continue;
-      }
+      if (entry_state == Entry::kSkip) continue;
       process_file(++index, 0);  // a MAK list's length is not known ahead
     }
     r_.mak_in.close();
@@ -232,19 +244,12 @@ class Run {
     bool completed = true;
     for (int i = 0; i < count && !failure(); ++i) {
       o_.input_name = ctx_.source_list[std::size_t(i)];
-      if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
-        if (run_alert(ctx_, missing_text(o_.input_name), "Process Next File",
-                      "Return to Main Menu") == 2) {
-          completed = false;
-          break;
-        }
-        continue;
+      const Entry entry_state = open_entry();
+      if (entry_state == Entry::kStop) {
+        completed = false;
+        break;
       }
-      r_.source_line = 1;
-      if (!probe_is_text() && binary_alert("Continue Processing", "Go to Next File") != 1) {
-        r_.source_in.close();
-        continue;
-      }
+      if (entry_state == Entry::kSkip) continue;
       process_file(i + 1, count);
     }
     // The list's name comes back, as a MAK list's does, for the reports after the sources.
