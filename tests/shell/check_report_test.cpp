@@ -14,7 +14,7 @@ using Json = nlohmann::json;
 const std::vector<Problem> kProblems = {
     {"src/main.prg", 12, "ENDDO statement encountered without corresponding DO statement",
      ProblemKind::kStructure},
-    {"/work/app/lib/a b.prg", 3, "Open IF..ENDIF from line    2", ProblemKind::kOpenStructure},
+    {"/home/me/app/lib/a b.prg", 3, "Open IF..ENDIF from line    2", ProblemKind::kOpenStructure},
     {"/elsewhere/x.prg", 7, "Mismatched double quotation marks in line     7", ProblemKind::kQuote},
     {"data.bin", 0, "File data.bin appears to be a binary file.", ProblemKind::kBinaryFile},
     {"", 0, "Keyword file FOXPRO.WKY not found|keywords are not told apart.", ProblemKind::kAlert},
@@ -28,7 +28,7 @@ TEST(CheckReport, JsonLinesParseAndKeepTheirFields) {
     std::string message, kind;
   } want[] = {
       {"src/main.prg", 12, kProblems[0].message, "structure"},
-      {"/work/app/lib/a b.prg", 3, kProblems[1].message, "open-structure"},
+      {"/home/me/app/lib/a b.prg", 3, kProblems[1].message, "open-structure"},
       {"/elsewhere/x.prg", 7, kProblems[2].message, "unpaired-quote"},
       {"data.bin", nullptr, kProblems[3].message, "binary-file"},
       {nullptr, nullptr, "Keyword file FOXPRO.WKY not found keywords are not told apart.", "alert"},
@@ -49,14 +49,14 @@ TEST(CheckReport, JsonLinesParseAndKeepTheirFields) {
 }
 
 TEST(CheckReport, SarifLogHasWhatCodeScanningRequires) {
-  std::string text = sarif_log(kProblems, {"1.0.0", "/work/app/", false});
+  std::string text = sarif_log(kProblems, {"1.0.0", "/home/me/app/", false});
   ASSERT_TRUE(Json::accept(text));
   Json log = Json::parse(text);
   EXPECT_EQ(log["version"], "2.1.0");
   ASSERT_EQ(log["runs"].size(), 1u);
   const Json& run = log["runs"][0];
   EXPECT_EQ(run["tool"]["driver"]["name"], "scrivlox");
-  EXPECT_EQ(run["originalUriBaseIds"]["SRCROOT"]["uri"], "file:///work/app/");
+  EXPECT_EQ(run["originalUriBaseIds"]["SRCROOT"]["uri"], "file:///home/me/app/");
 
   // A rule per kind of finding, each result pointing at its own.
   const Json& rules = run["tool"]["driver"]["rules"];

@@ -21,7 +21,7 @@ const std::vector<TagEntry> kEntries = {
     {"bad\tname", "src/main.prg", 2, 'p'},  {"Line\nEnd", "src/main.prg", 2, 'p'},
 };
 
-const TagPlaces kPlaces = {"/work/app/", "/work/app/"};
+const TagPlaces kPlaces = {"/home/me/app/", "/home/me/app/"};
 
 TEST(TagsFile, CtagsHeaderAndEntriesSortedAsBytes) {
   EXPECT_EQ(ctags_text(kEntries, kPlaces, "1.0.0"),
@@ -34,10 +34,11 @@ TEST(TagsFile, CtagsHeaderAndEntriesSortedAsBytes) {
             "Util\t/other/util.prg\t3;\"\tf\n"
             "total\tsrc/main.prg\t5;\"\tf\n");
   // A tags file in another folder names the files from there.
-  std::string in_src = ctags_text(kEntries, {"/work/app/", "/work/app/src/"}, "1.0.0");
+  std::string in_src = ctags_text(kEntries, {"/home/me/app/", "/home/me/app/src/"}, "1.0.0");
   EXPECT_NE(in_src.find("Setup\tlib/setup.prg\t1;\"\tp\n"), std::string::npos) << in_src;
-  std::string above = ctags_text({{"X", "x.prg", 1, 'p'}}, {"/work/app/", "/work/app/src/"}, "1");
-  EXPECT_NE(above.find("X\t/work/app/x.prg\t1;\"\tp\n"), std::string::npos) << above;
+  std::string above =
+      ctags_text({{"X", "x.prg", 1, 'p'}}, {"/home/me/app/", "/home/me/app/src/"}, "1");
+  EXPECT_NE(above.find("X\t/home/me/app/x.prg\t1;\"\tp\n"), std::string::npos) << above;
 }
 
 TEST(TagsFile, EtagsSectionsWithLineTextAndByteOffsets) {
