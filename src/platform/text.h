@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace scrivlox {
 
 inline bool is_ascii_letter(unsigned char c) {
@@ -27,10 +31,21 @@ std::string signed_number(long value);
 // preceded by "%".
 std::string number_field(long value, int width);
 
-// The place of the first byte at or after i and before end that is one of Bytes, or end. Eight
-// bytes are looked at a time while none of them is one.
+// The place of the first byte at or after i and before end that is one of Bytes, or end.
+// Sixteen bytes are looked at a time where the processor compares them at once, else eight;
+// the last few one by one.
 template <char... Bytes>
 std::size_t find_any_byte(const char* data, std::size_t i, std::size_t end) {
+#ifdef __SSE2__
+  while (i + 16 <= end) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Bytes)))), ...);
+    const unsigned mask = unsigned(_mm_movemask_epi8(hit));
+    if (mask != 0) return i + unsigned(__builtin_ctz(mask));
+    i += 16;
+  }
+#endif
   constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   // A zero byte in w gives its high bit; a word without one gives none.
   auto zero_byte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };

@@ -1,5 +1,6 @@
-// The byte search of the statement loops: the first of a few bytes, eight bytes at a time,
-// must find what a byte-by-byte search finds wherever the byte lies and whatever surrounds it.
+// The byte search of the statement loops: the first of a few bytes, sixteen or eight bytes at
+// a time, must find what a byte-by-byte search finds wherever the byte lies and whatever
+// surrounds it.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ TEST(FindAnyByte, AgreesWithAByteByByteSearch) {
   const std::string fillers[] = {
       "a", "!", "#", "%(", "\x80\xff", std::string(1, '\0'), "\x21\x23\x5a\x5c"};
   for (const std::string& filler : fillers) {
-    for (std::size_t length = 0; length <= 20; ++length) {
+    // Up to two blocks of sixteen, a word of eight and a few single bytes.
+    for (std::size_t length = 0; length <= 42; ++length) {
       std::string base;
       while (base.size() < length) base += filler;
       base.resize(length);
