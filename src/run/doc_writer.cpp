@@ -96,12 +96,12 @@ void TextDocWriter::number_field(int32_t n, int width) {
   constexpr int kWidest = 10;
   if (n >= 0 && width >= 1 && width < kWidest && n < kPowersOfTen[width]) {
     char field[kWidest];
+    std::memset(field, ' ', sizeof field);
     int at = width;
     do {
       field[--at] = char('0' + n % 10);
       n /= 10;
-    } while (n > 0);
-    while (at > 0) field[--at] = ' ';
+    } while (n > 0 && at > 0);
     out_.write(field, std::size_t(width));
     return;
   }
