@@ -85,6 +85,13 @@ bool assigned_subscript(std::string_view text, std::size_t i) {
   return next < text.size() && text[next] == '=';
 }
 
+// Whether the bytes at s, in upper case, are the upper-case word w (as long as it).
+bool upper_equals(const char* s, std::string_view w) {
+  for (std::size_t k = 0; k < w.size(); ++k)
+    if (to_upper(s[k]) != w[k]) return false;
+  return true;
+}
+
 Command command_of(std::string_view text, std::string_view word, std::size_t after) {
   if (word.empty()) return Command::kPlain;
   std::size_t next = skip_blanks(text, after);
@@ -93,11 +100,11 @@ Command command_of(std::string_view text, std::string_view word, std::size_t aft
     return Command::kAssignment;
   if (word[0] == 'N' && word == "NOTE") return Command::kComment;
   if (word[0] == 'D' && word == "DO") {
-    std::size_t end = word_end(text, next);
-    std::string second;
-    for (std::size_t i = next; i < end; ++i) second += to_upper(text[i]);
-    if (second == "WHILE" || second == "WHIL") return Command::kDoWhile;
-    if (second == "CASE") return Command::kDoCase;
+    const std::size_t length = word_end(text, next) - next;
+    const char* second = text.data() + next;
+    if ((length == 5 || length == 4) && upper_equals(second, std::string_view("WHILE", length)))
+      return Command::kDoWhile;
+    if (length == 4 && upper_equals(second, "CASE")) return Command::kDoCase;
     return Command::kPlain;
   }
   // Most first words begin with a letter no keyword begins with, or another one of it.
@@ -135,9 +142,12 @@ std::string_view first_word_of(std::string_view text, std::string& buffer) {
 }
 
 bool is_shortening(std::string_view word, std::string_view keyword) {
-  if (word == keyword) return true;
-  return word.size() >= kShortestShortening && word.size() < keyword.size() &&
-         keyword.substr(0, word.size()) == word;
+  // The words are a few letters long: compared here, not by a call to the library.
+  const std::size_t n = word.size();
+  if (n != keyword.size() && (n < kShortestShortening || n > keyword.size())) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (word[k] != keyword[k]) return false;
+  return true;
 }
 
 bool ends_text_block(std::string_view line) {
@@ -166,8 +176,8 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
   const std::size_t n = text.size();
   std::size_t start = skip_blanks(text, 0);
   std::size_t after = word_end(text, start);
-  out.first_word.clear();
-  for (std::size_t i = start; i < after; ++i) out.first_word += to_upper(text[i]);
+  out.first_word.resize(after - start);
+  for (std::size_t i = start; i < after; ++i) out.first_word[i - start] = to_upper(text[i]);
   if (start < n && text[start] == '*') {
     out.command = Command::kComment;
     return;
