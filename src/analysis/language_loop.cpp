@@ -124,8 +124,8 @@ class LanguageLoop final : public StatementWriter {
     while (start < end && (line[start] == ' ' || line[start] == '\t')) ++start;
     while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
     formed_.assign(line.data() + start, end - start);
-    for (char& c : formed_)
-      if (c == '\t') c = ' ';
+    // Every byte is stored again, TAB or not, so that the loop runs many bytes a step.
+    for (char& c : formed_) c = c == '\t' ? ' ' : c;
     formed_ += ' ';
     print_listing_line(ctx_, physical_line, number, formed_);
   }
@@ -207,7 +207,7 @@ class LanguageLoop final : public StatementWriter {
     r_.source_line += int32_t(count_);
     count_ = 0;
     last_in_view_ = false;
-    if (reading_.first_word == "INCLUDE")
+    if (std::string_view(reading_.first_word) == "INCLUDE")
       include_test(ctx_, std::string(text), reading_.first_word);
   }
 
