@@ -120,12 +120,13 @@ class LanguageLoop final : public StatementWriter {
   // The listing's text of a line: as the lines' rules form it, TABs as blanks, blanks
   // trimmed at both ends and one appended.
   void list_line(std::string_view line, int32_t physical_line, int32_t number) {
-    std::size_t start = 0, end = line.size();
-    while (start < end && (line[start] == ' ' || line[start] == '\t')) ++start;
+    std::size_t start = leading_blanks(line), end = line.size();
     while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-    formed_.assign(line.data() + start, end - start);
-    // Every byte is stored again, TAB or not, so that the loop runs many bytes a step.
-    for (char& c : formed_) c = c == '\t' ? ' ' : c;
+    const std::string_view text = line.substr(start, end - start);
+    formed_.assign(text);
+    // A TAB inside the text is rare: looked for first, and only then every byte stored again.
+    if (text.find('\t') != std::string_view::npos)
+      for (char& c : formed_) c = c == '\t' ? ' ' : c;
     formed_ += ' ';
     print_listing_line(ctx_, physical_line, number, formed_);
   }

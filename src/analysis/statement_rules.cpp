@@ -1,5 +1,8 @@
 #include "analysis/statement_rules.h"
 
+#include <bit>
+#include <cstring>
+
 #include "platform/text.h"
 
 namespace scrivlox {
@@ -27,6 +30,19 @@ bool is_word_byte(char c) { return kClasses.word[static_cast<unsigned char>(c)];
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t skip_blanks(std::string_view s, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: the indentation of a nested line is many blanks or TABs.
+    constexpr uint64_t kLows = 0x7f7f7f7f7f7f7f7fu, kHighs = 0x8080808080808080u;
+    // The high bit of each byte of w that is not zero.
+    auto nonzero = [](uint64_t w) { return (((w & kLows) + kLows) | w) & kHighs; };
+    while (i + 8 <= s.size()) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      const uint64_t other = nonzero(w ^ 0x2020202020202020u) & nonzero(w ^ 0x0909090909090909u);
+      if (other != 0) return i + std::size_t(std::countr_zero(other) / 8);
+      i += 8;
+    }
+  }
   while (i < s.size() && is_blank(s[i])) ++i;
   return i;
 }
@@ -74,6 +90,17 @@ const Keyword kKeywords[] = {
     {"FUNCTION", Command::kSubroutine},
 };
 
+// For each first letter, the keywords that begin with it: bit k for kKeywords[k].
+struct FirstLetters {
+  uint32_t keywords[256] = {};
+  FirstLetters() {
+    static_assert(std::size(kKeywords) <= 32);
+    for (std::size_t k = 0; k < std::size(kKeywords); ++k)
+      keywords[static_cast<unsigned char>(kKeywords[k].word[0])] |= uint32_t(1) << k;
+  }
+};
+const FirstLetters kFirstLetters;
+
 // Whether the subscript that opens at i is assigned to: "=" follows its closing "]".
 bool assigned_subscript(std::string_view text, std::size_t i) {
   int depth = 0;
@@ -107,13 +134,19 @@ Command command_of(std::string_view text, std::string_view word, std::size_t aft
     if (length == 4 && upper_equals(second, "CASE")) return Command::kDoCase;
     return Command::kPlain;
   }
-  // Most first words begin with a letter no keyword begins with, or another one of it.
-  for (const Keyword& k : kKeywords)
-    if (k.word[0] == word[0] && is_shortening(word, k.word)) return k.command;
+  // Most first words begin with a letter no keyword begins with; the others are tried against
+  // the keywords of their letter, in the table's order.
+  for (uint32_t m = kFirstLetters.keywords[static_cast<unsigned char>(word[0])]; m != 0;
+       m &= m - 1) {
+    const Keyword& k = kKeywords[std::countr_zero(m)];
+    if (is_shortening(word, k.word)) return k.command;
+  }
   return Command::kPlain;
 }
 
 }  // namespace
+
+std::size_t leading_blanks(std::string_view text) { return skip_blanks(text, 0); }
 
 bool continues(std::string_view line) {
   std::size_t end = line.size();

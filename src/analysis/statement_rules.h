@@ -58,6 +58,9 @@ struct StatementReading {
 // is ";".
 bool continues(std::string_view line);
 
+// The number of blanks and TABs a line or statement begins with.
+std::size_t leading_blanks(std::string_view text);
+
 // Appends a physical line to a statement's text: a continued line without its final ";" and
 // the blanks and TABs before it, and one blank between two lines.
 void join_line(std::string& text, std::string_view line, bool first);
