@@ -224,7 +224,9 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
   if (out.command == Command::kComment) return;
   // After a closer the language reads the rest as a comment: only the word itself counts.
   std::size_t end = is_closer(out.command) ? after : n;
-  std::size_t i = start;
+  // The first word holds no quotation mark, bracket or "&": without names the look starts
+  // after it.
+  std::size_t i = names ? start : after;
   const char* const bytes = text.data();
   while (i < end) {
     // Without names only a string or a comment can matter: the bytes up to the next that may
