@@ -207,8 +207,9 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
   out.names.clear();
   out.unpaired = 0;
   const std::size_t n = text.size();
-  std::size_t start = skip_blanks(text, 0);
-  std::size_t after = word_end(text, start);
+  const std::size_t start = skip_blanks(text, 0);
+  out.start = uint32_t(start);
+  const std::size_t after = word_end(text, start);
   out.first_word.resize(after - start);
   for (std::size_t i = start; i < after; ++i) out.first_word[i - start] = to_upper(text[i]);
   if (start < n && text[start] == '*') {

@@ -52,6 +52,7 @@ struct StatementReading {
   std::string first_word;       // upper case; the leading run of letters, digits and "_"
   std::vector<NameSpan> names;  // in the order met; none from comments and strings
   char unpaired = 0;            // '"', '\'' or '[' of a string that is never closed
+  uint32_t start = 0;           // the blanks and TABs in front of the first word
 };
 
 // Whether a physical line goes on in the next one: its last byte other than blanks and TABs
