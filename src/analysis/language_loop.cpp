@@ -75,7 +75,9 @@ class LanguageLoop final : public StatementWriter {
     if (ctx_.opt.doc_output) {
       for (std::size_t k = 0; k < count_; ++k) {
         if (k > 0 && r_.page_line > r_.page_length) new_page(ctx_);
-        list_line(line_at(k), first_physical_ + int32_t(k), r_.listing_line + int32_t(k));
+        // A statement of one line has counted the blanks in front of it already.
+        list_line(line_at(k), first_physical_ + int32_t(k), r_.listing_line + int32_t(k),
+                  count_ == 1 ? reading_.start : kUncounted);
       }
     }
     if (!copying_) return;
@@ -119,13 +121,17 @@ class LanguageLoop final : public StatementWriter {
 
   // The listing's text of a line: as the lines' rules form it, TABs as blanks, blanks
   // trimmed at both ends and one appended.
-  void list_line(std::string_view line, int32_t physical_line, int32_t number) {
-    std::size_t start = 0, end = line.size();
-    while (start < end && (line[start] == ' ' || line[start] == '\t')) ++start;
+  static constexpr std::size_t kUncounted = std::size_t(-1);
+  void list_line(std::string_view line, int32_t physical_line, int32_t number,
+                 std::size_t blanks = kUncounted) {
+    const std::size_t start = blanks == kUncounted ? leading_blanks(line) : blanks;
+    std::size_t end = line.size();
     while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
-    formed_.assign(line.data() + start, end - start);
-    for (char& c : formed_)
-      if (c == '\t') c = ' ';
+    const std::string_view text = line.substr(start, end - start);
+    formed_.assign(text);
+    // A TAB inside the text is rare: looked for first, and only then every byte stored again.
+    if (text.find('\t') != std::string_view::npos)
+      for (char& c : formed_) c = c == '\t' ? ' ' : c;
     formed_ += ' ';
     print_listing_line(ctx_, physical_line, number, formed_);
   }
@@ -207,7 +213,7 @@ class LanguageLoop final : public StatementWriter {
     r_.source_line += int32_t(count_);
     count_ = 0;
     last_in_view_ = false;
-    if (reading_.first_word == "INCLUDE")
+    if (std::string_view(reading_.first_word) == "INCLUDE")
       include_test(ctx_, std::string(text), reading_.first_word);
   }
 

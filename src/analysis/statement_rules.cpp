@@ -1,5 +1,8 @@
 #include "analysis/statement_rules.h"
 
+#include <bit>
+#include <cstring>
+
 #include "platform/text.h"
 
 namespace scrivlox {
@@ -27,6 +30,19 @@ bool is_word_byte(char c) { return kClasses.word[static_cast<unsigned char>(c)];
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t skip_blanks(std::string_view s, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: the indentation of a nested line is many blanks or TABs.
+    constexpr uint64_t kLows = 0x7f7f7f7f7f7f7f7fu, kHighs = 0x8080808080808080u;
+    // The high bit of each byte of w that is not zero.
+    auto nonzero = [](uint64_t w) { return (((w & kLows) + kLows) | w) & kHighs; };
+    while (i + 8 <= s.size()) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      const uint64_t other = nonzero(w ^ 0x2020202020202020u) & nonzero(w ^ 0x0909090909090909u);
+      if (other != 0) return i + std::size_t(std::countr_zero(other) / 8);
+      i += 8;
+    }
+  }
   while (i < s.size() && is_blank(s[i])) ++i;
   return i;
 }
@@ -74,6 +90,17 @@ const Keyword kKeywords[] = {
     {"FUNCTION", Command::kSubroutine},
 };
 
+// For each first letter, the keywords that begin with it: bit k for kKeywords[k].
+struct FirstLetters {
+  uint32_t keywords[256] = {};
+  FirstLetters() {
+    static_assert(std::size(kKeywords) <= 32);
+    for (std::size_t k = 0; k < std::size(kKeywords); ++k)
+      keywords[static_cast<unsigned char>(kKeywords[k].word[0])] |= uint32_t(1) << k;
+  }
+};
+const FirstLetters kFirstLetters;
+
 // Whether the subscript that opens at i is assigned to: "=" follows its closing "]".
 bool assigned_subscript(std::string_view text, std::size_t i) {
   int depth = 0;
@@ -85,6 +112,13 @@ bool assigned_subscript(std::string_view text, std::size_t i) {
   return next < text.size() && text[next] == '=';
 }
 
+// Whether the bytes at s, in upper case, are the upper-case word w (as long as it).
+bool upper_equals(const char* s, std::string_view w) {
+  for (std::size_t k = 0; k < w.size(); ++k)
+    if (to_upper(s[k]) != w[k]) return false;
+  return true;
+}
+
 Command command_of(std::string_view text, std::string_view word, std::size_t after) {
   if (word.empty()) return Command::kPlain;
   std::size_t next = skip_blanks(text, after);
@@ -93,20 +127,26 @@ Command command_of(std::string_view text, std::string_view word, std::size_t aft
     return Command::kAssignment;
   if (word[0] == 'N' && word == "NOTE") return Command::kComment;
   if (word[0] == 'D' && word == "DO") {
-    std::size_t end = word_end(text, next);
-    std::string second;
-    for (std::size_t i = next; i < end; ++i) second += to_upper(text[i]);
-    if (second == "WHILE" || second == "WHIL") return Command::kDoWhile;
-    if (second == "CASE") return Command::kDoCase;
+    const std::size_t length = word_end(text, next) - next;
+    const char* second = text.data() + next;
+    if ((length == 5 || length == 4) && upper_equals(second, std::string_view("WHILE", length)))
+      return Command::kDoWhile;
+    if (length == 4 && upper_equals(second, "CASE")) return Command::kDoCase;
     return Command::kPlain;
   }
-  // Most first words begin with a letter no keyword begins with, or another one of it.
-  for (const Keyword& k : kKeywords)
-    if (k.word[0] == word[0] && is_shortening(word, k.word)) return k.command;
+  // Most first words begin with a letter no keyword begins with; the others are tried against
+  // the keywords of their letter, in the table's order.
+  for (uint32_t m = kFirstLetters.keywords[static_cast<unsigned char>(word[0])]; m != 0;
+       m &= m - 1) {
+    const Keyword& k = kKeywords[std::countr_zero(m)];
+    if (is_shortening(word, k.word)) return k.command;
+  }
   return Command::kPlain;
 }
 
 }  // namespace
+
+std::size_t leading_blanks(std::string_view text) { return skip_blanks(text, 0); }
 
 bool continues(std::string_view line) {
   std::size_t end = line.size();
@@ -135,9 +175,12 @@ std::string_view first_word_of(std::string_view text, std::string& buffer) {
 }
 
 bool is_shortening(std::string_view word, std::string_view keyword) {
-  if (word == keyword) return true;
-  return word.size() >= kShortestShortening && word.size() < keyword.size() &&
-         keyword.substr(0, word.size()) == word;
+  // The words are a few letters long: compared here, not by a call to the library.
+  const std::size_t n = word.size();
+  if (n != keyword.size() && (n < kShortestShortening || n > keyword.size())) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (word[k] != keyword[k]) return false;
+  return true;
 }
 
 bool ends_text_block(std::string_view line) {
@@ -164,10 +207,11 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
   out.names.clear();
   out.unpaired = 0;
   const std::size_t n = text.size();
-  std::size_t start = skip_blanks(text, 0);
-  std::size_t after = word_end(text, start);
-  out.first_word.clear();
-  for (std::size_t i = start; i < after; ++i) out.first_word += to_upper(text[i]);
+  const std::size_t start = skip_blanks(text, 0);
+  out.start = uint32_t(start);
+  const std::size_t after = word_end(text, start);
+  out.first_word.resize(after - start);
+  for (std::size_t i = start; i < after; ++i) out.first_word[i - start] = to_upper(text[i]);
   if (start < n && text[start] == '*') {
     out.command = Command::kComment;
     return;
@@ -181,7 +225,9 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
   if (out.command == Command::kComment) return;
   // After a closer the language reads the rest as a comment: only the word itself counts.
   std::size_t end = is_closer(out.command) ? after : n;
-  std::size_t i = start;
+  // The first word holds no quotation mark, bracket or "&": without names the look starts
+  // after it.
+  std::size_t i = names ? start : after;
   const char* const bytes = text.data();
   while (i < end) {
     // Without names only a string or a comment can matter: the bytes up to the next that may

@@ -52,11 +52,15 @@ struct StatementReading {
   std::string first_word;       // upper case; the leading run of letters, digits and "_"
   std::vector<NameSpan> names;  // in the order met; none from comments and strings
   char unpaired = 0;            // '"', '\'' or '[' of a string that is never closed
+  uint32_t start = 0;           // the blanks and TABs in front of the first word
 };
 
 // Whether a physical line goes on in the next one: its last byte other than blanks and TABs
 // is ";".
 bool continues(std::string_view line);
+
+// The number of blanks and TABs a line or statement begins with.
+std::size_t leading_blanks(std::string_view text);
 
 // Appends a physical line to a statement's text: a continued line without its final ";" and
 // the blanks and TABs before it, and one blank between two lines.

@@ -260,6 +260,12 @@ void Tracker::close_recovering(char kind, const char* word) {
     mismatch(word);
     return;
   }
+  // Most closers close the innermost structure, and nothing is left open inside it.
+  if (at == stack.size()) {
+    pop_structure();
+    write();
+    return;
+  }
   // The structures inside the one it closes, innermost first.
   std::vector<OpenStructure> closed(stack.rbegin(), stack.rend() - long(at));
   while (stack.size() >= at) pop_structure();

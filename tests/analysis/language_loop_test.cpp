@@ -118,6 +118,15 @@ TEST(LanguageLoop, ListingAndCopyOfAContinuedStatementAndARecovery) {
             "ENDIF\n");
 }
 
+// Each line of a statement is trimmed on its own: a first line of blanks and ";" alone keeps
+// its ";", though the statement's text begins further on.
+TEST(LanguageLoop, EachLineOfAStatementIsListedWithItsOwnBlanks) {
+  EXPECT_EQ(listing_part(run_language("  ;\n\t\tx = 1\n\t? 'a'\n").doc),
+            "     1   ; \r\n"
+            "     2   x = 1 \r\n"
+            "     3   ? 'a' \r\n");
+}
+
 TEST(LanguageLoop, CopyChangesOnlyLeadingBlanksAndKeepsEveryLineEnd) {
   const std::string source =
       "TEXT\r\n   keep  \r\n\tthis\r\nENDTEXT\n\r\n  x = 1\rIF y\r\n\t? 'a\tb'  \r\n   \r\n"

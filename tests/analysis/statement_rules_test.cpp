@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace scrivlox {
 namespace {
 
@@ -119,6 +121,28 @@ TEST(StatementRules, AStringNeverClosedIsReported) {
       EXPECT_EQ(r.unpaired, c.unpaired) << c.text << (names ? "" : ", names not wanted");
     }
   }
+}
+
+// The indentation is counted eight bytes at a time: every length around a word of eight, and
+// the bytes that differ from a blank or a TAB by one bit, must stop the count where a byte by
+// byte count stops.
+TEST(StatementRules, LeadingBlanksStopAtTheFirstOtherByte) {
+  const std::string afters[] = {"",     "A",    ")",    ")x",   "\x29\x29", std::string(1, '\0'),
+                                "\x0b", "\x19", "\xa0", "\x89", "!",        "\x08"};
+  for (const char* pattern : {" ", "\t", " \t\t "}) {
+    for (std::size_t length = 0; length <= 20; ++length) {
+      std::string blanks;
+      for (std::size_t k = 0; k < length; ++k) blanks += pattern[k % std::strlen(pattern)];
+      for (const std::string& after : afters) {
+        EXPECT_EQ(leading_blanks(blanks + after + "  x"), length + (after.empty() ? 2 : 0))
+            << length << " " << after;
+        EXPECT_EQ(leading_blanks(blanks + after), length);
+      }
+    }
+  }
+  StatementReading r;
+  read_statement(std::string(17, '\t') + "ENDIF", r);
+  EXPECT_EQ(r.command, Command::kEndIf);
 }
 
 TEST(StatementRules, LinesJoinOverTheirFinalSemicolon) {
