@@ -18,15 +18,17 @@ from round to round so that no command always runs first on a cold or a warm cac
 
   listing      scrivlox /F... /Oout.lst /G                          listing only
   everything   scrivlox /F... /Oout.lst /VB /KB /B1 /SSRC /G        every report, indented copies
-  lang list    the listing under --statements=language              (when the option exists)
-  lang all     everything under --statements=language
+  lines list   the listing in the conventional form, --statements=lines   (when the option
+  lines all    everything in that form and under those rules                 exists)
+  lang list    the listing under --statements=language, read against lines list
+  lang all     everything under --statements=language, read against lines all
   reports      scrivlox /Fapp.mak /M /Oout.lst /VB /KB /B1 /G       MAK runs: reports, no copies
   + copies     the same with /SSRC                                  MAK runs: with indented copies
   pr -n        pr -n -l 61 over the same sources > /dev/null        paged, numbered listing
   cat          cat of the same sources > /dev/null                  the floor
 
-Indented copies written by a MAK run are removed after it, so that every run meets the same
-directories. Each time is the wall time of one process from start to exit, beside the
+The listing and the indented copies of a run are removed before the next, so that every run
+meets the same directories and writes new files (pr and cat write to /dev/null). Each time is the wall time of one process from start to exit, beside the
 processor time (user and system) it took; the scaling figures are read in processor time,
 since at 4,000,000 lines the outputs reach hundreds of megabytes and the wall time then also
 holds the waits for the kernel's write-back. Its peak resident
@@ -94,9 +96,12 @@ def commands(exe, w, language):
                 ("everything", [exe, "/F" + PROGRAM, "/Oout.lst"] + EVERYTHING_DOS + ["/G"],
                  False)]
         if language:
-            rules = [exe, "--statements=language", "-g", "-o", "out.lst"]
-            cmds += [("lang list", rules + [PROGRAM], False),
-                     ("lang all", rules + EVERYTHING_CONVENTIONAL + [PROGRAM], False)]
+            # Each rule read against the other in the same command-line form and settings.
+            for rule, names in (("lines", ("lines list", "lines all")),
+                                ("language", ("lang list", "lang all"))):
+                argv = [exe, "--statements=" + rule, "-g", "-o", "out.lst"]
+                cmds += [(names[0], argv + [PROGRAM], False),
+                         (names[1], argv + EVERYTHING_CONVENTIONAL + [PROGRAM], False)]
     cmds += [("pr -n", ["pr", "-n", "-l", "61"] + w.sources, False),
              ("cat", ["cat"] + w.sources, False)]
     return cmds
@@ -173,9 +178,15 @@ def run_once(argv, directory, use_time):
     return seconds, cpu, peak_kb, code, error
 
 
-def remove_copies(directory):
-    for path in glob.glob(os.path.join(directory, "**", "*.SRC"), recursive=True):
-        os.remove(path)
+def remove_outputs(directory):
+    """Removes the listing and the indented copies a run wrote, so that the next run writes new
+    files, as pr and cat write to /dev/null: a file system may treat the rewriting of an existing
+    file of hundreds of megabytes differently (freeing its pages, starting its write-back)."""
+    paths = glob.glob(os.path.join(directory, "**", "*.SRC"), recursive=True)
+    paths.append(os.path.join(directory, "out.lst"))
+    for path in paths:
+        if os.path.exists(path):
+            os.remove(path)
 
 
 def measure(exe, w, runs, use_time, language):
@@ -186,10 +197,9 @@ def measure(exe, w, runs, use_time, language):
     failures = []
     for round_no in range(runs):
         shift = round_no % len(cmds)
-        for name, argv, copies in cmds[shift:] + cmds[:shift]:
+        for name, argv, _ in cmds[shift:] + cmds[:shift]:
+            remove_outputs(w.directory)
             seconds, cpu, peak_kb, status, error = run_once(argv, w.directory, use_time)
-            if copies and w.kind == "mak":
-                remove_copies(w.directory)
             times[name].append(seconds)
             cpus[name].append(cpu)
             peaks[name] = max(peaks[name], peak_kb)
@@ -291,7 +301,7 @@ def main():
                       "x pr -n <= %.2f" % limit if limit else "", m[command] / pr if limit
                       else None, limit)
         if w.kind == "one":
-            for rules, lines_rules in (("lang list", "listing"), ("lang all", "everything")):
+            for rules, lines_rules in (("lang list", "lines list"), ("lang all", "lines all")):
                 ratio = m[rules] / m[lines_rules] if rules in m else None
                 table.figure(name, rules, "/ " + lines_rules, ratio, TARGET_LANGUAGE)
         else:
