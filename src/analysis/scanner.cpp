@@ -23,6 +23,7 @@ struct DelimiterTable {
   }
 };
 const DelimiterTable kTable;
+const KeywordPlaces kSubroutinePlaces(kSubroutineWords);
 
 void quote_message(AnalysisContext& ctx, const char* which) {
   std::string message = std::string("Mismatched ") + which + " quotation marks in line " +
@@ -33,6 +34,58 @@ void quote_message(AnalysisContext& ctx, const char* which) {
   ctx.report_problem(file, line, message, ProblemKind::kQuote);
 }
 
+// The first word no longer changes, so the subroutine test has its answer now. It reads the
+// word up to a NUL byte, if the line holds one.
+bool starts_subroutine(const AnalysisContext& ctx, const std::string& first_word) {
+  if (first_word.size() < kMinSubroutineWord) return false;
+  if (ctx.general_paths)
+    return std::string_view(kSubroutineWords).find(first_word.c_str()) != std::string_view::npos;
+  return kSubroutinePlaces.find(up_to_nul(first_word)) != std::string_view::npos;
+}
+
+// Past the quotation mark at i: to the mark that closes it, or a message when none does.
+void pass_quote(AnalysisContext& ctx, const std::string& text, std::size_t& i) {
+  const char c = text[i];
+  std::size_t close = text.find(c, i + 1);
+  if (close != std::string::npos) {
+    i = close;
+  } else {
+    quote_message(ctx, c == '"' ? "double" : "single");
+  }
+}
+
+// With no symbols to record only the first word and the quotation marks matter: the first
+// word is found as the token loop finds it, then only the quotation marks are looked for.
+void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string& first_word,
+                     std::string& first_letter) {
+  const std::size_t n = text.size();
+  std::size_t token_start = 0, i = 0;
+  for (;; ++i) {
+    if (i == n) return;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!kTable.ends_token[c]) continue;
+    first_word.assign(text, token_start, i - token_start);
+    for (char& ch : first_word) ch = to_upper(ch);
+    if (!first_word.empty() && first_word[0] >= '1' && first_word[0] <= '9') {
+      // A leading line number: the next token is taken as the first word.
+      first_word.clear();
+      while (i + 1 < n && text[i + 1] == ' ') ++i;
+      if (c == '"' || c == '\'') pass_quote(ctx, text, i);
+      token_start = i + 1;
+      continue;
+    }
+    first_letter.assign(first_word, 0, 1);
+    if (starts_subroutine(ctx, first_word)) start_subroutine(ctx, text, first_word);
+    if (c == '"' || c == '\'') pass_quote(ctx, text, i);
+    break;
+  }
+  for (++i; i < n; ++i) {
+    i = find_any_byte<'"', '\''>(text.data(), i, n);
+    if (i == n) break;
+    pass_quote(ctx, text, i);
+  }
+}
+
 }  // namespace
 
 void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word,
@@ -40,17 +93,14 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
   if (text.empty() || text[0] == '*') return;
   RunState& r = ctx.run;
   const bool record = r.concordance_on && ctx.store;
+  if (!record && !ctx.general_paths) {
+    scan_for_quotes(ctx, text, first_word, first_letter);
+    return;
+  }
   bool word_pending = true;
   std::size_t token_start = 0;
   const std::size_t n = text.size();
-  // With no symbols to record, only the quotation marks matter once the first word is known;
-  // the general path goes on token by token, as the reference the shortcut is checked against.
-  bool quotes_only = false;
   for (std::size_t i = 0; i < n; ++i) {
-    if (quotes_only) {
-      i = find_any_byte<'"', '\''>(text.data(), i, n);
-      if (i == n) break;
-    }
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (!kTable.ends_token[c]) continue;
     std::string_view token(text.data() + token_start, i - token_start);
@@ -66,23 +116,10 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
         while (i + 1 < n && text[i + 1] == ' ') ++i;
       } else {
         word_pending = false;
-        quotes_only = !record && !ctx.general_paths;
-        // The first word no longer changes, so the subroutine test has its answer now. It reads
-        // the word up to a NUL byte, if the line holds one.
-        if (first_word.size() >= kMinSubroutineWord &&
-            std::string_view(kSubroutineWords).find(first_word.c_str()) != std::string_view::npos) {
-          start_subroutine(ctx, text, first_word);
-        }
+        if (starts_subroutine(ctx, first_word)) start_subroutine(ctx, text, first_word);
       }
     }
-    if (c == '"' || c == '\'') {
-      std::size_t close = text.find(static_cast<char>(c), i + 1);
-      if (close != std::string::npos) {
-        i = close;
-      } else {
-        quote_message(ctx, c == '"' ? "double" : "single");
-      }
-    }
+    if (c == '"' || c == '\'') pass_quote(ctx, text, i);
     token_start = i + 1;
   }
 }

@@ -13,6 +13,33 @@ constexpr const char* kStructureLetters = "DECOFIST";
 constexpr const char* kKeywordText =
     "DO ENDDO CASE OTHERWISE ENDCASE FOR ENDFOR IF ELSE ENDIF SCAN ENDSCAN TEXT ENDTEXT";
 
+const KeywordPlaces kKeywordPlaces(kKeywordText);
+
+// The first letters that may begin a keyword, as strchr over kStructureLetters finds them: the
+// NUL that ends the letters is found too.
+struct StructureLetters {
+  bool may_start[256] = {};
+  StructureLetters() {
+    for (const char* p = kStructureLetters;; ++p) {
+      may_start[static_cast<unsigned char>(*p)] = true;
+      if (*p == '\0') break;
+    }
+  }
+};
+const StructureLetters kLetters;
+
+// Whether the text, upper-cased, holds the word (upper case), without making the upper-cased
+// copy.
+bool holds_upper(std::string_view text, std::string_view word) {
+  if (word.empty()) return true;
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < word.size() && to_upper(text[i + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
 const char* message_for(const char* word) {
   static const struct {
     const char* word;
@@ -137,13 +164,17 @@ class Tracker {
 };
 
 void Tracker::run(const std::string& first_word, const std::string& first_letter) {
-  if (first_letter.empty() || !std::strchr(kStructureLetters, first_letter[0]) ||
+  const bool general = ctx_.general_paths;
+  if (first_letter.empty() ||
+      (general ? !std::strchr(kStructureLetters, first_letter[0])
+               : !kLetters.may_start[static_cast<unsigned char>(first_letter[0])]) ||
       first_word.size() < 2) {
     plain();
     return;
   }
   // The word up to a NUL byte, if the line holds one, is looked for among the keywords.
-  const std::size_t hit = std::string_view(kKeywordText).find(first_word.c_str());
+  const std::size_t hit = general ? std::string_view(kKeywordText).find(first_word.c_str())
+                                  : kKeywordPlaces.find(up_to_nul(first_word));
   int p = hit != std::string_view::npos ? int(hit) + 1 : 0;
   auto close = [&](char kind, const char* word) {
     if (top_is(kind)) {
@@ -156,12 +187,14 @@ void Tracker::run(const std::string& first_word, const std::string& first_letter
   };
   switch (p) {
     case 1: {  // DO
-      std::string up = upper(text_);
-      if (up.find("WHILE") != std::string::npos) {
+      auto holds = [&](const char* word) {
+        return general ? upper(text_).find(word) != std::string::npos : holds_upper(text_, word);
+      };
+      if (holds("WHILE")) {
         push('D');
         write();
         add_level("W");
-      } else if (up.find("CASE") != std::string::npos) {
+      } else if (holds("CASE")) {
         do_case();
       } else {
         write();

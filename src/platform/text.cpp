@@ -2,6 +2,29 @@
 
 namespace scrivlox {
 
+KeywordPlaces::KeywordPlaces(std::string_view text) {
+  // Every piece of every keyword, the empty one too; a word with no place in the text is
+  // absent from the table.
+  auto add = [&](std::string_view piece) {
+    if (piece.size() > kLongest) return;
+    const Key key = key_of(piece);
+    std::size_t at = slot_of(key);
+    while (slots_[at].place != kEmpty) {
+      if (slots_[at].key.low == key.low && slots_[at].key.high == key.high) return;
+      at = (at + 1) & (kSlots - 1);
+    }
+    slots_[at] = Slot{key, text.find(piece)};
+  };
+  add({});
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    for (std::size_t from = start; from < end; ++from)
+      for (std::size_t to = from + 1; to <= end; ++to) add(text.substr(from, to - from));
+    start = end + 1;
+  }
+}
+
 std::string upper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = to_upper(c);

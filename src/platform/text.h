@@ -59,4 +59,55 @@ std::size_t find_any_byte(const char* data, std::size_t i, std::size_t end) {
   return i;
 }
 
+// The word up to its first NUL byte, as its c_str() reads it.
+inline std::string_view up_to_nul(std::string_view word) {
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (word[k] == '\0') return word.substr(0, k);
+  return word;
+}
+
+// Where a word lies in a fixed text of blank-separated keywords, the answer that
+// std::string_view(text).find(word) gives, for a word that holds no blank: a table of every
+// piece of every keyword, made once, takes the place of the search. The text must outlive the
+// table.
+class KeywordPlaces {
+ public:
+  explicit KeywordPlaces(std::string_view text);
+  std::size_t find(std::string_view word) const {
+    if (word.size() > kLongest) return std::string_view::npos;
+    const Key key = key_of(word);
+    for (std::size_t at = slot_of(key);; at = (at + 1) & (kSlots - 1)) {
+      const Slot& s = slots_[at];
+      if (s.place == kEmpty) return std::string_view::npos;
+      if (s.key.low == key.low && s.key.high == key.high) return s.place;
+    }
+  }
+
+ private:
+  // Sixteen bytes hold any piece of a keyword: the first eight, then the rest with the length.
+  static constexpr std::size_t kLongest = 15;
+  static constexpr std::size_t kSlots = 1024;
+  static constexpr std::size_t kEmpty = std::string_view::npos;
+  struct Key {
+    uint64_t low = 0, high = 0;
+  };
+  struct Slot {
+    Key key;
+    std::size_t place = kEmpty;
+  };
+  static Key key_of(std::string_view word) {
+    char bytes[16] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    Key k;
+    std::memcpy(&k.low, bytes, 8);
+    std::memcpy(&k.high, bytes + 8, 8);
+    k.high ^= uint64_t(word.size()) << 56;
+    return k;
+  }
+  static std::size_t slot_of(const Key& k) {
+    return std::size_t(((k.low ^ (k.high * 0x9e3779b97f4a7c15u)) * 0xff51afd7ed558ccdu) >> 54);
+  }
+  Slot slots_[kSlots];
+};
+
 }  // namespace scrivlox

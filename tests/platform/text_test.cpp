@@ -1,11 +1,12 @@
-// The byte search of the statement loops: the first of a few bytes, sixteen or eight bytes at
-// a time, must find what a byte-by-byte search finds wherever the byte lies and whatever
-// surrounds it.
+// The byte search of the statement loops and the keyword table: the first of a few bytes,
+// sixteen or eight bytes at a time, must be found where a byte-by-byte search finds it, and a
+// word's place in the keyword text where the search of the text puts it.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace scrivlox {
 namespace {
@@ -48,6 +49,23 @@ TEST(FindAnyByte, StopsAtTheEndGivenNotAtTheTextsEnd) {
   EXPECT_EQ(find_any_byte<'"'>(s.data(), 0, 10), 10u);
   EXPECT_EQ(find_any_byte<'"'>(s.data(), 0, s.size()), 10u);
   EXPECT_EQ((find_any_byte<'"', '\''>(s.data(), 11, s.size())), s.size());
+}
+
+TEST(KeywordPlaces, AnswersAsTheSearchOfTheText) {
+  constexpr std::string_view text = "DO ENDDO CASE OTHERWISE ENDCASE FOR ENDFOR IF ELSE ENDIF";
+  const KeywordPlaces places(text);
+  // Every piece of the text that holds no blank, then words that are not in it: a keyword run
+  // on, pieces that differ in their last letter, lower case, a NUL, one too long for the table.
+  std::vector<std::string> words;
+  for (std::size_t from = 0; from <= text.size(); ++from)
+    for (std::size_t to = from; to <= text.size(); ++to) {
+      std::string_view piece = text.substr(from, to - from);
+      if (piece.find(' ') == std::string_view::npos) words.emplace_back(piece);
+    }
+  for (const char* w : {"DOX", "ENDDOX", "ENDCASEE", "ENDFOX", "do", "Q", "OTHERWISEOTHERWISE"})
+    words.emplace_back(w);
+  words.emplace_back(std::string("EN\0D", 4));
+  for (const std::string& w : words) EXPECT_EQ(places.find(w), text.find(w)) << w;
 }
 
 }  // namespace
