@@ -7,6 +7,7 @@
 #include "analysis/scanner.h"
 #include "analysis/structure_tracker.h"
 #include "analysis/subroutines.h"
+#include "platform/text.h"
 #include "run/report_pages.h"
 #include "xref/xref_store.h"
 
@@ -34,14 +35,21 @@ void give_back_probe_bytes(RunState& r, InputFile& in, bool keep_all) {
 
 }  // namespace
 
-void form_statement(std::string_view line, std::string& text) {
+void form_statement(std::string_view line, std::string& text, bool general_path) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   std::size_t start = 0, end = line.size();
-  while (start < end && blank(line[start])) ++start;
+  if (general_path) {
+    while (start < end && blank(line[start])) ++start;
+  } else {
+    start = skip_blanks(line.data(), 0, end);
+  }
   while (end > start && blank(line[end - 1])) --end;
   text.assign(line.data() + start, end - start);
-  for (char& c : text) c = c == '\t' ? ' ' : c;
   text += ' ';
+  // Most lines hold no TAB: the blanks start at the first one there is.
+  std::size_t from = general_path ? 0 : find_any_byte<'\t'>(text.data(), 0, text.size());
+  for (std::size_t i = from; i < text.size(); ++i)
+    if (text[i] == '\t') text[i] = ' ';
 }
 
 void process_lines(AnalysisContext& ctx) {
@@ -83,7 +91,7 @@ void process_lines(AnalysisContext& ctx) {
           SourceLine{r.include_name[level - 1], r.include_line[level - 1], level, line});
     const bool empty = line.empty();
     if (!empty) {
-      form_statement(line, text);
+      form_statement(line, text, ctx.general_paths);
       // A TAB inside a string goes to the copy as it stands; the listing shows a blank.
       const std::string* copy = nullptr;
       if (copying && line.find('\t') != std::string_view::npos) {

@@ -13,7 +13,7 @@ namespace scrivlox {
 void process_lines(AnalysisContext& ctx);
 
 // The statement text of a line: TABs turned into blanks, blanks trimmed at both ends, one
-// blank appended.
-void form_statement(std::string_view line, std::string& text);
+// blank appended. general_path takes the byte-by-byte reference of the shortcuts.
+void form_statement(std::string_view line, std::string& text, bool general_path = false);
 
 }  // namespace scrivlox

@@ -40,7 +40,7 @@ bool starts_subroutine(const AnalysisContext& ctx, const std::string& first_word
   if (first_word.size() < kMinSubroutineWord) return false;
   if (ctx.general_paths)
     return std::string_view(kSubroutineWords).find(first_word.c_str()) != std::string_view::npos;
-  return kSubroutinePlaces.find(up_to_nul(first_word)) != std::string_view::npos;
+  return kSubroutinePlaces.find_up_to_nul(first_word) != std::string_view::npos;
 }
 
 // Past the quotation mark at i: to the mark that closes it, or a message when none does.

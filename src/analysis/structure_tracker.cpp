@@ -174,7 +174,7 @@ void Tracker::run(const std::string& first_word, const std::string& first_letter
   }
   // The word up to a NUL byte, if the line holds one, is looked for among the keywords.
   const std::size_t hit = general ? std::string_view(kKeywordText).find(first_word.c_str())
-                                  : kKeywordPlaces.find(up_to_nul(first_word));
+                                  : kKeywordPlaces.find_up_to_nul(first_word);
   int p = hit != std::string_view::npos ? int(hit) + 1 : 0;
   auto close = [&](char kind, const char* word) {
     if (top_is(kind)) {

@@ -4,16 +4,19 @@ namespace scrivlox {
 
 KeywordPlaces::KeywordPlaces(std::string_view text) {
   // Every piece of every keyword, the empty one too; a word with no place in the text is
-  // absent from the table.
+  // absent from the table. The text is short: its places fit in 16 bits, its pieces in the
+  // slots with room to spare.
   auto add = [&](std::string_view piece) {
     if (piece.size() > kLongest) return;
+    const unsigned char first = piece.empty() ? 0 : static_cast<unsigned char>(piece[0]);
+    firsts_[piece.size()][first >> 6] |= uint64_t(1) << (first & 63);
     const Key key = key_of(piece);
     std::size_t at = slot_of(key);
     while (slots_[at].place != kEmpty) {
       if (slots_[at].key.low == key.low && slots_[at].key.high == key.high) return;
       at = (at + 1) & (kSlots - 1);
     }
-    slots_[at] = Slot{key, text.find(piece)};
+    slots_[at] = Slot{key, uint16_t(text.find(piece))};
   };
   add({});
   for (std::size_t start = 0; start < text.size();) {

@@ -45,6 +45,16 @@ std::size_t find_any_byte(const char* data, std::size_t i, std::size_t end) {
     if (mask != 0) return i + unsigned(__builtin_ctz(mask));
     i += 16;
   }
+  // The last few bytes, when sixteen lie before the end: the sixteen that end there, without
+  // the ones before i.
+  if (i < end && end >= 16) {
+    const std::size_t from = end - 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Bytes)))), ...);
+    const unsigned mask = (unsigned(_mm_movemask_epi8(hit)) >> (i - from)) << (i - from);
+    return mask != 0 ? from + unsigned(__builtin_ctz(mask)) : end;
+  }
 #endif
   constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
   // A zero byte in w gives its high bit; a word without one gives none.
@@ -59,6 +69,31 @@ std::size_t find_any_byte(const char* data, std::size_t i, std::size_t end) {
   return i;
 }
 
+// The place of the first byte at or after i and before end that is neither a blank nor a TAB,
+// or end.
+inline std::size_t skip_blanks(const char* data, std::size_t i, std::size_t end) {
+#ifdef __SSE2__
+  auto others = [](const char* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i blank =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    return ~unsigned(_mm_movemask_epi8(blank)) & 0xffffu;
+  };
+  while (i + 16 <= end) {
+    const unsigned other = others(data + i);
+    if (other != 0) return i + unsigned(__builtin_ctz(other));
+    i += 16;
+  }
+  if (i < end && end >= 16) {
+    const std::size_t from = end - 16;
+    const unsigned other = (others(data + from) >> (i - from)) << (i - from);
+    return other != 0 ? from + unsigned(__builtin_ctz(other)) : end;
+  }
+#endif
+  while (i < end && (data[i] == ' ' || data[i] == '\t')) ++i;
+  return i;
+}
+
 // The word up to its first NUL byte, as its c_str() reads it.
 inline std::string_view up_to_nul(std::string_view word) {
   for (std::size_t k = 0; k < word.size(); ++k)
@@ -68,45 +103,80 @@ inline std::string_view up_to_nul(std::string_view word) {
 
 // Where a word lies in a fixed text of blank-separated keywords, the answer that
 // std::string_view(text).find(word) gives, for a word that holds no blank: a table of every
-// piece of every keyword, made once, takes the place of the search. The text must outlive the
-// table.
+// piece of every keyword, made once, takes the place of the search. Most words are no piece of
+// a keyword, and their length and first byte tell most of them at once.
 class KeywordPlaces {
+  struct Key {
+    uint64_t low = 0, high = 0;
+  };
+
  public:
   explicit KeywordPlaces(std::string_view text);
   std::size_t find(std::string_view word) const {
-    if (word.size() > kLongest) return std::string_view::npos;
-    const Key key = key_of(word);
+    const std::size_t n = word.size();
+    if (n > kLongest) return std::string_view::npos;
+    const unsigned char first = n > 0 ? static_cast<unsigned char>(word[0]) : 0;
+    if (!((firsts_[n][first >> 6] >> (first & 63)) & 1)) return std::string_view::npos;
+    return place_of(key_of(word));
+  }
+  // The place of the word up to its first NUL byte, as find(word.c_str()) gives it. A string of
+  // fifteen bytes or fewer has sixteen to read, its own bytes and the NUL behind them first.
+  std::size_t find_up_to_nul(const std::string& word) const {
+    if (word.size() > kLongest) return find(up_to_nul(word));
+#ifdef __SSE2__
+    alignas(16) static constexpr unsigned char kKeep[32] = {
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data()));
+    const unsigned nuls = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    const std::size_t n = unsigned(__builtin_ctz(nuls | 0x10000u));
+    const unsigned char first = static_cast<unsigned char>(word[0]);
+    if (!((firsts_[n][first >> 6] >> (first & 63)) & 1)) return std::string_view::npos;
+    const __m128i kept =
+        _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - n)));
+    Key key;
+    key.low = uint64_t(_mm_cvtsi128_si64(kept));
+    key.high = uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(kept, 8))) ^ (uint64_t(n) << 56);
+    return place_of(key);
+#else
+    return find(up_to_nul(word));
+#endif
+  }
+
+ private:
+  std::size_t place_of(const Key& key) const {
     for (std::size_t at = slot_of(key);; at = (at + 1) & (kSlots - 1)) {
       const Slot& s = slots_[at];
       if (s.place == kEmpty) return std::string_view::npos;
       if (s.key.low == key.low && s.key.high == key.high) return s.place;
     }
   }
-
- private:
   // Sixteen bytes hold any piece of a keyword: the first eight, then the rest with the length.
   static constexpr std::size_t kLongest = 15;
-  static constexpr std::size_t kSlots = 1024;
-  static constexpr std::size_t kEmpty = std::string_view::npos;
-  struct Key {
-    uint64_t low = 0, high = 0;
-  };
+  static constexpr std::size_t kSlots = 512;
+  static constexpr uint16_t kEmpty = 0xffff;
   struct Slot {
     Key key;
-    std::size_t place = kEmpty;
+    uint16_t place = kEmpty;
   };
   static Key key_of(std::string_view word) {
-    char bytes[16] = {};
-    std::memcpy(bytes, word.data(), word.size());
     Key k;
-    std::memcpy(&k.low, bytes, 8);
-    std::memcpy(&k.high, bytes + 8, 8);
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const uint64_t b = static_cast<unsigned char>(word[i]);
+      if (i < 8)
+        k.low |= b << (8 * i);
+      else
+        k.high |= b << (8 * (i - 8));
+    }
     k.high ^= uint64_t(word.size()) << 56;
     return k;
   }
   static std::size_t slot_of(const Key& k) {
-    return std::size_t(((k.low ^ (k.high * 0x9e3779b97f4a7c15u)) * 0xff51afd7ed558ccdu) >> 54);
+    return std::size_t(((k.low ^ (k.high * 0x9e3779b97f4a7c15u)) * 0xff51afd7ed558ccdu) >> 55);
   }
+  // For each length, the first bytes of the pieces of that length (bit c of the 256).
+  uint64_t firsts_[kLongest + 1][4] = {};
   Slot slots_[kSlots];
 };
 

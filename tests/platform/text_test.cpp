@@ -1,6 +1,7 @@
-// The byte search of the statement loops and the keyword table: the first of a few bytes,
-// sixteen or eight bytes at a time, must be found where a byte-by-byte search finds it, and a
-// word's place in the keyword text where the search of the text puts it.
+// The byte searches of the statement loops and the keyword table: the first of a few bytes,
+// sixteen or eight bytes at a time, must be found where a byte-by-byte search finds it, the
+// first byte past the blanks likewise, and a word's place in the keyword text where the search
+// of the text puts it.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,22 @@ TEST(FindAnyByte, StopsAtTheEndGivenNotAtTheTextsEnd) {
   EXPECT_EQ((find_any_byte<'"', '\''>(s.data(), 11, s.size())), s.size());
 }
 
+TEST(SkipBlanks, StopsAtTheFirstByteThatIsNeitherBlankNorTab) {
+  // Runs of blanks and TABs of every length up to two blocks of sixteen and a few more, ended
+  // by the bytes beside the two (TAB is 9, blank 32) or by the end, looked at from any start.
+  for (char stop : {'\x08', '\x0a', '\x1f', '!', 'A', '\xa0', '\0'}) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string s;
+      for (std::size_t k = 0; k < length; ++k) s += k % 3 == 1 ? '\t' : ' ';
+      const std::string stopped = s + stop + "  ";
+      for (std::size_t from = 0; from <= length; ++from) {
+        ASSERT_EQ(skip_blanks(stopped.data(), from, stopped.size()), length) << length;
+        ASSERT_EQ(skip_blanks(s.data(), from, s.size()), length);
+      }
+    }
+  }
+}
+
 TEST(KeywordPlaces, AnswersAsTheSearchOfTheText) {
   constexpr std::string_view text = "DO ENDDO CASE OTHERWISE ENDCASE FOR ENDFOR IF ELSE ENDIF";
   const KeywordPlaces places(text);
@@ -66,6 +83,16 @@ TEST(KeywordPlaces, AnswersAsTheSearchOfTheText) {
     words.emplace_back(w);
   words.emplace_back(std::string("EN\0D", 4));
   for (const std::string& w : words) EXPECT_EQ(places.find(w), text.find(w)) << w;
+  // A word read up to a NUL byte, as its c_str() reads it: short ones, in the string's own
+  // buffer, and long ones whose first bytes are a keyword.
+  for (std::string w : {std::string("EN\0D", 4), std::string("\0X", 2), std::string("ENDDO\0", 6),
+                        std::string("ENDIF"), std::string("ENDIFX"), std::string("D"),
+                        std::string("ELSE\0ELSEELSEELSEELSE", 21), std::string("OTHERWISE"),
+                        std::string(15, 'E'), std::string(16, 'E'), std::string(40, 'x')}) {
+    EXPECT_EQ(places.find_up_to_nul(w), text.find(w.c_str())) << w;
+    w.reserve(100);  // the same word in a buffer of its own
+    EXPECT_EQ(places.find_up_to_nul(w), text.find(w.c_str())) << w;
+  }
 }
 
 }  // namespace
