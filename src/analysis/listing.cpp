@@ -9,9 +9,19 @@ namespace {
 
 void print_listing(AnalysisContext& ctx, const std::string& text) {
   RunState& r = ctx.run;
-  ctx.doc.listing_line(ListingLine{current_file(ctx), current_physical_line(ctx), r.listing_line,
-                                   r.include_level, r.bar_prefix, text, r.subroutine_name});
-  r.page_line += listing_rows(r.line_length, r.bar_prefix.size(), text.size());
+  TextDocWriter* text_only = ctx.general_paths ? nullptr : ctx.doc.text_only();
+  if (text_only) {
+    text_only->write_listing_line(r.listing_line, r.bar_prefix, text);
+  } else {
+    ctx.doc.listing_line(ListingLine{current_file(ctx), current_physical_line(ctx), r.listing_line,
+                                     r.include_level, r.bar_prefix, text, r.subroutine_name});
+  }
+  // A line that fits takes one; only a longer one needs the count.
+  const long room = long(r.line_length) - long(r.bar_prefix.size()) - kNumberFieldWidth;
+  if (text_only && long(text.size()) <= room)
+    ++r.page_line;
+  else
+    r.page_line += listing_rows(r.line_length, r.bar_prefix.size(), text.size());
 }
 
 void print_indented(AnalysisContext& ctx, const std::string& text) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/text.h"
@@ -19,10 +20,23 @@ constexpr int32_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
 
 }  // namespace
 
+void DocFanOut::add(DocWriter* writer) {
+  writers_.push_back(writer);
+  counted();
+}
+
 void DocFanOut::remove(DocWriter* writer) {
   std::erase(writers_, writer);
+  counted();
+}
+
+void DocFanOut::counted() {
   source_readers_ = int(std::count_if(writers_.begin(), writers_.end(),
                                       [](const DocWriter* w) { return w->wants_source_lines(); }));
+  // Only the text writer itself: a writer made from it may do more with a line.
+  text_only_ = writers_.size() == 1 && typeid(*writers_[0]) == typeid(TextDocWriter)
+                   ? static_cast<TextDocWriter*>(writers_[0])
+                   : nullptr;
 }
 
 void DocFanOut::page_started(const PageStart& page) {
@@ -109,36 +123,40 @@ void TextDocWriter::number_field(int32_t n, int width) {
 }
 
 void TextDocWriter::listing_line(const ListingLine& line) {
+  write_listing_line(line.number, line.marks, line.text);
+}
+
+void TextDocWriter::write_listing_line(int32_t number, std::string_view marks,
+                                       std::string_view text) {
   // The usual line, unwrapped and numbered below 10000, is put together in the output's
   // buffer in one piece.
   constexpr int32_t kFourDigits = 10000;
   constexpr std::size_t kFixed = 2 + 4 + 3 + 2;  // the number field, its blanks, the line end
-  const std::size_t whole = kFixed + line.marks.size() + line.text.size();
-  const long fits = long(line_length_) - long(line.marks.size()) - kNumberFieldWidth;
-  if (line.number >= 0 && line.number < kFourDigits && whole <= OutputFile::kRoom &&
-      (line_length_ <= 0 || fits < 1 || long(line.text.size()) <= fits)) {
+  const std::size_t whole = kFixed + marks.size() + text.size();
+  const long fits = long(line_length_) - long(marks.size()) - kNumberFieldWidth;
+  if (number >= 0 && number < kFourDigits && whole <= OutputFile::kRoom &&
+      (line_length_ <= 0 || fits < 1 || long(text.size()) <= fits)) {
     char* const start = out_.room(whole);
     char* p = start;
-    int32_t n = line.number;
+    int32_t n = number;
     std::memcpy(p, "         ", 9);
     p[5] = char('0' + n % 10);
     for (int at = 4; (n /= 10) > 0; --at) p[at] = char('0' + n % 10);
     p += 9;
-    std::memcpy(p, line.marks.data(), line.marks.size());
-    p += line.marks.size();
-    std::memcpy(p, line.text.data(), line.text.size());
-    p += line.text.size();
+    std::memcpy(p, marks.data(), marks.size());
+    p += marks.size();
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
     std::memcpy(p, kLineEnd, 2);
     out_.wrote(whole);
     return;
   }
   out_.write("  ", 2);
-  number_field(line.number, 4);
-  const std::string_view text = line.text;
-  const long prefix = static_cast<long>(line.marks.size());
+  number_field(number, 4);
+  const long prefix = static_cast<long>(marks.size());
   const long room = long(line_length_) - prefix - kNumberFieldWidth;
   out_.write("   ", 3);
-  out_.write(line.marks.data(), line.marks.size());
+  out_.write(marks.data(), marks.size());
   if (line_length_ <= 0 || room < 1 || static_cast<long>(text.size()) <= room) {
     out_.write(text.data(), text.size());
     line_end();

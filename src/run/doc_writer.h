@@ -119,15 +119,17 @@ class DocWriter {
   virtual void file_ended() {}
 };
 
+class TextDocWriter;
+
 // Every call goes to each writer added, in the order they were added.
 class DocFanOut : public DocWriter {
  public:
-  void add(DocWriter* writer) {
-    writers_.push_back(writer);
-    if (writer->wants_source_lines()) ++source_readers_;
-  }
+  void add(DocWriter* writer);
   void remove(DocWriter* writer);
   bool empty() const { return writers_.empty(); }
+  // The paged text writer when it is the only writer, else null: the line loop then hands it
+  // the listing lines directly, without the fan-out and its calls.
+  TextDocWriter* text_only() const { return text_only_; }
 
   void page_started(const PageStart& page) override;
   void listing_line(const ListingLine& line) override;
@@ -147,8 +149,11 @@ class DocFanOut : public DocWriter {
   void file_ended() override;
 
  private:
+  void counted();
+
   std::vector<DocWriter*> writers_;
   int source_readers_ = 0;  // the writers added that want the source lines
+  TextDocWriter* text_only_ = nullptr;
 };
 
 // The lines of the page a listing line takes: a statement longer than the room behind its
@@ -169,6 +174,9 @@ class TextDocWriter : public DocWriter {
   void report_line(const ReportLine& line) override;
   void contents_heading() override;
   void contents_entry(const ContentsEntry& entry) override;
+
+  // What listing_line writes of a line: its number, marks and text.
+  void write_listing_line(int32_t number, std::string_view marks, std::string_view text);
 
  private:
   void line_end() { out_.write(kLineEnd, 2); }
