@@ -47,7 +47,7 @@ void form_statement(std::string_view line, std::string& text, bool general_path)
   text.assign(line.data() + start, end - start);
   text += ' ';
   // Most lines hold no TAB: the blanks start at the first one there is.
-  std::size_t from = general_path ? 0 : find_any_byte<'\t'>(text.data(), 0, text.size());
+  std::size_t from = general_path ? 0 : find_any_byte<'\t'>(text, 0);
   for (std::size_t i = from; i < text.size(); ++i)
     if (text[i] == '\t') text[i] = ' ';
 }

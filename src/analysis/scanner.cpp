@@ -80,7 +80,7 @@ void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string&
     break;
   }
   for (++i; i < n; ++i) {
-    i = find_any_byte<'"', '\''>(text.data(), i, n);
+    i = find_any_byte<'"', '\''>(text, i);
     if (i == n) break;
     pass_quote(ctx, text, i);
   }

@@ -94,6 +94,28 @@ inline std::size_t skip_blanks(const char* data, std::size_t i, std::size_t end)
   return i;
 }
 
+// The same over a string's bytes from i to its end. Its buffer holds capacity() bytes and the
+// NUL behind them, so a short string is looked at in blocks of sixteen that run past its end
+// into its own buffer; what lies past the end is not looked at.
+template <char... Bytes>
+std::size_t find_any_byte(const std::string& s, std::size_t i) {
+  const std::size_t n = s.size();
+#ifdef __SSE2__
+  const std::size_t readable = s.capacity() + 1;
+  while (i < n && i + 16 <= readable) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Bytes)))), ...);
+    unsigned mask = unsigned(_mm_movemask_epi8(hit));
+    if (n - i < 16) mask &= (1u << (n - i)) - 1;
+    if (mask != 0) return i + unsigned(__builtin_ctz(mask));
+    i += 16;
+  }
+  if (i >= n) return n;
+#endif
+  return find_any_byte<Bytes...>(s.data(), i, n);
+}
+
 // The word up to its first NUL byte, as its c_str() reads it.
 inline std::string_view up_to_nul(std::string_view word) {
   for (std::size_t k = 0; k < word.size(); ++k)

@@ -38,6 +38,11 @@ TEST(FindAnyByte, AgreesWithAByteByByteSearch) {
             ASSERT_EQ(got, slow_find(s, from, length))
                 << "filler " << int(static_cast<unsigned char>(filler[0])) << " length " << length
                 << " at " << at << " from " << from;
+            // The string's own search, with bytes looked for left in its buffer past its end.
+            std::string cut = s.substr(0, length) + std::string(24, wanted);
+            cut.resize(length);
+            ASSERT_EQ((find_any_byte<'"', '\'', '[', '&'>(cut, from)), got)
+                << "length " << length << " at " << at << " from " << from;
           }
         }
       }
