@@ -93,12 +93,9 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   pending_sub_ = 0;
   StoreOpen r = store_.create_file(path);
   if (r != StoreOpen::kOk) return r;
-  // One row per name and batch: the name's number, the name and its (subroutine, count) pairs,
-  // indexed by name in the store's text order, so that the program-wide walk reads the rows in
-  // one pass. The index
-  // is built when the program-wide walk first needs it: one sort of every row then costs far
-  // less than keeping the index in order through every insert.
-  global_indexed_ = false;
+  // One row per name and batch: the name's number, the name and its (subroutine, count) pairs.
+  batches_.clear();
+  rows_.clear();
   if (with_symbols)
     store_.open_table("Usdvars", {{"SYMID", 0}, {"SYMNM", kSymbolWidth}, {"SYMUSE", kBlobColumn}},
                       kVarsChannel);
@@ -240,16 +237,27 @@ void XrefStore::flush_counts() {
   // is sorted on its own.
   std::vector<uint32_t> start(lengths_.size() + 1, 0);
   for (const Count& c : batch_) ++start[c.name + 1];
+  batch_names_.clear();
+  for (std::size_t id = 0; id + 1 < start.size(); ++id)
+    if (start[id + 1]) batch_names_.push_back(uint32_t(id));
   for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
   placed_.resize(batch_.size());
   for (const Count& c : batch_) placed_[start[c.name]++] = c;
   batch_.swap(placed_);
+  // The rows go in the order of their names; names that compare equal keep the order of their
+  // numbers.
+  std::sort(batch_names_.begin(), batch_names_.end(), [this](uint32_t a, uint32_t b) {
+    const int c = compare(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  const int64_t first = store_.last_record_number() + 1;
   std::string uses;
-  for (std::size_t i = 0; i < batch_.size();) {
-    std::size_t j = i + 1;
+  for (uint32_t id : batch_names_) {
+    // start[id] is now the end of the name's counts, start[id - 1] their beginning.
+    const std::size_t i = id ? start[id - 1] : 0, j = start[id];
     bool ordered = true;
-    for (; j < batch_.size() && batch_[j].name == batch_[i].name; ++j)
-      ordered = ordered && batch_[j - 1].subroutine <= batch_[j].subroutine;
+    for (std::size_t k = i + 1; k < j; ++k)
+      ordered = ordered && batch_[k - 1].subroutine <= batch_[k].subroutine;
     if (!ordered)
       std::stable_sort(batch_.begin() + long(i), batch_.begin() + long(j),
                        [](const Count& a, const Count& b) { return a.subroutine < b.subroutine; });
@@ -258,28 +266,37 @@ void XrefStore::flush_counts() {
       put32(uses, static_cast<uint32_t>(batch_[k].subroutine));
       put32(uses, batch_[k].count);
     }
-    store_.insert_record(kVarsChannel,
-                         {Value::of(int64_t{batch_[i].name}),
-                          Value::of(std::string(name_of(batch_[i].name))), Value::of(uses)});
-    i = j;
+    store_.insert_record(kVarsChannel, {Value::of(int64_t{id}), Value::of(std::string(name_of(id))),
+                                        Value::of(uses)});
   }
+  if (!batch_names_.empty()) batches_.emplace_back(first, store_.last_record_number());
   batch_.clear();
+}
+
+void XrefStore::next_row(BatchRow& row) {
+  row.more = store_.range_next(row.range, record_);
+  if (!row.more) return;
+  row.id = static_cast<uint32_t>(record_[0].number);
+  row.uses.swap(record_[2].text);
 }
 
 bool XrefStore::load_name_row() {
   current_.clear();
   current_pos_ = 0;
-  Record r;
-  while (current_.empty() && !store_.at_end(kVarsChannel)) {
-    store_.retrieve_record(kVarsChannel, r);
-    current_id_ = static_cast<uint32_t>(r[0].number);
-    const std::string& uses = r[2].text;
+  while (current_.empty()) {
+    // The batch whose next row's name comes first; the earlier batch for equal names.
+    BatchRow* least = nullptr;
+    for (BatchRow& row : rows_)
+      if (row.more && (!least || compare(row.id, least->id) < 0)) least = &row;
+    if (!least) return false;
+    current_id_ = least->id;
+    const std::string& uses = least->uses;
     for (std::size_t k = 0; k + 8 <= uses.size(); k += 8)
       current_.push_back(
           {static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
-    store_.move_next(kVarsChannel);
+    next_row(*least);
   }
-  return !current_.empty();
+  return true;
 }
 
 bool XrefStore::read_global(GlobalReference& ref) {
@@ -298,10 +315,12 @@ bool XrefStore::global_first(GlobalReference& ref) {
   if (!batch_.empty()) flush_counts();
   current_.clear();
   current_pos_ = 0;
-  // The rows in the order of their names and, for one name, in the order they were written.
-  if (!global_indexed_) global_indexed_ = store_.create_index(kVarsChannel, "gblvar", {"symnm"});
-  store_.set_index(kVarsChannel, "gblvar");
-  store_.seek_key(kVarsChannel, SeekOp::kGreaterOrEqual, {Value::of(" ")});
+  store_.close_ranges();
+  rows_.assign(batches_.size(), BatchRow{});
+  for (std::size_t b = 0; b < batches_.size(); ++b) {
+    rows_[b].range = store_.open_range(kVarsChannel, batches_[b].first, batches_[b].second);
+    next_row(rows_[b]);
+  }
   return read_global(ref);
 }
 
@@ -347,6 +366,8 @@ bool XrefStore::contents_next(SubroutineRecord& rec) {
 void XrefStore::close_and_delete() {
   pending_.clear();
   batch_.clear();
+  rows_.clear();
+  batches_.clear();
   store_.delete_file();
 }
 

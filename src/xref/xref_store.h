@@ -16,9 +16,12 @@
 // within one subroutine is the order of their lines; the local reports sort the
 // subroutine's distinct names and place the references behind them. When the subroutine
 // ends, each name's count of references in it joins a batch; a full batch goes to the work
-// file's table Usdvars as one row per name holding its (subroutine, count) pairs. The
-// program-wide walk reads those rows in the order of an index by name. Memory holds the
-// subroutines, one subroutine's references, one batch and the names; the rest stays on disk.
+// file's table Usdvars as one row per name holding its (subroutine, count) pairs, the rows of
+// a batch in the order of their names. The program-wide walk reads every batch's rows side by
+// side in the order they were written and merges them by name, a batch written earlier first
+// for the same name: the file is read front to back, never looked up. Memory holds the
+// subroutines, one subroutine's references, one batch, a row of each batch and the names; the
+// rest stays on disk.
 #pragma once
 
 #include <cstdint>
@@ -106,10 +109,11 @@ class XrefStore {
   }
   std::string_view text_of(uint32_t id) const { return name_of(id).substr(0, lengths_[id]); }
   // The first eight bytes of the keys decide most comparisons; equal ones compare the texts.
-  bool before(uint32_t a, uint32_t b) const {
-    if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b];
-    return xref_compare(text_of(a), text_of(b)) < 0;
+  int compare(uint32_t a, uint32_t b) const {
+    if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b] ? -1 : 1;
+    return xref_compare(text_of(a), text_of(b));
   }
+  bool before(uint32_t a, uint32_t b) const { return compare(a, b) < 0; }
   void grow_table();
   // The distinct names of the pending references, in index order, with their counts.
   void sort_pending();
@@ -154,9 +158,20 @@ class XrefStore {
 
   std::vector<Count> batch_;   // counts waiting to go to the store
   std::vector<Count> placed_;  // the batch in the store's order, the next batch's room after
-  bool global_indexed_ = false;
+  std::vector<uint32_t> batch_names_;  // the distinct names of a batch being written
+  // The first and last record numbers of each batch written.
+  std::vector<std::pair<int64_t, int64_t>> batches_;
 
-  // The program-wide walk.
+  // The program-wide walk: per batch its walk and its next row's name and uses.
+  struct BatchRow {
+    int range = -1;
+    bool more = false;
+    uint32_t id = 0;
+    std::string uses;
+  };
+  std::vector<BatchRow> rows_;
+  Record record_;
+  void next_row(BatchRow& row);
   uint32_t current_id_ = 0;                            // the name of the row being read
   std::vector<std::pair<int32_t, uint32_t>> current_;  // (subroutine, count) of that row
   std::size_t current_pos_ = 0;
