@@ -90,6 +90,7 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   distinct_.clear();
   batch_.clear();
   sorted_ = false;
+  local_ready_ = false;
   pending_sub_ = 0;
   StoreOpen r = store_.create_file(path);
   if (r != StoreOpen::kOk) return r;
@@ -181,6 +182,7 @@ void XrefStore::add_symbol(std::string_view name, int32_t line, int32_t subrouti
   if (name.size() > kSymbolWidth) name = name.substr(0, kSymbolWidth);
   pending_.push_back({intern(name), line});
   sorted_ = false;
+  local_ready_ = false;
 }
 
 void XrefStore::sort_pending() {
@@ -202,18 +204,25 @@ void XrefStore::sort_pending() {
 }
 
 const std::vector<LocalReference>& XrefStore::local_references(int32_t subroutine) {
-  local_view_.clear();
-  if (subroutine != pending_sub_ || pending_.empty()) return local_view_;
+  if (subroutine != pending_sub_ || pending_.empty()) {
+    local_view_.clear();
+    local_ready_ = false;
+    return local_view_;
+  }
+  // The local reports of one subroutine read the same view one after the other.
+  if (local_ready_) return local_view_;
   sort_pending();
   // Each reference goes behind its name in the order met: within one subroutine the lines
   // only run upward, so that is the order of the lines as well.
-  std::vector<std::size_t> start(distinct_.size() + 1, 0);
-  for (std::size_t i = 0; i < distinct_.size(); ++i) start[i + 1] = start[i] + counts_[i];
+  local_start_.assign(distinct_.size() + 1, 0);
+  for (std::size_t i = 0; i < distinct_.size(); ++i)
+    local_start_[i + 1] = local_start_[i] + counts_[i];
   local_view_.resize(pending_.size());
   for (const Reference& r : pending_) {
-    std::size_t& at = start[slot_[r.name]];
+    std::size_t& at = local_start_[slot_[r.name]];
     local_view_[at++] = {r.name, name_of(r.name), r.line};
   }
+  local_ready_ = true;
   return local_view_;
 }
 
@@ -227,6 +236,7 @@ void XrefStore::end_subroutine(int32_t subroutine) {
   sorted_ = false;
   pending_.clear();
   local_view_.clear();
+  local_ready_ = false;
   if (batch_.size() >= kBatchCounts) flush_counts();
 }
 
@@ -326,12 +336,13 @@ bool XrefStore::global_first(GlobalReference& ref) {
 
 bool XrefStore::global_next(GlobalReference& ref) { return read_global(ref); }
 
-std::string XrefStore::subroutine_name(int32_t number) const {
+std::string_view XrefStore::subroutine_name(int32_t number) const {
+  static constexpr char kBlankName[kSubNameWidth + 1] = "                    ";
   if (number < 0 || std::size_t(number) >= sub_of_number_.size() ||
       sub_of_number_[std::size_t(number)] < 0)
-    return std::string(kSubNameWidth, ' ');
-  return sub_names_.substr(std::size_t(sub_of_number_[std::size_t(number)]) * kSubNameWidth,
-                           kSubNameWidth);
+    return std::string_view(kBlankName, kSubNameWidth);
+  return std::string_view(sub_names_)
+      .substr(std::size_t(sub_of_number_[std::size_t(number)]) * kSubNameWidth, kSubNameWidth);
 }
 
 bool XrefStore::contents_read(SubroutineRecord& rec) const {

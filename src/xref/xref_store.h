@@ -79,8 +79,9 @@ class XrefStore {
   // The program-wide walk: names at or after "A" in index order, then subroutine number.
   bool global_first(GlobalReference& ref);
   bool global_next(GlobalReference& ref);
-  // The stored name of a subroutine number (20 characters), blanks when unknown.
-  std::string subroutine_name(int32_t number) const;
+  // The stored name of a subroutine number (20 characters), blanks when unknown; valid until
+  // the next subroutine is added.
+  std::string_view subroutine_name(int32_t number) const;
 
   // A mark the reports keep per name: -1 until set.
   int8_t& mark(uint32_t id) { return marks_[id]; }
@@ -154,7 +155,9 @@ class XrefStore {
   std::vector<uint32_t> distinct_;
   std::vector<uint32_t> counts_;
   bool sorted_ = false;
+  bool local_ready_ = false;  // local_view_ holds the pending references in index order
   std::vector<LocalReference> local_view_;
+  std::vector<std::size_t> local_start_;
 
   std::vector<Count> batch_;   // counts waiting to go to the store
   std::vector<Count> placed_;  // the batch in the store's order, the next batch's room after
