@@ -10,8 +10,10 @@ namespace scrivlox {
 namespace {
 
 constexpr int kVarsChannel = 2;
-// Counts held in memory before they go to the store as one row per name.
+// Counts held in memory before they go to the store.
 constexpr std::size_t kBatchCounts = 1 << 17;
+// The bytes of a row's uses after which the row ends at the next name.
+constexpr std::size_t kRowBytes = 1 << 15;
 
 void put32(std::string& out, uint32_t v) {
   char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
@@ -94,7 +96,8 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   pending_sub_ = 0;
   StoreOpen r = store_.create_file(path);
   if (r != StoreOpen::kOk) return r;
-  // One row per name and batch: the name's number, the name and its (subroutine, count) pairs.
+  // Rows of names in a batch: how many names the row holds, its first name and, for each name,
+  // its number, its number of subroutines and its (subroutine, count) pairs.
   batches_.clear();
   rows_.clear();
   if (with_symbols)
@@ -262,6 +265,14 @@ void XrefStore::flush_counts() {
   });
   const int64_t first = store_.last_record_number() + 1;
   std::string uses;
+  int64_t row_names = 0;
+  std::string_view row_first;
+  auto write_row = [&] {
+    store_.insert_record(
+        kVarsChannel, {Value::of(row_names), Value::of(std::string(row_first)), Value::of(uses)});
+    uses.clear();
+    row_names = 0;
+  };
   for (uint32_t id : batch_names_) {
     // start[id] is now the end of the name's counts, start[id - 1] their beginning.
     const std::size_t i = id ? start[id - 1] : 0, j = start[id];
@@ -271,40 +282,54 @@ void XrefStore::flush_counts() {
     if (!ordered)
       std::stable_sort(batch_.begin() + long(i), batch_.begin() + long(j),
                        [](const Count& a, const Count& b) { return a.subroutine < b.subroutine; });
-    uses.clear();
+    if (row_names == 0) row_first = name_of(id);
+    ++row_names;
+    put32(uses, id);
+    put32(uses, static_cast<uint32_t>(j - i));
     for (std::size_t k = i; k < j; ++k) {
       put32(uses, static_cast<uint32_t>(batch_[k].subroutine));
       put32(uses, batch_[k].count);
     }
-    store_.insert_record(kVarsChannel, {Value::of(int64_t{id}), Value::of(std::string(name_of(id))),
-                                        Value::of(uses)});
+    if (uses.size() >= kRowBytes) write_row();
   }
+  if (row_names) write_row();
   if (!batch_names_.empty()) batches_.emplace_back(first, store_.last_record_number());
   batch_.clear();
 }
 
-void XrefStore::next_row(BatchRow& row) {
-  row.more = store_.range_next(row.range, record_);
-  if (!row.more) return;
-  row.id = static_cast<uint32_t>(record_[0].number);
-  row.uses.swap(record_[2].text);
+void XrefStore::advance(BatchRow& row) {
+  if (row.pos + 8 > row.uses.size()) {
+    row.more = store_.range_next(row.range, record_);
+    if (!row.more) return;
+    row.uses.swap(record_[2].text);
+    row.pos = 0;
+    if (row.uses.size() < 8) {  // a row without names: the store was damaged
+      row.more = false;
+      return;
+    }
+  }
+  row.id = get32(row.uses.data() + row.pos);
 }
 
 bool XrefStore::load_name_row() {
   current_.clear();
   current_pos_ = 0;
   while (current_.empty()) {
-    // The batch whose next row's name comes first; the earlier batch for equal names.
+    // The batch whose next name comes first; the earlier batch for equal names.
     BatchRow* least = nullptr;
     for (BatchRow& row : rows_)
       if (row.more && (!least || compare(row.id, least->id) < 0)) least = &row;
     if (!least) return false;
     current_id_ = least->id;
     const std::string& uses = least->uses;
-    for (std::size_t k = 0; k + 8 <= uses.size(); k += 8)
+    const std::size_t n = get32(uses.data() + least->pos + 4);
+    std::size_t k = least->pos + 8;
+    const std::size_t end = std::min(uses.size(), k + 8 * n);
+    for (; k + 8 <= end; k += 8)
       current_.push_back(
           {static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
-    next_row(*least);
+    least->pos = end;
+    advance(*least);
   }
   return true;
 }
@@ -329,7 +354,7 @@ bool XrefStore::global_first(GlobalReference& ref) {
   rows_.assign(batches_.size(), BatchRow{});
   for (std::size_t b = 0; b < batches_.size(); ++b) {
     rows_[b].range = store_.open_range(kVarsChannel, batches_[b].first, batches_[b].second);
-    next_row(rows_[b]);
+    advance(rows_[b]);
   }
   return read_global(ref);
 }

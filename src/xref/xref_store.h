@@ -16,10 +16,10 @@
 // within one subroutine is the order of their lines; the local reports sort the
 // subroutine's distinct names and place the references behind them. When the subroutine
 // ends, each name's count of references in it joins a batch; a full batch goes to the work
-// file's table Usdvars as one row per name holding its (subroutine, count) pairs, the rows of
-// a batch in the order of their names. The program-wide walk reads every batch's rows side by
-// side in the order they were written and merges them by name, a batch written earlier first
-// for the same name: the file is read front to back, never looked up. Memory holds the
+// file's table Usdvars in the order of its names, each name with its (subroutine, count)
+// pairs, a row holding the names of about 32 KB of pairs. The program-wide walk reads every batch's
+// rows side by side in the order they were written and merges them by name, a batch written earlier
+// first for the same name: the file is read front to back, never looked up. Memory holds the
 // subroutines, one subroutine's references, one batch, a row of each batch and the names; the
 // rest stays on disk.
 #pragma once
@@ -165,16 +165,19 @@ class XrefStore {
   // The first and last record numbers of each batch written.
   std::vector<std::pair<int64_t, int64_t>> batches_;
 
-  // The program-wide walk: per batch its walk and its next row's name and uses.
+  // The program-wide walk: per batch its walk, the row being read and the place and number of
+  // its next name there.
   struct BatchRow {
     int range = -1;
     bool more = false;
     uint32_t id = 0;
     std::string uses;
+    std::size_t pos = 0;
   };
   std::vector<BatchRow> rows_;
   Record record_;
-  void next_row(BatchRow& row);
+  // Moves on to the row's next name, reading the batch's next row when the row is done.
+  void advance(BatchRow& row);
   uint32_t current_id_ = 0;                            // the name of the row being read
   std::vector<std::pair<int32_t, uint32_t>> current_;  // (subroutine, count) of that row
   std::size_t current_pos_ = 0;
