@@ -317,13 +317,18 @@ bool KeyedStore::insert_record(int channel, const Record& record) {
       v.resize(c.width, ' ');
       sqlite3_bind_text(s, int(i + 1), v.data(), int(v.size()), SQLITE_TRANSIENT);
     } else if (c.width < 0) {
-      const std::string& v = i < record.size() ? record[i].text : std::string();
-      sqlite3_bind_blob(s, int(i + 1), v.data(), int(v.size()), SQLITE_TRANSIENT);
+      // The record outlives the step below, the only one that reads the bytes.
+      static const std::string kNone;
+      const std::string& v = i < record.size() ? record[i].text : kNone;
+      sqlite3_bind_blob(s, int(i + 1), v.data(), int(v.size()), SQLITE_STATIC);
     } else {
       sqlite3_bind_int64(s, int(i + 1), i < record.size() ? record[i].number : 0);
     }
   }
-  if (sqlite3_step(s) != SQLITE_DONE) return fail("insert");
+  const bool done = sqlite3_step(s) == SQLITE_DONE;
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (!done) return fail("insert");
   return true;
 }
 

@@ -15,9 +15,12 @@ constexpr std::size_t kBatchCounts = 1 << 17;
 // The bytes of a row's uses after which the row ends at the next name.
 constexpr std::size_t kRowBytes = 1 << 15;
 
-void put32(std::string& out, uint32_t v) {
-  char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  out.append(b, 4);
+char* put32(char* p, uint32_t v) {
+  p[0] = char(v);
+  p[1] = char(v >> 8);
+  p[2] = char(v >> 16);
+  p[3] = char(v >> 24);
+  return p + 4;
 }
 
 uint64_t hash_text(std::string_view s) {
@@ -268,8 +271,8 @@ void XrefStore::flush_counts() {
   int64_t row_names = 0;
   std::string_view row_first;
   auto write_row = [&] {
-    store_.insert_record(
-        kVarsChannel, {Value::of(row_names), Value::of(std::string(row_first)), Value::of(uses)});
+    store_.insert_record(kVarsChannel, {Value::of(row_names), Value::of(std::string(row_first)),
+                                        Value::of(std::move(uses))});
     uses.clear();
     row_names = 0;
   };
@@ -284,12 +287,11 @@ void XrefStore::flush_counts() {
                        [](const Count& a, const Count& b) { return a.subroutine < b.subroutine; });
     if (row_names == 0) row_first = name_of(id);
     ++row_names;
-    put32(uses, id);
-    put32(uses, static_cast<uint32_t>(j - i));
-    for (std::size_t k = i; k < j; ++k) {
-      put32(uses, static_cast<uint32_t>(batch_[k].subroutine));
-      put32(uses, batch_[k].count);
-    }
+    const std::size_t at = uses.size();
+    uses.resize(at + 8 + 8 * (j - i));
+    char* p = put32(put32(uses.data() + at, id), static_cast<uint32_t>(j - i));
+    for (std::size_t k = i; k < j; ++k)
+      p = put32(put32(p, static_cast<uint32_t>(batch_[k].subroutine)), batch_[k].count);
     if (uses.size() >= kRowBytes) write_row();
   }
   if (row_names) write_row();
