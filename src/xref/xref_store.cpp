@@ -12,8 +12,9 @@ namespace {
 constexpr int kVarsChannel = 2;
 // Counts held in memory before they go to the store.
 constexpr std::size_t kBatchCounts = 1 << 17;
-// The bytes of a row's uses after which the row ends at the next name.
-constexpr std::size_t kRowBytes = 1 << 15;
+// The bytes of a row's uses after which the row ends at the next name: a row fits in one page of
+// the store, and the walk holds one row of each batch.
+constexpr std::size_t kRowBytes = 1 << 11;
 
 char* put32(char* p, uint32_t v) {
   p[0] = char(v);
@@ -103,6 +104,8 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   // its number, its number of subroutines and its (subroutine, count) pairs.
   batches_.clear();
   rows_.clear();
+  // A batch ends with the subroutine that fills it: room for a few more counts than it holds.
+  if (with_symbols) batch_.reserve(kBatchCounts + kBatchCounts / 4);
   if (with_symbols)
     store_.open_table("Usdvars", {{"SYMID", 0}, {"SYMNM", kSymbolWidth}, {"SYMUSE", kBlobColumn}},
                       kVarsChannel);
@@ -257,9 +260,9 @@ void XrefStore::flush_counts() {
   for (std::size_t id = 0; id + 1 < start.size(); ++id)
     if (start[id + 1]) batch_names_.push_back(uint32_t(id));
   for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  // The two buffers keep their room from one batch to the next.
   placed_.resize(batch_.size());
   for (const Count& c : batch_) placed_[start[c.name]++] = c;
-  batch_.swap(placed_);
   // The rows go in the order of their names; names that compare equal keep the order of their
   // numbers.
   std::sort(batch_names_.begin(), batch_names_.end(), [this](uint32_t a, uint32_t b) {
@@ -281,9 +284,9 @@ void XrefStore::flush_counts() {
     const std::size_t i = id ? start[id - 1] : 0, j = start[id];
     bool ordered = true;
     for (std::size_t k = i + 1; k < j; ++k)
-      ordered = ordered && batch_[k - 1].subroutine <= batch_[k].subroutine;
+      ordered = ordered && placed_[k - 1].subroutine <= placed_[k].subroutine;
     if (!ordered)
-      std::stable_sort(batch_.begin() + long(i), batch_.begin() + long(j),
+      std::stable_sort(placed_.begin() + long(i), placed_.begin() + long(j),
                        [](const Count& a, const Count& b) { return a.subroutine < b.subroutine; });
     if (row_names == 0) row_first = name_of(id);
     ++row_names;
@@ -291,7 +294,7 @@ void XrefStore::flush_counts() {
     uses.resize(at + 8 + 8 * (j - i));
     char* p = put32(put32(uses.data() + at, id), static_cast<uint32_t>(j - i));
     for (std::size_t k = i; k < j; ++k)
-      p = put32(put32(p, static_cast<uint32_t>(batch_[k].subroutine)), batch_[k].count);
+      p = put32(put32(p, static_cast<uint32_t>(placed_[k].subroutine)), placed_[k].count);
     if (uses.size() >= kRowBytes) write_row();
   }
   if (row_names) write_row();
