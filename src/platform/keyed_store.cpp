@@ -147,9 +147,9 @@ StoreOpen KeyedStore::create_file(const std::string& path) {
     return StoreOpen::kCannotCreate;
   }
   sqlite3_create_collation(db_.get(), kCollation, SQLITE_UTF8, nullptr, collate);
-  if (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF") ||
-      !exec("PRAGMA locking_mode=EXCLUSIVE") || !exec("PRAGMA cache_size=-4096") ||
-      !exec("PRAGMA temp_store=FILE") || !exec("BEGIN")) {
+  if (!exec("PRAGMA page_size=16384") || !exec("PRAGMA journal_mode=OFF") ||
+      !exec("PRAGMA synchronous=OFF") || !exec("PRAGMA locking_mode=EXCLUSIVE") ||
+      !exec("PRAGMA cache_size=-4096") || !exec("PRAGMA temp_store=FILE") || !exec("BEGIN")) {
     return StoreOpen::kCannotCreate;
   }
   return StoreOpen::kOk;
