@@ -173,7 +173,7 @@ uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   key_heads_.push_back(head);
   marks_.push_back(-1);
   slot_.push_back(-1);
-  if (lengths_.size() * 2 > table_.size()) grow_table();
+  if (lengths_.size() * 4 > table_.size() * 3) grow_table();
   return id;
 }
 
