@@ -1,4 +1,7 @@
+// The indented copy's line building: reindenting a line and putting TABs back into strings.
 #include "analysis/copy_lines.h"
+
+#include <cstring>
 
 namespace scrivlox {
 
@@ -43,6 +46,8 @@ std::string with_string_tabs(std::string_view text, std::string_view source) {
   std::string out(text);
   if (text.empty() || text[0] == '*') return out;
   const std::size_t n = text.size() < source.size() ? text.size() : source.size();
+  // Most lines hold no TAB at all: nothing to put back.
+  if (n == 0 || !std::memchr(source.data(), '\t', n)) return out;
   for (std::size_t i = 0; i < n; ++i) {
     if (text[i] != '"' && text[i] != '\'') continue;
     std::size_t close = text.find(text[i], i + 1);

@@ -62,6 +62,12 @@ struct KeyedStore::Table {
   bool at_end = true;
 };
 
+struct KeyedStore::Range {
+  Table* table = nullptr;
+  Statement select;
+  bool done = false;  // stepping on past the end would start the walk again
+};
+
 bool Database::open(const std::string& path) {
   close();
   return sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
@@ -141,9 +147,9 @@ StoreOpen KeyedStore::create_file(const std::string& path) {
     return StoreOpen::kCannotCreate;
   }
   sqlite3_create_collation(db_.get(), kCollation, SQLITE_UTF8, nullptr, collate);
-  if (!exec("PRAGMA journal_mode=OFF") || !exec("PRAGMA synchronous=OFF") ||
-      !exec("PRAGMA locking_mode=EXCLUSIVE") || !exec("PRAGMA cache_size=-4096") ||
-      !exec("PRAGMA temp_store=FILE") || !exec("BEGIN")) {
+  if (!exec("PRAGMA page_size=16384") || !exec("PRAGMA journal_mode=OFF") ||
+      !exec("PRAGMA synchronous=OFF") || !exec("PRAGMA locking_mode=EXCLUSIVE") ||
+      !exec("PRAGMA cache_size=-4096") || !exec("PRAGMA temp_store=FILE") || !exec("BEGIN")) {
     return StoreOpen::kCannotCreate;
   }
   return StoreOpen::kOk;
@@ -269,23 +275,27 @@ bool KeyedStore::at_end(int channel) {
   return !t || t->at_end;
 }
 
+void KeyedStore::read_columns(const Table& t, sqlite3_stmt* row, Record& record) const {
+  record.resize(t.layout.size());
+  for (std::size_t i = 0; i < t.layout.size(); ++i) {
+    if (t.layout[i].width > 0) {
+      const unsigned char* p = sqlite3_column_text(row, int(i));
+      int len = sqlite3_column_bytes(row, int(i));
+      record[i].text.assign(p ? reinterpret_cast<const char*>(p) : "", len);
+    } else if (t.layout[i].width < 0) {
+      const void* p = sqlite3_column_blob(row, int(i));
+      int len = sqlite3_column_bytes(row, int(i));
+      record[i].text.assign(p ? static_cast<const char*>(p) : "", len);
+    } else {
+      record[i].number = sqlite3_column_int64(row, int(i));
+    }
+  }
+}
+
 bool KeyedStore::retrieve_record(int channel, Record& record) {
   Table* t = table(channel);
   if (!t || t->at_end || !t->cursor) return false;
-  record.resize(t->layout.size());
-  for (std::size_t i = 0; i < t->layout.size(); ++i) {
-    if (t->layout[i].width > 0) {
-      const unsigned char* p = sqlite3_column_text(t->cursor, int(i));
-      int len = sqlite3_column_bytes(t->cursor, int(i));
-      record[i].text.assign(p ? reinterpret_cast<const char*>(p) : "", len);
-    } else if (t->layout[i].width < 0) {
-      const void* p = sqlite3_column_blob(t->cursor, int(i));
-      int len = sqlite3_column_bytes(t->cursor, int(i));
-      record[i].text.assign(p ? static_cast<const char*>(p) : "", len);
-    } else {
-      record[i].number = sqlite3_column_int64(t->cursor, int(i));
-    }
-  }
+  read_columns(*t, t->cursor, record);
   return true;
 }
 
@@ -307,17 +317,63 @@ bool KeyedStore::insert_record(int channel, const Record& record) {
       v.resize(c.width, ' ');
       sqlite3_bind_text(s, int(i + 1), v.data(), int(v.size()), SQLITE_TRANSIENT);
     } else if (c.width < 0) {
-      const std::string& v = i < record.size() ? record[i].text : std::string();
-      sqlite3_bind_blob(s, int(i + 1), v.data(), int(v.size()), SQLITE_TRANSIENT);
+      // The record outlives the step below, the only one that reads the bytes.
+      static const std::string kNone;
+      const std::string& v = i < record.size() ? record[i].text : kNone;
+      sqlite3_bind_blob(s, int(i + 1), v.data(), int(v.size()), SQLITE_STATIC);
     } else {
       sqlite3_bind_int64(s, int(i + 1), i < record.size() ? record[i].number : 0);
     }
   }
-  if (sqlite3_step(s) != SQLITE_DONE) return fail("insert");
+  const bool done = sqlite3_step(s) == SQLITE_DONE;
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  if (!done) return fail("insert");
   return true;
 }
 
+int64_t KeyedStore::last_record_number() const {
+  return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0;
+}
+
+int KeyedStore::open_range(int channel, int64_t first, int64_t last) {
+  Table* t = table(channel);
+  if (!t || failed_) return -1;
+  auto range = std::make_unique<Range>();
+  range->table = t;
+  std::string select;
+  for (std::size_t i = 0; i < t->layout.size(); ++i)
+    select += (i ? ", " : "") + quoted(t->layout[i].name);
+  if (!range->select.prepare(db_.get(), "SELECT " + select + " FROM " + quoted(t->name) +
+                                            " WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")) {
+    fail("prepare range");
+    return -1;
+  }
+  sqlite3_bind_int64(range->select.get(), 1, first);
+  sqlite3_bind_int64(range->select.get(), 2, last);
+  ranges_.push_back(std::move(range));
+  return int(ranges_.size() - 1);
+}
+
+bool KeyedStore::range_next(int range, Record& record) {
+  if (range < 0 || std::size_t(range) >= ranges_.size() || !ranges_[std::size_t(range)] || failed_)
+    return false;
+  Range& r = *ranges_[std::size_t(range)];
+  if (r.done) return false;
+  const int rc = sqlite3_step(r.select.get());
+  if (rc == SQLITE_ROW) {
+    read_columns(*r.table, r.select.get(), record);
+    return true;
+  }
+  r.done = true;
+  if (rc != SQLITE_DONE) fail("read");
+  return false;
+}
+
+void KeyedStore::close_ranges() { ranges_.clear(); }
+
 void KeyedStore::close_store() {
+  ranges_.clear();
   for (auto& [channel, t] : tables_) {
     if (t->cursor) sqlite3_reset(t->cursor);
   }

@@ -95,6 +95,16 @@ class KeyedStore {
   bool retrieve_record(int channel, Record& record);
   bool move_next(int channel);
   bool insert_record(int channel, const Record& record);
+  // The number of the record inserted last: a table numbers its records upward from 1 in the
+  // order they were inserted. 0 before the first.
+  int64_t last_record_number() const;
+  // A walk over a table's records numbered first..last, in their order; several walks may run
+  // side by side. Returns the walk's handle, -1 on failure.
+  int open_range(int channel, int64_t first, int64_t last);
+  // The next record of a walk: false at its end and on failure.
+  bool range_next(int range, Record& record);
+  // Ends every walk over ranges.
+  void close_ranges();
   void close_store();
   // Closes the store if open and deletes its file; then releases the lock.
   void delete_file();
@@ -104,7 +114,9 @@ class KeyedStore {
 
  private:
   struct Table;
+  struct Range;
   Table* table(int channel);
+  void read_columns(const Table& t, sqlite3_stmt* row, Record& record) const;
   bool fail(const std::string& what);
   bool exec(const std::string& sql);
   bool step_cursor(Table& t);
@@ -115,6 +127,7 @@ class KeyedStore {
   Database db_;
   std::string path_;
   std::map<int, std::unique_ptr<Table>> tables_;
+  std::vector<std::unique_ptr<Range>> ranges_;
   bool failed_ = false;
   std::string error_;
 };

@@ -198,17 +198,46 @@ void TextDocWriter::report_line(const ReportLine& line) {
   line_end();
   if (line.page) page_started(*line.page);
   static constexpr char kBlankName[kReportNameColumn + 1] = "                    ";
-  if (line.continuation)
-    out_.write(kBlankName, kReportNameColumn);
-  else
-    out_.write(line.name);
+  const std::string_view name =
+      line.continuation ? std::string_view(kBlankName, kReportNameColumn) : line.name;
+  // The usual line, every use number below 100000, is put together in the output's buffer in
+  // one piece.
+  constexpr int32_t kFiveDigits = 100000;
+  constexpr std::size_t kLineUse = 2 + 5;
+  std::size_t whole = name.size() + kLineUse * line.lines.size();
+  bool usual = true;
+  for (int32_t use : line.lines) usual = usual && use >= 0 && use < kFiveDigits;
+  for (std::string_view use : line.subroutines) whole += 2 + use.size();
+  if (usual && whole <= OutputFile::kRoom) {
+    char* p = out_.room(whole);
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    for (int32_t use : line.lines) {
+      std::memcpy(p, "       ", kLineUse);
+      int at = int(kLineUse) - 1;
+      do {
+        p[at--] = char('0' + use % 10);
+        use /= 10;
+      } while (use > 0);
+      p += kLineUse;
+    }
+    for (std::string_view use : line.subroutines) {
+      p[0] = ' ';
+      p[1] = ' ';
+      std::memcpy(p + 2, use.data(), use.size());
+      p += 2 + use.size();
+    }
+    out_.wrote(whole);
+    return;
+  }
+  out_.write(name.data(), name.size());
   for (int32_t use : line.lines) {
     out_.write("  ", 2);
     number_field(use, 5);
   }
-  for (const std::string& use : line.subroutines) {
+  for (std::string_view use : line.subroutines) {
     out_.write("  ", 2);
-    out_.write(use);
+    out_.write(use.data(), use.size());
   }
 }
 

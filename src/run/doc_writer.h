@@ -72,9 +72,10 @@ struct ReportHeading {
 struct ReportLine {
   std::optional<PageStart> page;
   bool continuation = false;
-  std::string name;                      // 20 characters, the continued one on a continuation
-  std::vector<int32_t> lines;            // local reports: the listing lines of the uses
-  std::vector<std::string> subroutines;  // program-wide reports: 20-character names
+  // The texts are the work store's own, valid while the report is written.
+  std::string_view name;                      // 20 characters, the continued one on a continuation
+  std::vector<int32_t> lines;                 // local reports: the listing lines of the uses
+  std::vector<std::string_view> subroutines;  // program-wide reports: 20-character names
 };
 
 // A line as its file holds it (TABs and blanks where they stand), empty lines too, handed over

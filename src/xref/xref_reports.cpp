@@ -50,7 +50,7 @@ class Report {
 
   // A record of a new name: decides whether the name is shown and starts its line.
   void new_name(uint32_t id, std::string_view name) {
-    previous_.assign(name.data(), name.size());
+    previous_ = name;
     previous_id_ = id;
     any_name_ = true;
     last_subroutine_ = 0;
@@ -127,7 +127,7 @@ class Report {
   bool want_keywords_ = false;
   long per_line_ = 0;
   long n_ = 0;
-  std::string previous_;
+  std::string_view previous_;
   uint32_t previous_id_ = 0;
   bool any_name_ = false;
   bool shown_ = false;

@@ -10,12 +10,18 @@ namespace scrivlox {
 namespace {
 
 constexpr int kVarsChannel = 2;
-// Counts held in memory before they go to the store as one row per name.
+// Counts held in memory before they go to the store.
 constexpr std::size_t kBatchCounts = 1 << 17;
+// The bytes of a row's uses after which the row ends at the next name: a row fits in one page of
+// the store, and the walk holds one row of each batch.
+constexpr std::size_t kRowBytes = 1 << 11;
 
-void put32(std::string& out, uint32_t v) {
-  char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  out.append(b, 4);
+char* put32(char* p, uint32_t v) {
+  p[0] = char(v);
+  p[1] = char(v >> 8);
+  p[2] = char(v >> 16);
+  p[3] = char(v >> 24);
+  return p + 4;
 }
 
 uint64_t hash_text(std::string_view s) {
@@ -90,15 +96,16 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   distinct_.clear();
   batch_.clear();
   sorted_ = false;
+  local_ready_ = false;
   pending_sub_ = 0;
   StoreOpen r = store_.create_file(path);
   if (r != StoreOpen::kOk) return r;
-  // One row per name and batch: the name's number, the name and its (subroutine, count) pairs,
-  // indexed by name in the store's text order, so that the program-wide walk reads the rows in
-  // one pass. The index
-  // is built when the program-wide walk first needs it: one sort of every row then costs far
-  // less than keeping the index in order through every insert.
-  global_indexed_ = false;
+  // Rows of names in a batch: how many names the row holds, its first name and, for each name,
+  // its number, its number of subroutines and its (subroutine, count) pairs.
+  batches_.clear();
+  rows_.clear();
+  // A batch ends with the subroutine that fills it: room for a few more counts than it holds.
+  if (with_symbols) batch_.reserve(kBatchCounts + kBatchCounts / 4);
   if (with_symbols)
     store_.open_table("Usdvars", {{"SYMID", 0}, {"SYMNM", kSymbolWidth}, {"SYMUSE", kBlobColumn}},
                       kVarsChannel);
@@ -166,7 +173,7 @@ uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   key_heads_.push_back(head);
   marks_.push_back(-1);
   slot_.push_back(-1);
-  if (lengths_.size() * 2 > table_.size()) grow_table();
+  if (lengths_.size() * 4 > table_.size() * 3) grow_table();
   return id;
 }
 
@@ -184,6 +191,7 @@ void XrefStore::add_symbol(std::string_view name, int32_t line, int32_t subrouti
   if (name.size() > kSymbolWidth) name = name.substr(0, kSymbolWidth);
   pending_.push_back({intern(name), line});
   sorted_ = false;
+  local_ready_ = false;
 }
 
 void XrefStore::sort_pending() {
@@ -205,18 +213,25 @@ void XrefStore::sort_pending() {
 }
 
 const std::vector<LocalReference>& XrefStore::local_references(int32_t subroutine) {
-  local_view_.clear();
-  if (subroutine != pending_sub_ || pending_.empty()) return local_view_;
+  if (subroutine != pending_sub_ || pending_.empty()) {
+    local_view_.clear();
+    local_ready_ = false;
+    return local_view_;
+  }
+  // The local reports of one subroutine read the same view one after the other.
+  if (local_ready_) return local_view_;
   sort_pending();
   // Each reference goes behind its name in the order met: within one subroutine the lines
   // only run upward, so that is the order of the lines as well.
-  std::vector<std::size_t> start(distinct_.size() + 1, 0);
-  for (std::size_t i = 0; i < distinct_.size(); ++i) start[i + 1] = start[i] + counts_[i];
+  local_start_.assign(distinct_.size() + 1, 0);
+  for (std::size_t i = 0; i < distinct_.size(); ++i)
+    local_start_[i + 1] = local_start_[i] + counts_[i];
   local_view_.resize(pending_.size());
   for (const Reference& r : pending_) {
-    std::size_t& at = start[slot_[r.name]];
+    std::size_t& at = local_start_[slot_[r.name]];
     local_view_[at++] = {r.name, name_of(r.name), r.line};
   }
+  local_ready_ = true;
   return local_view_;
 }
 
@@ -230,6 +245,7 @@ void XrefStore::end_subroutine(int32_t subroutine) {
   sorted_ = false;
   pending_.clear();
   local_view_.clear();
+  local_ready_ = false;
   if (batch_.size() >= kBatchCounts) flush_counts();
 }
 
@@ -240,46 +256,87 @@ void XrefStore::flush_counts() {
   // is sorted on its own.
   std::vector<uint32_t> start(lengths_.size() + 1, 0);
   for (const Count& c : batch_) ++start[c.name + 1];
+  batch_names_.clear();
+  for (std::size_t id = 0; id + 1 < start.size(); ++id)
+    if (start[id + 1]) batch_names_.push_back(uint32_t(id));
   for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  // The two buffers keep their room from one batch to the next.
   placed_.resize(batch_.size());
   for (const Count& c : batch_) placed_[start[c.name]++] = c;
-  batch_.swap(placed_);
+  // The rows go in the order of their names; names that compare equal keep the order of their
+  // numbers.
+  std::sort(batch_names_.begin(), batch_names_.end(), [this](uint32_t a, uint32_t b) {
+    const int c = compare(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  const int64_t first = store_.last_record_number() + 1;
   std::string uses;
-  for (std::size_t i = 0; i < batch_.size();) {
-    std::size_t j = i + 1;
-    bool ordered = true;
-    for (; j < batch_.size() && batch_[j].name == batch_[i].name; ++j)
-      ordered = ordered && batch_[j - 1].subroutine <= batch_[j].subroutine;
-    if (!ordered)
-      std::stable_sort(batch_.begin() + long(i), batch_.begin() + long(j),
-                       [](const Count& a, const Count& b) { return a.subroutine < b.subroutine; });
+  int64_t row_names = 0;
+  std::string_view row_first;
+  auto write_row = [&] {
+    store_.insert_record(kVarsChannel, {Value::of(row_names), Value::of(std::string(row_first)),
+                                        Value::of(std::move(uses))});
     uses.clear();
-    for (std::size_t k = i; k < j; ++k) {
-      put32(uses, static_cast<uint32_t>(batch_[k].subroutine));
-      put32(uses, batch_[k].count);
-    }
-    store_.insert_record(kVarsChannel,
-                         {Value::of(int64_t{batch_[i].name}),
-                          Value::of(std::string(name_of(batch_[i].name))), Value::of(uses)});
-    i = j;
+    row_names = 0;
+  };
+  for (uint32_t id : batch_names_) {
+    // start[id] is now the end of the name's counts, start[id - 1] their beginning.
+    const std::size_t i = id ? start[id - 1] : 0, j = start[id];
+    bool ordered = true;
+    for (std::size_t k = i + 1; k < j; ++k)
+      ordered = ordered && placed_[k - 1].subroutine <= placed_[k].subroutine;
+    if (!ordered)
+      std::stable_sort(placed_.begin() + long(i), placed_.begin() + long(j),
+                       [](const Count& a, const Count& b) { return a.subroutine < b.subroutine; });
+    if (row_names == 0) row_first = name_of(id);
+    ++row_names;
+    const std::size_t at = uses.size();
+    uses.resize(at + 8 + 8 * (j - i));
+    char* p = put32(put32(uses.data() + at, id), static_cast<uint32_t>(j - i));
+    for (std::size_t k = i; k < j; ++k)
+      p = put32(put32(p, static_cast<uint32_t>(placed_[k].subroutine)), placed_[k].count);
+    if (uses.size() >= kRowBytes) write_row();
   }
+  if (row_names) write_row();
+  if (!batch_names_.empty()) batches_.emplace_back(first, store_.last_record_number());
   batch_.clear();
+}
+
+void XrefStore::advance(BatchRow& row) {
+  if (row.pos + 8 > row.uses.size()) {
+    row.more = store_.range_next(row.range, record_);
+    if (!row.more) return;
+    row.uses.swap(record_[2].text);
+    row.pos = 0;
+    if (row.uses.size() < 8) {  // a row without names: the store was damaged
+      row.more = false;
+      return;
+    }
+  }
+  row.id = get32(row.uses.data() + row.pos);
 }
 
 bool XrefStore::load_name_row() {
   current_.clear();
   current_pos_ = 0;
-  Record r;
-  while (current_.empty() && !store_.at_end(kVarsChannel)) {
-    store_.retrieve_record(kVarsChannel, r);
-    current_id_ = static_cast<uint32_t>(r[0].number);
-    const std::string& uses = r[2].text;
-    for (std::size_t k = 0; k + 8 <= uses.size(); k += 8)
+  while (current_.empty()) {
+    // The batch whose next name comes first; the earlier batch for equal names.
+    BatchRow* least = nullptr;
+    for (BatchRow& row : rows_)
+      if (row.more && (!least || compare(row.id, least->id) < 0)) least = &row;
+    if (!least) return false;
+    current_id_ = least->id;
+    const std::string& uses = least->uses;
+    const std::size_t n = get32(uses.data() + least->pos + 4);
+    std::size_t k = least->pos + 8;
+    const std::size_t end = std::min(uses.size(), k + 8 * n);
+    for (; k + 8 <= end; k += 8)
       current_.push_back(
           {static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
-    store_.move_next(kVarsChannel);
+    least->pos = end;
+    advance(*least);
   }
-  return !current_.empty();
+  return true;
 }
 
 bool XrefStore::read_global(GlobalReference& ref) {
@@ -298,21 +355,24 @@ bool XrefStore::global_first(GlobalReference& ref) {
   if (!batch_.empty()) flush_counts();
   current_.clear();
   current_pos_ = 0;
-  // The rows in the order of their names and, for one name, in the order they were written.
-  if (!global_indexed_) global_indexed_ = store_.create_index(kVarsChannel, "gblvar", {"symnm"});
-  store_.set_index(kVarsChannel, "gblvar");
-  store_.seek_key(kVarsChannel, SeekOp::kGreaterOrEqual, {Value::of(" ")});
+  store_.close_ranges();
+  rows_.assign(batches_.size(), BatchRow{});
+  for (std::size_t b = 0; b < batches_.size(); ++b) {
+    rows_[b].range = store_.open_range(kVarsChannel, batches_[b].first, batches_[b].second);
+    advance(rows_[b]);
+  }
   return read_global(ref);
 }
 
 bool XrefStore::global_next(GlobalReference& ref) { return read_global(ref); }
 
-std::string XrefStore::subroutine_name(int32_t number) const {
+std::string_view XrefStore::subroutine_name(int32_t number) const {
+  static constexpr char kBlankName[kSubNameWidth + 1] = "                    ";
   if (number < 0 || std::size_t(number) >= sub_of_number_.size() ||
       sub_of_number_[std::size_t(number)] < 0)
-    return std::string(kSubNameWidth, ' ');
-  return sub_names_.substr(std::size_t(sub_of_number_[std::size_t(number)]) * kSubNameWidth,
-                           kSubNameWidth);
+    return std::string_view(kBlankName, kSubNameWidth);
+  return std::string_view(sub_names_)
+      .substr(std::size_t(sub_of_number_[std::size_t(number)]) * kSubNameWidth, kSubNameWidth);
 }
 
 bool XrefStore::contents_read(SubroutineRecord& rec) const {
@@ -347,6 +407,8 @@ bool XrefStore::contents_next(SubroutineRecord& rec) {
 void XrefStore::close_and_delete() {
   pending_.clear();
   batch_.clear();
+  rows_.clear();
+  batches_.clear();
   store_.delete_file();
 }
 

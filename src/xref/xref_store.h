@@ -16,9 +16,12 @@
 // within one subroutine is the order of their lines; the local reports sort the
 // subroutine's distinct names and place the references behind them. When the subroutine
 // ends, each name's count of references in it joins a batch; a full batch goes to the work
-// file's table Usdvars as one row per name holding its (subroutine, count) pairs. The
-// program-wide walk reads those rows in the order of an index by name. Memory holds the
-// subroutines, one subroutine's references, one batch and the names; the rest stays on disk.
+// file's table Usdvars in the order of its names, each name with its (subroutine, count)
+// pairs, a row holding the names of about 32 KB of pairs. The program-wide walk reads every batch's
+// rows side by side in the order they were written and merges them by name, a batch written earlier
+// first for the same name: the file is read front to back, never looked up. Memory holds the
+// subroutines, one subroutine's references, one batch, a row of each batch and the names; the
+// rest stays on disk.
 #pragma once
 
 #include <cstdint>
@@ -76,8 +79,9 @@ class XrefStore {
   // The program-wide walk: names at or after "A" in index order, then subroutine number.
   bool global_first(GlobalReference& ref);
   bool global_next(GlobalReference& ref);
-  // The stored name of a subroutine number (20 characters), blanks when unknown.
-  std::string subroutine_name(int32_t number) const;
+  // The stored name of a subroutine number (20 characters), blanks when unknown; valid until
+  // the next subroutine is added.
+  std::string_view subroutine_name(int32_t number) const;
 
   // A mark the reports keep per name: -1 until set.
   int8_t& mark(uint32_t id) { return marks_[id]; }
@@ -106,10 +110,11 @@ class XrefStore {
   }
   std::string_view text_of(uint32_t id) const { return name_of(id).substr(0, lengths_[id]); }
   // The first eight bytes of the keys decide most comparisons; equal ones compare the texts.
-  bool before(uint32_t a, uint32_t b) const {
-    if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b];
-    return xref_compare(text_of(a), text_of(b)) < 0;
+  int compare(uint32_t a, uint32_t b) const {
+    if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b] ? -1 : 1;
+    return xref_compare(text_of(a), text_of(b));
   }
+  bool before(uint32_t a, uint32_t b) const { return compare(a, b) < 0; }
   void grow_table();
   // The distinct names of the pending references, in index order, with their counts.
   void sort_pending();
@@ -150,13 +155,29 @@ class XrefStore {
   std::vector<uint32_t> distinct_;
   std::vector<uint32_t> counts_;
   bool sorted_ = false;
+  bool local_ready_ = false;  // local_view_ holds the pending references in index order
   std::vector<LocalReference> local_view_;
+  std::vector<std::size_t> local_start_;
 
   std::vector<Count> batch_;   // counts waiting to go to the store
   std::vector<Count> placed_;  // the batch in the store's order, the next batch's room after
-  bool global_indexed_ = false;
+  std::vector<uint32_t> batch_names_;  // the distinct names of a batch being written
+  // The first and last record numbers of each batch written.
+  std::vector<std::pair<int64_t, int64_t>> batches_;
 
-  // The program-wide walk.
+  // The program-wide walk: per batch its walk, the row being read and the place and number of
+  // its next name there.
+  struct BatchRow {
+    int range = -1;
+    bool more = false;
+    uint32_t id = 0;
+    std::string uses;
+    std::size_t pos = 0;
+  };
+  std::vector<BatchRow> rows_;
+  Record record_;
+  // Moves on to the row's next name, reading the batch's next row when the row is done.
+  void advance(BatchRow& row);
   uint32_t current_id_ = 0;                            // the name of the row being read
   std::vector<std::pair<int32_t, uint32_t>> current_;  // (subroutine, count) of that row
   std::size_t current_pos_ = 0;

@@ -44,7 +44,7 @@ struct RecordingWriter : DocWriter {
     s += l.continuation ? " (more)" : "";
     s += " " + trim_right(l.name);
     for (int32_t n : l.lines) s += " " + std::to_string(n);
-    for (const std::string& n : l.subroutines) s += " " + trim_right(n);
+    for (std::string_view n : l.subroutines) s += " " + trim_right(n);
     calls.push_back(s);
   }
   void contents_heading() override { calls.push_back("contents"); }

@@ -51,6 +51,33 @@ TEST(KeyedStore, SeeksAndWalksInIndexOrder) {
   EXPECT_FALSE(testing::fs::exists(dir.path / "w.var"));
 }
 
+// Two stretches of one table read side by side, each in insertion order; a finished walk stays
+// finished instead of starting over.
+TEST(KeyedStore, RangesWalkStretchesSideBySide) {
+  TempDir dir;
+  KeyedStore s;
+  ASSERT_EQ(s.create_file((dir.path / "w.var").string()), StoreOpen::kOk);
+  ASSERT_TRUE(s.open_table("T", {{"NAME", 8}, {"NUM", 0}}, 1));
+  EXPECT_EQ(s.last_record_number(), 0);
+  for (int i = 1; i <= 5; ++i)
+    ASSERT_TRUE(s.insert_record(1, {Value::of("n" + std::to_string(i)), Value::of(int64_t(i))}));
+  EXPECT_EQ(s.last_record_number(), 5);
+  const int a = s.open_range(1, 1, 2), b = s.open_range(1, 3, 5);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  std::vector<int64_t> got;
+  Record r;
+  for (bool more_a = true, more_b = true; more_a || more_b;) {
+    if ((more_a = more_a && s.range_next(a, r))) got.push_back(r[1].number);
+    if ((more_b = more_b && s.range_next(b, r))) got.push_back(r[1].number);
+  }
+  EXPECT_EQ(got, (std::vector<int64_t>{1, 3, 2, 4, 5}));
+  EXPECT_FALSE(s.range_next(a, r));
+  EXPECT_FALSE(s.range_next(-1, r));
+  EXPECT_FALSE(s.failed());
+  s.delete_file();
+}
+
 TEST(KeyedStore, OneRunAtATimeAndClearFailures) {
   TempDir dir;
   std::string name = (dir.path / "w.var").string();

@@ -89,6 +89,25 @@ TEST_F(StoreTest, GlobalWalkOverSeveralBatches) {
   EXPECT_EQ(global_walk(), want);
 }
 
+// A name used in more subroutines than a row of the store holds, between names used once.
+TEST_F(StoreTest, GlobalWalkOverANameLongerThanARow) {
+  constexpr int32_t kSubroutines = 1000;
+  for (int32_t sub = 1; sub <= kSubroutines; ++sub) {
+    store.add_symbol("often", 1, sub);
+    store.add_symbol("once" + std::to_string(sub), 2, sub);
+    store.end_subroutine(sub);
+  }
+  std::vector<std::string> names = {"often"};
+  for (int32_t sub = 1; sub <= kSubroutines; ++sub) names.push_back("once" + std::to_string(sub));
+  std::vector<std::tuple<std::string, int32_t, int64_t>> want;
+  for (const std::string& n : in_key_order(names)) {
+    if (n != "often") want.emplace_back(padded(n), std::stoi(n.substr(4)), 1);
+    for (int32_t sub = 1; n == "often" && sub <= kSubroutines; ++sub)
+      want.emplace_back(padded(n), sub, 1);
+  }
+  EXPECT_EQ(global_walk(), want);
+}
+
 TEST_F(StoreTest, GlobalWalkPutsSubroutinesInOrderWhateverOrderTheyEnded) {
   for (int32_t sub : {5, 3, 9, 4}) {
     store.add_symbol("total", 1, sub);
