@@ -128,6 +128,13 @@ class LanguageLoop final : public StatementWriter {
     std::size_t end = line.size();
     while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
     const std::string_view text = line.substr(start, end - start);
+    TextDocWriter* text_only = ctx_.general_paths ? nullptr : ctx_.doc.text_only();
+    // Most lines hold no TAB: the paged text writer, when it is the only one, writes them
+    // from where they lie.
+    if (text_only && find_any_byte<'\t'>(text.data(), 0, text.size()) == text.size()) {
+      list_trimmed(ctx_, *text_only, number, text, true);
+      return;
+    }
     formed_.assign(text);
     // A TAB inside the text is rare: looked for first, and only then every byte stored again.
     if (text.find('\t') != std::string_view::npos)

@@ -37,9 +37,25 @@ void print_indented(AnalysisContext& ctx, const std::string& text) {
 void print_listing_line(AnalysisContext& ctx, int32_t physical_line, int32_t number,
                         const std::string& text) {
   RunState& r = ctx.run;
+  if (TextDocWriter* text_only = ctx.general_paths ? nullptr : ctx.doc.text_only()) {
+    list_trimmed(ctx, *text_only, number, text, false);
+    return;
+  }
   ctx.doc.listing_line(ListingLine{current_file(ctx), physical_line, number, r.include_level,
                                    r.bar_prefix, text, r.subroutine_name});
   r.page_line += listing_rows(r.line_length, r.bar_prefix.size(), text.size());
+}
+
+void list_trimmed(AnalysisContext& ctx, TextDocWriter& writer, int32_t number,
+                  std::string_view text, bool add_blank) {
+  RunState& r = ctx.run;
+  writer.write_listing_line(number, r.bar_prefix, text, add_blank);
+  const std::size_t size = text.size() + (add_blank ? 1 : 0);
+  const long room = long(r.line_length) - long(r.bar_prefix.size()) - kNumberFieldWidth;
+  if (long(size) <= room)
+    ++r.page_line;
+  else
+    r.page_line += listing_rows(r.line_length, r.bar_prefix.size(), size);
 }
 
 void print_statement(AnalysisContext& ctx, const std::string& text, const std::string* copy_text) {

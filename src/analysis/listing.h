@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis_context.h"
 
@@ -15,6 +16,12 @@ namespace scrivlox {
 // statement writers of the language's rules give each line of a statement its own.
 void print_listing_line(AnalysisContext& ctx, int32_t physical_line, int32_t number,
                         const std::string& text);
+
+// One listing line written by the paged text writer, the only writer, from where its text
+// lies: the text as the listing shows it (no TAB, blanks trimmed), and a blank behind it when
+// add_blank is set.
+void list_trimmed(AnalysisContext& ctx, TextDocWriter& writer, int32_t number,
+                  std::string_view text, bool add_blank);
 
 // Writes the statement once: its listing line(s) and its line in the indented copy, which
 // holds copy_text instead where one is given.

@@ -128,14 +128,20 @@ void TextDocWriter::listing_line(const ListingLine& line) {
 
 void TextDocWriter::write_listing_line(int32_t number, std::string_view marks,
                                        std::string_view text) {
+  write_listing_line(number, marks, text, false);
+}
+
+void TextDocWriter::write_listing_line(int32_t number, std::string_view marks,
+                                       std::string_view text, bool add_blank) {
   // The usual line, unwrapped and numbered below 10000, is put together in the output's
   // buffer in one piece.
   constexpr int32_t kFourDigits = 10000;
   constexpr std::size_t kFixed = 2 + 4 + 3 + 2;  // the number field, its blanks, the line end
-  const std::size_t whole = kFixed + marks.size() + text.size();
+  const std::size_t size = text.size() + (add_blank ? 1 : 0);
+  const std::size_t whole = kFixed + marks.size() + size;
   const long fits = long(line_length_) - long(marks.size()) - kNumberFieldWidth;
   if (number >= 0 && number < kFourDigits && whole <= OutputFile::kRoom &&
-      (line_length_ <= 0 || fits < 1 || long(text.size()) <= fits)) {
+      (line_length_ <= 0 || fits < 1 || long(size) <= fits)) {
     char* const start = out_.room(whole);
     char* p = start;
     int32_t n = number;
@@ -147,8 +153,18 @@ void TextDocWriter::write_listing_line(int32_t number, std::string_view marks,
     p += marks.size();
     std::memcpy(p, text.data(), text.size());
     p += text.size();
+    if (add_blank) *p++ = ' ';
     std::memcpy(p, kLineEnd, 2);
     out_.wrote(whole);
+    return;
+  }
+  if (add_blank) {
+    // The rare line that wraps or has a wider number: the text with its blank, then as any.
+    std::string whole_text;
+    whole_text.reserve(size);
+    whole_text.assign(text);
+    whole_text += ' ';
+    write_listing_line(number, marks, whole_text, false);
     return;
   }
   out_.write("  ", 2);

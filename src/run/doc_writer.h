@@ -178,6 +178,9 @@ class TextDocWriter : public DocWriter {
 
   // What listing_line writes of a line: its number, marks and text.
   void write_listing_line(int32_t number, std::string_view marks, std::string_view text);
+  // The same with a blank behind the text, which the text does not hold.
+  void write_listing_line(int32_t number, std::string_view marks, std::string_view text,
+                          bool add_blank);
 
  private:
   void line_end() { out_.write(kLineEnd, 2); }
