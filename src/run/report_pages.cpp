@@ -15,10 +15,22 @@ std::string two_digits(int v) {
   return buf;
 }
 
+// The same two digits added to out; the parts of a date or a time are never negative.
+void add_two_digits(std::string& out, int v) {
+  const int d = v % 100;
+  if (d < 0) {
+    out += two_digits(v);
+    return;
+  }
+  out += char('0' + d / 10);
+  out += char('0' + d % 10);
+}
+
 }  // namespace
 
 std::string heading_line(const RunContext& ctx, const std::string& pattern) {
   std::string out;
+  out.reserve(pattern.size() + ctx.opt.input_name.size() + ctx.run.subroutine_name.size() + 32);
   std::size_t pos = 0;
   for (;;) {
     std::size_t bs = pattern.find('\\', pos);
@@ -31,7 +43,11 @@ std::string heading_line(const RunContext& ctx, const std::string& pattern) {
     switch (sel) {
       case 'D': {
         ClockTime t = clock_now();
-        out += two_digits(t.month) + "-" + two_digits(t.day) + "-" + std::to_string(t.year);
+        add_two_digits(out, t.month);
+        out += '-';
+        add_two_digits(out, t.day);
+        out += '-';
+        out += std::to_string(t.year);
         break;
       }
       case 'T':
