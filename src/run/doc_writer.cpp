@@ -128,11 +128,21 @@ void TextDocWriter::listing_line(const ListingLine& line) {
 
 void TextDocWriter::write_listing_line(int32_t number, std::string_view marks,
                                        std::string_view text) {
-  write_listing_line(number, marks, text, false);
+  put_listing_line<false>(number, marks, text);
 }
 
 void TextDocWriter::write_listing_line(int32_t number, std::string_view marks,
                                        std::string_view text, bool add_blank) {
+  if (add_blank)
+    put_listing_line<true>(number, marks, text);
+  else
+    put_listing_line<false>(number, marks, text);
+}
+
+template <bool kAddBlank>
+void TextDocWriter::put_listing_line(int32_t number, std::string_view marks,
+                                     std::string_view text) {
+  constexpr bool add_blank = kAddBlank;
   // The usual line, unwrapped and numbered below 10000, is put together in the output's
   // buffer in one piece.
   constexpr int32_t kFourDigits = 10000;
@@ -153,18 +163,18 @@ void TextDocWriter::write_listing_line(int32_t number, std::string_view marks,
     p += marks.size();
     std::memcpy(p, text.data(), text.size());
     p += text.size();
-    if (add_blank) *p++ = ' ';
+    if constexpr (add_blank) *p++ = ' ';
     std::memcpy(p, kLineEnd, 2);
     out_.wrote(whole);
     return;
   }
-  if (add_blank) {
+  if constexpr (add_blank) {
     // The rare line that wraps or has a wider number: the text with its blank, then as any.
     std::string whole_text;
     whole_text.reserve(size);
     whole_text.assign(text);
     whole_text += ' ';
-    write_listing_line(number, marks, whole_text, false);
+    put_listing_line<false>(number, marks, whole_text);
     return;
   }
   out_.write("  ", 2);

@@ -184,6 +184,8 @@ class TextDocWriter : public DocWriter {
 
  private:
   void line_end() { out_.write(kLineEnd, 2); }
+  template <bool kAddBlank>
+  void put_listing_line(int32_t number, std::string_view marks, std::string_view text);
   // n right-aligned in width characters, as scrivlox::number_field gives it.
   void number_field(int32_t n, int width);
 
