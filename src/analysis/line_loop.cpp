@@ -72,7 +72,7 @@ void process_lines(AnalysisContext& ctx) {
   }
   int32_t case_number = 0;
   const bool copying = ctx.opt.make_indented && level == 1 && r.indent_out.is_open();
-  std::string text, first_word, first_letter, copy_text;
+  std::string text, first_word, copy_text;
   // The line as a view into the read buffer; the general path copies it out first, as the
   // reference the view is checked against.
   std::string copied;
@@ -100,10 +100,9 @@ void process_lines(AnalysisContext& ctx) {
         copy = &copy_text;
       }
       first_word.clear();
-      first_letter.clear();
-      scan_statement(ctx, text, first_word, first_letter);
+      scan_statement(ctx, text, first_word);
       if (r.page_line > r.page_length) new_page(ctx);
-      track_statement(ctx, text, first_word, first_letter, case_number, copy);
+      track_statement(ctx, text, first_word, case_number, copy);
     }
     ++r.listing_line;
     ++r.source_line;

@@ -56,17 +56,20 @@ void pass_quote(AnalysisContext& ctx, const std::string& text, std::size_t& i) {
 
 // With no symbols to record only the first word and the quotation marks matter: the first
 // word is found as the token loop finds it, then only the quotation marks are looked for.
-void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string& first_word,
-                     std::string& first_letter) {
+void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string& first_word) {
   const std::size_t n = text.size();
   std::size_t token_start = 0, i = 0;
   for (;; ++i) {
     if (i == n) return;
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (!kTable.ends_token[c]) continue;
-    first_word.assign(text, token_start, i - token_start);
-    for (char& ch : first_word) ch = to_upper(ch);
-    if (!first_word.empty() && first_word[0] >= '1' && first_word[0] <= '9') {
+    // The word is upper-cased as it is copied.
+    const std::size_t length = i - token_start;
+    first_word.resize(length);
+    const char* from = text.data() + token_start;
+    char* to = first_word.data();
+    for (std::size_t k = 0; k < length; ++k) to[k] = to_upper(from[k]);
+    if (length > 0 && to[0] >= '1' && to[0] <= '9') {
       // A leading line number: the next token is taken as the first word.
       first_word.clear();
       while (i + 1 < n && text[i + 1] == ' ') ++i;
@@ -74,7 +77,6 @@ void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string&
       token_start = i + 1;
       continue;
     }
-    first_letter.assign(first_word, 0, 1);
     if (starts_subroutine(ctx, first_word)) start_subroutine(ctx, text, first_word);
     if (c == '"' || c == '\'') pass_quote(ctx, text, i);
     break;
@@ -88,13 +90,12 @@ void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string&
 
 }  // namespace
 
-void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word,
-                    std::string& first_letter) {
+void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word) {
   if (text.empty() || text[0] == '*') return;
   RunState& r = ctx.run;
   const bool record = r.concordance_on && ctx.store;
   if (!record && !ctx.general_paths) {
-    scan_for_quotes(ctx, text, first_word, first_letter);
+    scan_for_quotes(ctx, text, first_word);
     return;
   }
   bool word_pending = true;
@@ -108,11 +109,9 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
     if (word_pending) {
       first_word.assign(token);
       for (char& ch : first_word) ch = to_upper(ch);
-      first_letter.assign(first_word, 0, 1);
-      if (!first_letter.empty() && first_letter[0] >= '1' && first_letter[0] <= '9') {
+      if (!first_word.empty() && first_word[0] >= '1' && first_word[0] <= '9') {
         // A leading line number: the next token is taken as the first word.
         first_word.clear();
-        first_letter.clear();
         while (i + 1 < n && text[i + 1] == ' ') ++i;
       } else {
         word_pending = false;

@@ -9,8 +9,8 @@
 
 namespace scrivlox {
 
-// first_word (upper case) and first_letter are results; the caller empties both first.
-void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word,
-                    std::string& first_letter);
+// first_word (upper case) is a result; the caller empties it first. Its first byte is the
+// statement's first letter.
+void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word);
 
 }  // namespace scrivlox

@@ -131,7 +131,7 @@ class Tracker {
     return digits;
   }
 
-  void run(const std::string& first_word, const std::string& first_letter);
+  void run(const std::string& first_word);
   void run_language(Command command);
 
  private:
@@ -163,11 +163,11 @@ class Tracker {
   std::size_t w_;
 };
 
-void Tracker::run(const std::string& first_word, const std::string& first_letter) {
+void Tracker::run(const std::string& first_word) {
   const bool general = ctx_.general_paths;
-  if (first_letter.empty() ||
-      (general ? !std::strchr(kStructureLetters, first_letter[0])
-               : !kLetters.may_start[static_cast<unsigned char>(first_letter[0])]) ||
+  if (first_word.empty() ||
+      (general ? !std::strchr(kStructureLetters, first_word[0])
+               : !kLetters.may_start[static_cast<unsigned char>(first_word[0])]) ||
       first_word.size() < 2) {
     plain();
     return;
@@ -435,9 +435,8 @@ int32_t current_physical_line(const AnalysisContext& ctx) {
 }
 
 void track_statement(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
-                     const std::string& first_letter, int32_t& case_number,
-                     const std::string* copy_text) {
-  Tracker(ctx, text, case_number, copy_text).run(first_word, first_letter);
+                     int32_t& case_number, const std::string* copy_text) {
+  Tracker(ctx, text, case_number, copy_text).run(first_word);
 }
 
 void track_language_statement(AnalysisContext& ctx, Command command, int32_t& case_number,

@@ -26,8 +26,7 @@ int32_t current_physical_line(const AnalysisContext& ctx);
 // case_number is the running CASE number of the innermost DO CASE, kept per pass of the line
 // loop. copy_text, when given, is what the indented copy gets instead of text.
 void track_statement(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
-                     const std::string& first_letter, int32_t& case_number,
-                     const std::string* copy_text = nullptr);
+                     int32_t& case_number, const std::string* copy_text = nullptr);
 
 // Writes a statement of the language mode (its physical lines, in the listing and the copy)
 // at the moment the tracker has set the marks for it.

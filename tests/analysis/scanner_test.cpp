@@ -24,8 +24,7 @@ Scanned scan(const std::string& statement) {
   ctx.store = std::make_unique<XrefStore>();
   EXPECT_EQ(ctx.store->create((dir.path / "work").string(), true), StoreOpen::kOk);
   Scanned s;
-  std::string letter;
-  scan_statement(ctx, statement + " ", s.first_word, letter);
+  scan_statement(ctx, statement + " ", s.first_word);
   std::vector<std::pair<uint32_t, std::string>> seen;
   for (const LocalReference& r : ctx.store->local_references(ctx.run.subroutine_number))
     seen.push_back({0, std::string(r.name)});
