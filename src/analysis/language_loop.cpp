@@ -131,7 +131,7 @@ class LanguageLoop final : public StatementWriter {
     TextDocWriter* text_only = ctx_.general_paths ? nullptr : ctx_.doc.text_only();
     // Most lines hold no TAB: the paged text writer, when it is the only one, writes them
     // from where they lie.
-    if (text_only && find_any_byte<'\t'>(text.data(), 0, text.size()) == text.size()) {
+    if (text_only && text.find('\t') == std::string_view::npos) {
       list_trimmed(ctx_, *text_only, number, text, true);
       return;
     }
