@@ -341,19 +341,47 @@ void WrittenNames::created(const std::string& path) {
   if (first.empty() || file < first) first = file;
 }
 
-ClockTime clock_now() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
+namespace {
+
+// The instant SOURCE_DATE_EPOCH gives, when it holds a number.
+bool epoch_instant(std::time_t& t) {
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
   char* end = nullptr;
   long long e = epoch ? std::strtoll(epoch, &end, 10) : 0;
-  if (epoch && *epoch && end && *end == '\0') {
-    t = static_cast<std::time_t>(e);
-    gmtime_r(&t, &tm);
-  } else {
-    localtime_r(&t, &tm);
-  }
+  if (!(epoch && *epoch && end && *end == '\0')) return false;
+  t = static_cast<std::time_t>(e);
+  return true;
+}
+
+ClockTime clock_time(const std::tm& tm) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace
+
+ClockTime HeadingClock::now() {
+  if (!started_) {
+    started_ = true;
+    fixed_ = epoch_instant(last_);
+    std::tm tm{};
+    if (fixed_) {
+      gmtime_r(&last_, &tm);
+    } else {
+      last_ = std::time(nullptr);
+      localtime_r(&last_, &tm);
+    }
+    reading_ = clock_time(tm);
+    return reading_;
+  }
+  if (fixed_) return reading_;
+  const std::time_t t = std::time(nullptr);
+  if (t != last_) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    last_ = t;
+    reading_ = clock_time(tm);
+  }
+  return reading_;
 }
 
 }  // namespace scrivlox

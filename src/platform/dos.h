@@ -237,6 +237,18 @@ bool read_whole_file(const std::string& name, std::string& data);
 struct ClockTime {
   int year, month, day, hour, minute, second;
 };
-ClockTime clock_now();
+// The clock as page headings read it, page after page: a reading in the same second as the one
+// before is that one again, without converting the time anew, and SOURCE_DATE_EPOCH is looked
+// at once, at the first reading.
+class HeadingClock {
+ public:
+  ClockTime now();
+
+ private:
+  bool started_ = false;
+  bool fixed_ = false;  // SOURCE_DATE_EPOCH gives the instant
+  std::time_t last_ = 0;
+  ClockTime reading_{};
+};
 
 }  // namespace scrivlox

@@ -88,6 +88,7 @@ struct RunState {
   int probe_byte_1 = 0;
   int probe_byte_2 = 0;
   std::string heading_time;
+  HeadingClock heading_clock;  // the date of each page heading
 
   // The run's copies of the page settings.
   int16_t indent_width = 3;

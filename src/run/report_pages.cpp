@@ -28,7 +28,7 @@ void add_two_digits(std::string& out, int v) {
 
 }  // namespace
 
-std::string heading_line(const RunContext& ctx, const std::string& pattern) {
+std::string heading_line(RunContext& ctx, const std::string& pattern) {
   std::string out;
   out.reserve(pattern.size() + ctx.opt.input_name.size() + ctx.run.subroutine_name.size() + 32);
   std::size_t pos = 0;
@@ -42,7 +42,7 @@ std::string heading_line(const RunContext& ctx, const std::string& pattern) {
     char sel = bs + 1 < pattern.size() ? to_upper(pattern[bs + 1]) : '\0';
     switch (sel) {
       case 'D': {
-        ClockTime t = clock_now();
+        ClockTime t = ctx.run.heading_clock.now();
         add_two_digits(out, t.month);
         out += '-';
         add_two_digits(out, t.day);
@@ -74,7 +74,7 @@ namespace {
 
 void start_heading_clock(RunState& r) {
   if (r.page_number != 0) return;
-  ClockTime t = clock_now();
+  ClockTime t = r.heading_clock.now();
   r.heading_time = two_digits(t.hour) + ":" + two_digits(t.minute) + ":" + two_digits(t.second);
 }
 

@@ -18,6 +18,6 @@ void new_page(RunContext& ctx);
 PageStart next_page(RunContext& ctx);
 
 // The heading line for the current page: the header pattern with \D \T \N \S \P expanded.
-std::string heading_line(const RunContext& ctx, const std::string& pattern);
+std::string heading_line(RunContext& ctx, const std::string& pattern);
 
 }  // namespace scrivlox

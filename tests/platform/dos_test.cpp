@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
 #include "../support/run_program.h"
 
 namespace scrivlox {
@@ -170,6 +174,31 @@ TEST(DeviceNode, DefaultNodeMustBeACharacterDeviceAndIsNeverCreated) {
   EXPECT_TRUE(out.close());
   unsetenv("SCRIVLOX_LPT3");
   EXPECT_EQ(testing::read_file(target), "x");
+}
+
+// The heading clock reads SOURCE_DATE_EPOCH in UTC, once; otherwise it gives the local time of
+// the second it is read in.
+TEST(HeadingClock, GivesTheFixedInstantOrTheLocalTimeOfNow) {
+  setenv("SOURCE_DATE_EPOCH", "951782400", 1);  // 2000-02-29 00:00:00 UTC
+  HeadingClock fixed;
+  ClockTime t = fixed.now();
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second}),
+            std::vector<int>({2000, 2, 29, 0, 0, 0}));
+  t = fixed.now();
+  EXPECT_EQ(t.day, 29) << "the instant is read once";
+
+  HeadingClock live;
+  for (int round = 0; round < 3; ++round) {
+    const std::time_t before = std::time(nullptr);
+    t = live.now();
+    if (std::time(nullptr) != before) continue;  // the second turned: read again
+    std::tm tm{};
+    localtime_r(&before, &tm);
+    EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second}),
+              std::vector<int>({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                                tm.tm_sec}));
+  }
 }
 
 }  // namespace
