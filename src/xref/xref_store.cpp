@@ -15,6 +15,8 @@ constexpr std::size_t kBatchCounts = 1 << 17;
 // The bytes of a row's uses after which the row ends at the next name: a row fits in one page of
 // the store, and the walk holds one row of each batch.
 constexpr std::size_t kRowBytes = 1 << 11;
+// The ranks of a name's first bytes packed into each word of its key head, nine bits each.
+constexpr std::size_t kHeadRanks = 7;
 
 char* put32(char* p, uint32_t v) {
   p[0] = char(v);
@@ -166,10 +168,17 @@ uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   table_[at] = id + 1;
   names_.append(fixed(name, kSymbolWidth));
   lengths_.push_back(static_cast<uint8_t>(name.size()));
-  const std::string key = collation_key(name);
-  uint64_t head = 0;
-  for (std::size_t i = 0; i < sizeof head; ++i)
-    head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+  // Ranks as collation_key gives them, one above the text order's, so that zero ends the name.
+  std::size_t n = name.size();
+  while (n > 0 && name[n - 1] == ' ') --n;
+  auto rank = [&](std::size_t i) -> uint64_t {
+    if (i >= n) return 0;
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    return (is_ascii_letter(c) ? 256 + unsigned(to_upper(char(c)) - 'A') : c) + 1;
+  };
+  KeyHead head{0, 0};
+  for (std::size_t i = 0; i < kHeadRanks; ++i) head.high = head.high << 9 | rank(i);
+  for (std::size_t i = kHeadRanks; i < 2 * kHeadRanks; ++i) head.low = head.low << 9 | rank(i);
   key_heads_.push_back(head);
   marks_.push_back(-1);
   slot_.push_back(-1);

@@ -7,8 +7,9 @@
 // look their names up by number.
 //
 // Names are interned: each distinct name gets a number and is kept once blank-padded to its 20
-// characters, with the first eight bytes of a key that compares in the store's text order with
-// a plain byte comparison; two names whose first bytes agree are compared as texts. Only names
+// characters, with the ranks of its first fourteen bytes in the store's text order packed into
+// two words that compare with a plain integer comparison; two names whose first fourteen ranks
+// agree are compared as texts. Only names
 // that begin with a letter are kept, since the reports start their walks at "A" and everything
 // else sorts before it.
 //
@@ -109,9 +110,12 @@ class XrefStore {
     return std::string_view(names_.data() + std::size_t(id) * kSymbolWidth, kSymbolWidth);
   }
   std::string_view text_of(uint32_t id) const { return name_of(id).substr(0, lengths_[id]); }
-  // The first eight bytes of the keys decide most comparisons; equal ones compare the texts.
+  // The ranks of the first bytes decide most comparisons; equal ones compare the texts.
   int compare(uint32_t a, uint32_t b) const {
-    if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b] ? -1 : 1;
+    const KeyHead& x = key_heads_[a];
+    const KeyHead& y = key_heads_[b];
+    if (x.high != y.high) return x.high < y.high ? -1 : 1;
+    if (x.low != y.low) return x.low < y.low ? -1 : 1;
     return xref_compare(text_of(a), text_of(b));
   }
   bool before(uint32_t a, uint32_t b) const { return compare(a, b) < 0; }
@@ -145,7 +149,13 @@ class XrefStore {
   // hash table of id + 1 (0 for a free place) over the names' unpadded text.
   std::string names_;
   std::vector<uint8_t> lengths_;
-  std::vector<uint64_t> key_heads_;  // a key's first eight bytes, big-endian, zero-padded
+  // The ranks of a name's first fourteen bytes, nine bits each, the first seven in high, zero
+  // behind the name's end: they order as the store's text order does.
+  struct KeyHead {
+    uint64_t high;
+    uint64_t low;
+  };
+  std::vector<KeyHead> key_heads_;
   std::vector<uint32_t> table_;
   std::vector<int8_t> marks_;
 
