@@ -20,6 +20,7 @@ void close_subroutine(AnalysisContext& ctx) {
     if (s.kind == 'C') --r.case_depth;
     r.structure_stack.pop_back();
   }
+  if (ctx.store) ctx.store->use_general_paths(ctx.general_paths);
   if (ctx.store && ctx.opt.doc_output) {
     if (ctx.opt.local_vars) print_xref(ctx, *ctx.store, *ctx.keywords, ReportKind::kLocalVariables);
     if (ctx.opt.local_keys) print_xref(ctx, *ctx.store, *ctx.keywords, ReportKind::kLocalKeywords);

@@ -267,6 +267,17 @@ void TextDocWriter::report_line(const ReportLine& line) {
   }
 }
 
+void TextDocWriter::start_report_line(const PageStart* page, bool continuation,
+                                      std::string_view name) {
+  line_end();
+  if (page) page_started(*page);
+  static constexpr char kBlankName[kReportNameColumn + 1] = "                    ";
+  if (continuation)
+    out_.write(kBlankName, kReportNameColumn);
+  else
+    out_.write(name.data(), name.size());
+}
+
 void TextDocWriter::contents_heading() {
   line_end();
   out_.write("Table of Contents");

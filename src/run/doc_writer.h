@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -175,6 +176,32 @@ class TextDocWriter : public DocWriter {
   void report_line(const ReportLine& line) override;
   void contents_heading() override;
   void contents_entry(const ContentsEntry& entry) override;
+
+  // A report line written as it is put together, the same bytes as report_line: its start
+  // (the page in front, when one starts, and the name or, on a continuation, blanks), then
+  // each use as it comes.
+  void start_report_line(const PageStart* page, bool continuation, std::string_view name);
+  void report_line_use(int32_t line) {
+    constexpr int32_t kFiveDigits = 100000;
+    constexpr std::size_t kLineUse = 2 + 5;
+    if (line < 0 || line >= kFiveDigits) {
+      out_.write("  ", 2);
+      number_field(line, 5);
+      return;
+    }
+    char* p = out_.room(kLineUse);
+    std::memcpy(p, "       ", kLineUse);
+    int at = int(kLineUse) - 1;
+    do {
+      p[at--] = char('0' + line % 10);
+      line /= 10;
+    } while (line > 0);
+    out_.wrote(kLineUse);
+  }
+  void report_subroutine_use(std::string_view name) {
+    out_.write("  ", 2);
+    out_.write(name.data(), name.size());
+  }
 
   // What listing_line writes of a line: its number, marks and text.
   void write_listing_line(int32_t number, std::string_view marks, std::string_view text);

@@ -21,11 +21,13 @@ long floor_div(long a, long b) {
 }
 
 // A report is written line by line: a line goes to the writers once it is complete, that is
-// when the next one starts or the report ends.
+// when the next one starts or the report ends. When the paged text is the only writer, each
+// line goes to it piece by piece as it is put together instead.
 class Report {
  public:
   Report(RunContext& ctx, XrefStore& store, const KeywordTable& keywords, ReportKind kind)
       : ctx_(ctx), r_(ctx.run), store_(store), keywords_(keywords), kind_(kind) {
+    text_ = store.general_paths() ? nullptr : ctx.doc.text_only();
     local_ = is_local(kind);
     want_keywords_ = kind == ReportKind::kLocalKeywords || kind == ReportKind::kGlobalKeywords;
     per_line_ =
@@ -80,14 +82,20 @@ class Report {
 
   void line_use(int32_t line) {
     if (!shown_) return;
-    line_.lines.push_back(line);
+    if (text_)
+      text_->report_line_use(line);
+    else
+      line_.lines.push_back(line);
     ++n_;
   }
 
   void subroutine_use(int32_t subroutine) {
     if (!shown_ || subroutine == last_subroutine_) return;
     last_subroutine_ = subroutine;
-    line_.subroutines.push_back(store_.subroutine_name(subroutine));
+    if (text_)
+      text_->report_subroutine_use(store_.subroutine_name(subroutine));
+    else
+      line_.subroutines.push_back(store_.subroutine_name(subroutine));
     ++n_;
   }
 
@@ -105,6 +113,18 @@ class Report {
     open_ = false;
   }
   void start_line(bool continuation) {
+    if (text_) {
+      // Nothing else is written between a line's start and the next one's.
+      if (r_.page_length < r_.page_line) {
+        const PageStart page = next_page(ctx_);
+        text_->start_report_line(&page, continuation, previous_);
+      } else {
+        text_->start_report_line(nullptr, continuation, previous_);
+      }
+      ++r_.page_line;
+      n_ = 0;
+      return;
+    }
     flush();
     // The line's lists keep their room from one line to the next.
     line_.page.reset();
@@ -119,6 +139,7 @@ class Report {
   }
 
   RunContext& ctx_;
+  TextDocWriter* text_ = nullptr;
   RunState& r_;
   XrefStore& store_;
   const KeywordTable& keywords_;

@@ -84,6 +84,11 @@ class XrefStore {
   // the next subroutine is added.
   std::string_view subroutine_name(int32_t number) const;
 
+  // Whether the reports take their general path, line by line through every writer, even when
+  // the paged text is the only one: the analysis sets it as its own.
+  void use_general_paths(bool on) { general_paths_ = on; }
+  bool general_paths() const { return general_paths_; }
+
   // A mark the reports keep per name: -1 until set.
   int8_t& mark(uint32_t id) { return marks_[id]; }
 
@@ -130,6 +135,7 @@ class XrefStore {
   KeyedStore store_;
   bool with_symbols_ = false;
   bool case_blind_ = false;
+  bool general_paths_ = false;
 
   // The subroutines in the order they were added: names and files blank-padded, the files
   // kept once for a run of subroutines from the same file.
