@@ -272,10 +272,14 @@ void TextDocWriter::start_report_line(const PageStart* page, bool continuation,
   line_end();
   if (page) page_started(*page);
   static constexpr char kBlankName[kReportNameColumn + 1] = "                    ";
-  if (continuation)
-    out_.write(kBlankName, kReportNameColumn);
-  else
-    out_.write(name.data(), name.size());
+  if (continuation) name = std::string_view(kBlankName, kReportNameColumn);
+  // The store's names are 20 characters: a copy of a known size.
+  if (name.size() == kReportNameColumn) {
+    std::memcpy(out_.room(kReportNameColumn), name.data(), kReportNameColumn);
+    out_.wrote(kReportNameColumn);
+    return;
+  }
+  out_.write(name.data(), name.size());
 }
 
 void TextDocWriter::contents_heading() {

@@ -199,6 +199,16 @@ class TextDocWriter : public DocWriter {
     out_.wrote(kLineUse);
   }
   void report_subroutine_use(std::string_view name) {
+    // A subroutine's name is the store's 20 characters: a copy of a known size.
+    constexpr std::size_t kName = 20;
+    if (name.size() == kName) {
+      char* p = out_.room(2 + kName);
+      p[0] = ' ';
+      p[1] = ' ';
+      std::memcpy(p + 2, name.data(), kName);
+      out_.wrote(2 + kName);
+      return;
+    }
     out_.write("  ", 2);
     out_.write(name.data(), name.size());
   }
