@@ -26,16 +26,27 @@ char* put32(char* p, uint32_t v) {
   return p + 4;
 }
 
+// The names' table hash, eight bytes at a time: most names are a word or two.
 uint64_t hash_text(std::string_view s) {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
+  constexpr uint64_t kMix = 0x9e3779b97f4a7c15ull;
+  uint64_t h = s.size() * kMix;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ w) * kMix;
+    h ^= h >> 32;
+  }
+  if (i < s.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * kMix;
+    h ^= h >> 32;
   }
   return h ^ (h >> 29);
 }
 
-// The same hash over the text in upper case, for a case-blind store.
+// A hash over the text in upper case, for a case-blind store.
 uint64_t hash_folded(std::string_view s) {
   uint64_t h = 1469598103934665603ull;
   for (char c : s) {
@@ -213,8 +224,16 @@ void XrefStore::sort_pending() {
       distinct_.push_back(r.name);
     }
   }
-  std::sort(distinct_.begin(), distinct_.end(),
-            [this](uint32_t a, uint32_t b) { return before(a, b); });
+  // The names sort with their key heads beside them: most comparisons read no further.
+  sort_keys_.resize(distinct_.size());
+  for (std::size_t i = 0; i < distinct_.size(); ++i)
+    sort_keys_[i] = {key_heads_[distinct_[i]], distinct_[i]};
+  std::sort(sort_keys_.begin(), sort_keys_.end(), [this](const SortKey& a, const SortKey& b) {
+    if (a.head.high != b.head.high) return a.head.high < b.head.high;
+    if (a.head.low != b.head.low) return a.head.low < b.head.low;
+    return xref_compare(text_of(a.id), text_of(b.id)) < 0;
+  });
+  for (std::size_t i = 0; i < distinct_.size(); ++i) distinct_[i] = sort_keys_[i].id;
   counts_.assign(distinct_.size(), 0);
   for (std::size_t i = 0; i < distinct_.size(); ++i) slot_[distinct_[i]] = static_cast<int32_t>(i);
   for (const Reference& r : pending_) ++counts_[slot_[r.name]];

@@ -169,6 +169,11 @@ class XrefStore {
   std::vector<Reference> pending_;
   std::vector<int32_t> slot_;  // by id: place among the pending names, -1 when absent
   std::vector<uint32_t> distinct_;
+  struct SortKey {
+    KeyHead head;
+    uint32_t id;
+  };
+  std::vector<SortKey> sort_keys_;  // the sort's room, kept from one subroutine to the next
   std::vector<uint32_t> counts_;
   bool sorted_ = false;
   bool local_ready_ = false;  // local_view_ holds the pending references in index order
