@@ -1,5 +1,7 @@
 #include "xref/xref_reports.h"
 
+#include <span>
+
 #include "run/report_pages.h"
 #include "xref/keywords.h"
 #include "xref/xref_store.h"
@@ -99,6 +101,23 @@ class Report {
     ++n_;
   }
 
+  // A name's uses in a subroutine, in the order of their lines: the same as a record and a
+  // line use for each. While a name is not shown only the wrap step runs, and once the line
+  // has room it does nothing more.
+  void name_uses(uint32_t id, std::string_view name, std::span<const int32_t> lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (k == 0)
+        record(id, name);
+      else
+        wrap_if_full();
+      if (!shown_) {
+        if (n_ < per_line_) return;
+        continue;
+      }
+      line_use(lines[k]);
+    }
+  }
+
   // The further references of a name in the same subroutine: only the wrap step runs.
   void repeated(int64_t count) {
     for (int64_t k = 1; k < count && n_ >= per_line_; ++k) wrap_if_full();
@@ -164,7 +183,13 @@ void print_xref(RunContext& ctx, XrefStore& store, const KeywordTable& keywords,
   RunObserver& observer = ctx.observer();
   observer.report_started(kind, is_local(kind) ? ctx.run.subroutine_name : std::string());
   report.heading();
-  if (is_local(kind)) {
+  if (is_local(kind) && !store.general_paths()) {
+    const XrefStore::LocalGroups groups = store.local_groups(ctx.run.subroutine_number);
+    for (std::size_t i = 0; i < groups.ids.size(); ++i)
+      report.name_uses(
+          groups.ids[i], store.name(groups.ids[i]),
+          groups.lines.subspan(groups.starts[i], groups.starts[i + 1] - groups.starts[i]));
+  } else if (is_local(kind)) {
     for (const LocalReference& ref : store.local_references(ctx.run.subroutine_number)) {
       report.record(ref.id, ref.name);
       report.line_use(ref.line);

@@ -212,6 +212,7 @@ void XrefStore::add_symbol(std::string_view name, int32_t line, int32_t subrouti
   pending_.push_back({intern(name), line});
   sorted_ = false;
   local_ready_ = false;
+  groups_ready_ = false;
 }
 
 void XrefStore::sort_pending() {
@@ -263,6 +264,22 @@ const std::vector<LocalReference>& XrefStore::local_references(int32_t subroutin
   return local_view_;
 }
 
+XrefStore::LocalGroups XrefStore::local_groups(int32_t subroutine) {
+  if (subroutine != pending_sub_ || pending_.empty()) return {};
+  if (!groups_ready_) {
+    sort_pending();
+    group_starts_.assign(distinct_.size() + 1, 0);
+    for (std::size_t i = 0; i < distinct_.size(); ++i)
+      group_starts_[i + 1] = group_starts_[i] + counts_[i];
+    // The lines go behind their names in the order met, which is the order of the lines.
+    local_start_.assign(group_starts_.begin(), group_starts_.end() - 1);
+    group_lines_.resize(pending_.size());
+    for (const Reference& r : pending_) group_lines_[local_start_[slot_[r.name]]++] = r.line;
+    groups_ready_ = true;
+  }
+  return {distinct_, group_starts_, group_lines_};
+}
+
 void XrefStore::end_subroutine(int32_t subroutine) {
   if (subroutine != pending_sub_ || pending_.empty()) return;
   sort_pending();
@@ -274,6 +291,7 @@ void XrefStore::end_subroutine(int32_t subroutine) {
   pending_.clear();
   local_view_.clear();
   local_ready_ = false;
+  groups_ready_ = false;
   if (batch_.size() >= kBatchCounts) flush_counts();
 }
 

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,15 @@ class XrefStore {
   // The references of a subroutine that sort at or after "A", in the order of the local
   // index: by name, then line, then as they were met. Valid until the store changes.
   const std::vector<LocalReference>& local_references(int32_t subroutine);
+  // The same references grouped by name: the distinct names in index order and, for the i-th,
+  // the lines lines[starts[i]] up to lines[starts[i + 1]]. Valid until the store changes.
+  struct LocalGroups {
+    std::span<const uint32_t> ids;
+    std::span<const std::size_t> starts;
+    std::span<const int32_t> lines;
+  };
+  LocalGroups local_groups(int32_t subroutine);
+  std::string_view name(uint32_t id) const { return name_of(id); }
   // Moves the subroutine's references on (once its local reports are written).
   void end_subroutine(int32_t subroutine);
 
@@ -178,6 +188,9 @@ class XrefStore {
   bool sorted_ = false;
   bool local_ready_ = false;  // local_view_ holds the pending references in index order
   std::vector<LocalReference> local_view_;
+  bool groups_ready_ = false;  // group_starts_ and group_lines_ hold the pending references
+  std::vector<std::size_t> group_starts_;
+  std::vector<int32_t> group_lines_;
   std::vector<std::size_t> local_start_;
 
   std::vector<Count> batch_;   // counts waiting to go to the store
