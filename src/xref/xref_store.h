@@ -127,6 +127,7 @@ class XrefStore {
   std::string_view text_of(uint32_t id) const { return name_of(id).substr(0, lengths_[id]); }
   // The ranks of the first bytes decide most comparisons; equal ones compare the texts.
   int compare(uint32_t a, uint32_t b) const {
+    if (a == b) return 0;
     const KeyHead& x = key_heads_[a];
     const KeyHead& y = key_heads_[b];
     if (x.high != y.high) return x.high < y.high ? -1 : 1;
