@@ -15,7 +15,7 @@ constexpr std::size_t kBatchCounts = 1 << 17;
 // The bytes of a row's uses after which the row ends at the next name: a row fits in one page of
 // the store, and the walk holds one row of each batch.
 constexpr std::size_t kRowBytes = 1 << 11;
-// The ranks of a name's first bytes packed into each word of its key head, nine bits each.
+// The ranks of a name's first bytes packed into its key head, nine bits each.
 constexpr std::size_t kHeadRanks = 7;
 
 char* put32(char* p, uint32_t v) {
@@ -187,9 +187,8 @@ uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     return (is_ascii_letter(c) ? 256 + unsigned(to_upper(char(c)) - 'A') : c) + 1;
   };
-  KeyHead head{0, 0};
-  for (std::size_t i = 0; i < kHeadRanks; ++i) head.high = head.high << 9 | rank(i);
-  for (std::size_t i = kHeadRanks; i < 2 * kHeadRanks; ++i) head.low = head.low << 9 | rank(i);
+  uint64_t head = 0;
+  for (std::size_t i = 0; i < kHeadRanks; ++i) head = head << 9 | rank(i);
   key_heads_.push_back(head);
   marks_.push_back(-1);
   slot_.push_back(-1);
@@ -230,8 +229,7 @@ void XrefStore::sort_pending() {
   for (std::size_t i = 0; i < distinct_.size(); ++i)
     sort_keys_[i] = {key_heads_[distinct_[i]], distinct_[i]};
   std::sort(sort_keys_.begin(), sort_keys_.end(), [this](const SortKey& a, const SortKey& b) {
-    if (a.head.high != b.head.high) return a.head.high < b.head.high;
-    if (a.head.low != b.head.low) return a.head.low < b.head.low;
+    if (a.head != b.head) return a.head < b.head;
     return xref_compare(text_of(a.id), text_of(b.id)) < 0;
   });
   for (std::size_t i = 0; i < distinct_.size(); ++i) distinct_[i] = sort_keys_[i].id;

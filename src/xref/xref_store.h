@@ -7,9 +7,9 @@
 // look their names up by number.
 //
 // Names are interned: each distinct name gets a number and is kept once blank-padded to its 20
-// characters, with the ranks of its first fourteen bytes in the store's text order packed into
-// two words that compare with a plain integer comparison; two names whose first fourteen ranks
-// agree are compared as texts. Only names
+// characters, with the ranks of its first seven bytes in the store's text order packed into a
+// word that compares with a plain integer comparison; two names whose first seven ranks agree
+// are compared as texts. Only names
 // that begin with a letter are kept, since the reports start their walks at "A" and everything
 // else sorts before it.
 //
@@ -128,10 +128,7 @@ class XrefStore {
   // The ranks of the first bytes decide most comparisons; equal ones compare the texts.
   int compare(uint32_t a, uint32_t b) const {
     if (a == b) return 0;
-    const KeyHead& x = key_heads_[a];
-    const KeyHead& y = key_heads_[b];
-    if (x.high != y.high) return x.high < y.high ? -1 : 1;
-    if (x.low != y.low) return x.low < y.low ? -1 : 1;
+    if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b] ? -1 : 1;
     return xref_compare(text_of(a), text_of(b));
   }
   bool before(uint32_t a, uint32_t b) const { return compare(a, b) < 0; }
@@ -166,13 +163,9 @@ class XrefStore {
   // hash table of id + 1 (0 for a free place) over the names' unpadded text.
   std::string names_;
   std::vector<uint8_t> lengths_;
-  // The ranks of a name's first fourteen bytes, nine bits each, the first seven in high, zero
-  // behind the name's end: they order as the store's text order does.
-  struct KeyHead {
-    uint64_t high;
-    uint64_t low;
-  };
-  std::vector<KeyHead> key_heads_;
+  // The ranks of a name's first seven bytes, nine bits each, zero behind the name's end: they
+  // order as the store's text order does.
+  std::vector<uint64_t> key_heads_;
   std::vector<uint32_t> table_;
   std::vector<int8_t> marks_;
 
@@ -181,7 +174,7 @@ class XrefStore {
   std::vector<int32_t> slot_;  // by id: place among the pending names, -1 when absent
   std::vector<uint32_t> distinct_;
   struct SortKey {
-    KeyHead head;
+    uint64_t head;
     uint32_t id;
   };
   std::vector<SortKey> sort_keys_;  // the sort's room, kept from one subroutine to the next
