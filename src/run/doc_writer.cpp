@@ -229,7 +229,6 @@ void TextDocWriter::report_line(const ReportLine& line) {
   // The usual line, every use number below 100000, is put together in the output's buffer in
   // one piece.
   constexpr int32_t kFiveDigits = 100000;
-  constexpr std::size_t kLineUse = 2 + 5;
   std::size_t whole = name.size() + kLineUse * line.lines.size();
   bool usual = true;
   for (int32_t use : line.lines) usual = usual && use >= 0 && use < kFiveDigits;
@@ -239,12 +238,7 @@ void TextDocWriter::report_line(const ReportLine& line) {
     std::memcpy(p, name.data(), name.size());
     p += name.size();
     for (int32_t use : line.lines) {
-      std::memcpy(p, "       ", kLineUse);
-      int at = int(kLineUse) - 1;
-      do {
-        p[at--] = char('0' + use % 10);
-        use /= 10;
-      } while (use > 0);
+      put_line_use(p, use);
       p += kLineUse;
     }
     for (std::string_view use : line.subroutines) {

@@ -183,19 +183,12 @@ class TextDocWriter : public DocWriter {
   void start_report_line(const PageStart* page, bool continuation, std::string_view name);
   void report_line_use(int32_t line) {
     constexpr int32_t kFiveDigits = 100000;
-    constexpr std::size_t kLineUse = 2 + 5;
     if (line < 0 || line >= kFiveDigits) {
       out_.write("  ", 2);
       number_field(line, 5);
       return;
     }
-    char* p = out_.room(kLineUse);
-    std::memcpy(p, "       ", kLineUse);
-    int at = int(kLineUse) - 1;
-    do {
-      p[at--] = char('0' + line % 10);
-      line /= 10;
-    } while (line > 0);
+    put_line_use(out_.room(kLineUse), line);
     out_.wrote(kLineUse);
   }
   void report_subroutine_use(std::string_view name) {
@@ -220,6 +213,17 @@ class TextDocWriter : public DocWriter {
                           bool add_blank);
 
  private:
+  // A use in a local report: two blanks and the line number right-aligned in five places; the
+  // number is known to be below 100000 and not negative.
+  static constexpr std::size_t kLineUse = 2 + 5;
+  static void put_line_use(char* p, int32_t use) {
+    std::memcpy(p, "       ", kLineUse);
+    int at = int(kLineUse) - 1;
+    do {
+      p[at--] = char('0' + use % 10);
+      use /= 10;
+    } while (use > 0);
+  }
   void line_end() { out_.write(kLineEnd, 2); }
   template <bool kAddBlank>
   void put_listing_line(int32_t number, std::string_view marks, std::string_view text);
