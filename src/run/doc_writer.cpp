@@ -34,9 +34,12 @@ void DocFanOut::counted() {
   source_readers_ = int(std::count_if(writers_.begin(), writers_.end(),
                                       [](const DocWriter* w) { return w->wants_source_lines(); }));
   // Only the text writer itself: a writer made from it may do more with a line.
-  text_only_ = writers_.size() == 1 && typeid(*writers_[0]) == typeid(TextDocWriter)
-                   ? static_cast<TextDocWriter*>(writers_[0])
-                   : nullptr;
+  text_only_ = nullptr;
+  if (writers_.size() == 1) {
+    const DocWriter& only = *writers_[0];
+    if (typeid(only) == typeid(TextDocWriter))
+      text_only_ = static_cast<TextDocWriter*>(writers_[0]);
+  }
 }
 
 void DocFanOut::page_started(const PageStart& page) {

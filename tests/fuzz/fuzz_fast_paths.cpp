@@ -74,10 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   q.reset();
   Options& o = q.ctx.opt;
   const uint8_t flags = data[0];
-  o.local_vars = (flags & 0x01) ? kOn : kOff;
-  o.global_vars = (flags & 0x02) ? kOn : kOff;
-  o.local_keys = (flags & 0x04) ? kOn : kOff;
-  o.global_keys = (flags & 0x08) ? kOn : kOff;
+  fuzz::set_reports(o, flags);
   o.make_indented = (flags & 0x20) ? kOn : kOff;
   o.statements = (flags & 0x40) ? StatementRules::kLanguage : StatementRules::kLines;
   o.doc_output = (flags & 0x80) ? kOff : kOn;

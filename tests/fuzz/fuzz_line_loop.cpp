@@ -68,10 +68,7 @@ void run_once(const uint8_t* data, std::size_t size, StatementRules rules) {
   q.ctx.opt.statements = rules;
   Options& o = q.ctx.opt;
   const uint8_t flags = data[0];
-  o.local_vars = (flags & 0x01) ? kOn : kOff;
-  o.global_vars = (flags & 0x02) ? kOn : kOff;
-  o.local_keys = (flags & 0x04) ? kOn : kOff;
-  o.global_keys = (flags & 0x08) ? kOn : kOff;
+  fuzz::set_reports(o, flags);
   o.process_includes = (flags & 0x10) ? kOn : kOff;
   o.make_indented = (flags & 0x20) ? kOn : kOff;
   o.language = (flags & 0x40) ? 1 : 0;

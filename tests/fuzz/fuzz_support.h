@@ -100,6 +100,15 @@ struct MemoryFile {
   }
 };
 
+// The four cross-reference reports (local and program-wide variables, then keywords), each on
+// when its bit of the low four bits of flags is set.
+inline void set_reports(Options& o, uint8_t flags) {
+  o.local_vars = (flags & 0x01) ? kOn : kOff;
+  o.global_vars = (flags & 0x02) ? kOn : kOff;
+  o.local_keys = (flags & 0x04) ? kOn : kOff;
+  o.global_keys = (flags & 0x08) ? kOn : kOff;
+}
+
 inline void put16(std::string& s, std::size_t at, unsigned v) {
   s[at] = char(v & 0xff);
   s[at + 1] = char((v >> 8) & 0xff);
