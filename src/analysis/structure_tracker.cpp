@@ -123,6 +123,49 @@ class Tracker {
     add_blank_levels(2);
   }
 
+  // A structure whose statements stand one level in: FOR, SCAN, TEXT, DO WHILE.
+  void open_block(char kind, const char* marker) {
+    push(kind);
+    write();
+    add_level(marker);
+  }
+  // An IF is written before it is open.
+  void open_if() {
+    write();
+    push('I');
+    add_level("T");
+  }
+  void next_case() {
+    if (!top_is('C')) {
+      mismatch("CASE");
+      return;
+    }
+    remove_levels(1);
+    write();
+    ++case_number_;
+    // The CASE marker carries its own blanks.
+    r_.bar_prefix += case_marker(case_number_);
+    r_.indent_prefix.append(w_, ' ');
+  }
+  void otherwise() {
+    if (!top_is('C')) {
+      mismatch("OTHERWISE");
+      return;
+    }
+    remove_levels(1);
+    write();
+    add_level("O");
+  }
+  void else_branch() {
+    if (!top_is('I')) {
+      mismatch("ELSE");
+      return;
+    }
+    remove_levels(1);
+    write();
+    add_level("F");
+  }
+
   // The marker of a CASE branch keeps the level's width: the number, then blanks.
   std::string case_marker(int32_t n) const {
     std::string digits = std::to_string(n);
@@ -191,9 +234,7 @@ void Tracker::run(const std::string& first_word) {
         return general ? upper(text_).find(word) != std::string::npos : holds_upper(text_, word);
       };
       if (holds("WHILE")) {
-        push('D');
-        write();
-        add_level("W");
+        open_block('D', "W");
       } else if (holds("CASE")) {
         do_case();
       } else {
@@ -205,25 +246,10 @@ void Tracker::run(const std::string& first_word) {
       close('D', "ENDDO");
       break;
     case 10:  // CASE
-      if (top_is('C')) {
-        remove_levels(1);
-        write();
-        ++case_number_;
-        // The CASE marker carries its own blanks.
-        r_.bar_prefix += case_marker(case_number_);
-        r_.indent_prefix.append(w_, ' ');
-      } else {
-        mismatch("CASE");
-      }
+      next_case();
       break;
     case 15:  // OTHERWISE
-      if (top_is('C')) {
-        remove_levels(1);
-        write();
-        add_level("O");
-      } else {
-        mismatch("OTHERWISE");
-      }
+      otherwise();
       break;
     case 25:  // ENDCASE
       if (top_is('C')) {
@@ -239,42 +265,28 @@ void Tracker::run(const std::string& first_word) {
       }
       break;
     case 33:  // FOR
-      push('F');
-      write();
-      add_level("N");
+      open_block('F', "N");
       break;
     case 37:
       close('F', "ENDFOR");
       break;
     case 44:  // IF
-      write();
-      push('I');
-      add_level("T");
+      open_if();
       break;
     case 47:  // ELSE
-      if (top_is('I')) {
-        remove_levels(1);
-        write();
-        add_level("F");
-      } else {
-        mismatch("ELSE");
-      }
+      else_branch();
       break;
     case 52:
       close('I', "ENDIF");
       break;
     case 58:  // SCAN
-      push('S');
-      write();
-      add_level("S");
+      open_block('S', "S");
       break;
     case 63:
       close('S', "ENDSCAN");
       break;
     case 71:  // TEXT
-      push('X');
-      write();
-      add_level(" ");
+      open_block('X', " ");
       break;
     case 76:
       close('X', "ENDTEXT");
@@ -315,9 +327,7 @@ void Tracker::close_recovering(char kind, const char* word) {
 void Tracker::run_language(Command command) {
   switch (command) {
     case Command::kDoWhile:
-      push('D');
-      write();
-      add_level("W");
+      open_block('D', "W");
       break;
     case Command::kDoCase:
       do_case();
@@ -326,66 +336,38 @@ void Tracker::run_language(Command command) {
       close_recovering('D', "ENDDO");
       break;
     case Command::kCase:
-      if (top_is('C')) {
-        remove_levels(1);
-        write();
-        ++case_number_;
-        r_.bar_prefix += case_marker(case_number_);
-        r_.indent_prefix.append(w_, ' ');
-      } else {
-        mismatch("CASE");
-      }
+      next_case();
       break;
     case Command::kOtherwise:
-      if (top_is('C')) {
-        remove_levels(1);
-        write();
-        add_level("O");
-      } else {
-        mismatch("OTHERWISE");
-      }
+      otherwise();
       break;
     case Command::kEndCase:
       close_recovering('C', "ENDCASE");
       break;
     case Command::kFor:
-      push('F');
-      write();
-      add_level("N");
+      open_block('F', "N");
       break;
     case Command::kEndFor:
     case Command::kNext:
       close_recovering('F', "ENDFOR");
       break;
     case Command::kIf:
-      write();
-      push('I');
-      add_level("T");
+      open_if();
       break;
     case Command::kElse:
-      if (top_is('I')) {
-        remove_levels(1);
-        write();
-        add_level("F");
-      } else {
-        mismatch("ELSE");
-      }
+      else_branch();
       break;
     case Command::kEndIf:
       close_recovering('I', "ENDIF");
       break;
     case Command::kScan:
-      push('S');
-      write();
-      add_level("S");
+      open_block('S', "S");
       break;
     case Command::kEndScan:
       close_recovering('S', "ENDSCAN");
       break;
     case Command::kText:
-      push('X');
-      write();
-      add_level(" ");
+      open_block('X', " ");
       break;
     case Command::kEndText:
       close_recovering('X', "ENDTEXT");
