@@ -264,8 +264,8 @@ void TextDocWriter::report_line(const ReportLine& line) {
   }
 }
 
-void TextDocWriter::start_report_line(const PageStart* page, bool continuation,
-                                      std::string_view name) {
+void TextDocWriter::start_report_line_in_general(const PageStart* page, bool continuation,
+                                                 std::string_view name) {
   line_end();
   if (page) page_started(*page);
   static constexpr char kBlankName[kReportNameColumn + 1] = "                    ";

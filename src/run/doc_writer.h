@@ -180,7 +180,22 @@ class TextDocWriter : public DocWriter {
   // A report line written as it is put together, the same bytes as report_line: its start
   // (the page in front, when one starts, and the name or, on a continuation, blanks), then
   // each use as it comes.
-  void start_report_line(const PageStart* page, bool continuation, std::string_view name);
+  void start_report_line(const PageStart* page, bool continuation, std::string_view name) {
+    // The usual line: no page starts in front of it, and its name is the store's 20 characters
+    // or, on a continuation, 20 blanks.
+    constexpr std::size_t kName = 20;
+    if (!page && (continuation || name.size() == kName)) {
+      char* p = out_.room(2 + kName);
+      std::memcpy(p, kLineEnd, 2);
+      if (continuation)
+        std::memset(p + 2, ' ', kName);
+      else
+        std::memcpy(p + 2, name.data(), kName);
+      out_.wrote(2 + kName);
+      return;
+    }
+    start_report_line_in_general(page, continuation, name);
+  }
   void report_line_use(int32_t line) {
     constexpr int32_t kFiveDigits = 100000;
     if (line < 0 || line >= kFiveDigits) {
@@ -190,6 +205,20 @@ class TextDocWriter : public DocWriter {
     }
     put_line_use(out_.room(kLineUse), line);
     out_.wrote(kLineUse);
+  }
+  // Several uses in a row, as report_line_use writes each.
+  void report_line_uses(const int32_t* lines, std::size_t n) {
+    constexpr int32_t kFiveDigits = 100000;
+    if (n * kLineUse <= OutputFile::kRoom) {
+      char* p = out_.room(n * kLineUse);
+      std::size_t k = 0;
+      for (; k < n && lines[k] >= 0 && lines[k] < kFiveDigits; ++k, p += kLineUse)
+        put_line_use(p, lines[k]);
+      out_.wrote(k * kLineUse);
+      lines += k;
+      n -= k;
+    }
+    for (std::size_t k = 0; k < n; ++k) report_line_use(lines[k]);
   }
   void report_subroutine_use(std::string_view name) {
     // A subroutine's name is the store's 20 characters: a copy of a known size.
@@ -217,14 +246,28 @@ class TextDocWriter : public DocWriter {
   // number is known to be below 100000 and not negative.
   static constexpr std::size_t kLineUse = 2 + 5;
   static void put_line_use(char* p, int32_t use) {
+    // Two digits at a time from a table of the hundred pairs.
+    static constexpr char kPairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+        "888990919293949596979899";
     std::memcpy(p, "       ", kLineUse);
-    int at = int(kLineUse) - 1;
-    do {
-      p[at--] = char('0' + use % 10);
-      use /= 10;
-    } while (use > 0);
+    char* at = p + kLineUse;
+    while (use >= 100) {
+      at -= 2;
+      std::memcpy(at, kPairs + 2 * (use % 100), 2);
+      use /= 100;
+    }
+    if (use >= 10) {
+      at -= 2;
+      std::memcpy(at, kPairs + 2 * use, 2);
+    } else {
+      *--at = char('0' + use);
+    }
   }
   void line_end() { out_.write(kLineEnd, 2); }
+  void start_report_line_in_general(const PageStart* page, bool continuation,
+                                    std::string_view name);
   template <bool kAddBlank>
   void put_listing_line(int32_t number, std::string_view marks, std::string_view text);
   // n right-aligned in width characters, as scrivlox::number_field gives it.

@@ -31,6 +31,9 @@ class RunObserver {
   // A cross-reference report; subroutine is the one a local report is for, "" otherwise.
   virtual void report_started(ReportKind /*kind*/, const std::string& /*subroutine*/) {}
   virtual void name_reported(std::string_view /*name*/) {}
+  // Whether name_reported does anything: a report asks once and then calls it for every name
+  // only when it does. An observer that overrides name_reported overrides this too.
+  virtual bool follows_names() const { return false; }
   virtual void report_ended() {}
 
   virtual void problem(const Problem& /*problem*/) {}

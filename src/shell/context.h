@@ -64,6 +64,7 @@ struct Context : AnalysisContext, RunObserver {
   void lines_ended() override;
   void report_started(ReportKind kind, const std::string& subroutine) override;
   void name_reported(std::string_view name) override;
+  bool follows_names() const override { return draws(); }
   void report_ended() override;
   void problem(const Problem& problem) override;
 

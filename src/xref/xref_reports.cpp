@@ -1,5 +1,6 @@
 #include "xref/xref_reports.h"
 
+#include <algorithm>
 #include <span>
 
 #include "run/report_pages.h"
@@ -31,6 +32,7 @@ class Report {
       : ctx_(ctx), r_(ctx.run), store_(store), keywords_(keywords), kind_(kind) {
     text_ = store.general_paths() ? nullptr : ctx.doc.text_only();
     local_ = is_local(kind);
+    follows_names_ = ctx.observer().follows_names();
     want_keywords_ = kind == ReportKind::kLocalKeywords || kind == ReportKind::kGlobalKeywords;
     per_line_ =
         floor_div(long(r_.line_length) - kNameColumn, local_ ? kLineUseWidth : kSubroutineUseWidth);
@@ -68,7 +70,7 @@ class Report {
     shown_ = keyword == want_keywords_;
     if (!shown_) return;
     start_line(false);
-    ctx_.observer().name_reported(name);
+    if (follows_names_) ctx_.observer().name_reported(name);
   }
 
   void wrap_if_full() {
@@ -105,6 +107,20 @@ class Report {
   // line use for each. While a name is not shown only the wrap step runs, and once the line
   // has room it does nothing more.
   void name_uses(uint32_t id, std::string_view name, std::span<const int32_t> lines) {
+    if (text_ && per_line_ >= 1 && !lines.empty()) {
+      record(id, name);
+      if (!shown_) return;
+      // A shown name's uses fill its lines, a line's worth at a time.
+      std::size_t k = 0;
+      while (k < lines.size()) {
+        wrap_if_full();
+        const std::size_t take = std::min(lines.size() - k, std::size_t(per_line_ - n_));
+        text_->report_line_uses(lines.data() + k, take);
+        n_ += long(take);
+        k += take;
+      }
+      return;
+    }
     for (std::size_t k = 0; k < lines.size(); ++k) {
       if (k == 0)
         record(id, name);
@@ -115,6 +131,19 @@ class Report {
         continue;
       }
       line_use(lines[k]);
+    }
+  }
+
+  // A name's (subroutine, count) pairs: the same as a record, a subroutine use and the
+  // repeated references for each. Once a name that is not shown has had its record, nothing
+  // more happens for it while the line has room.
+  void name_subroutines(uint32_t id, std::string_view name,
+                        std::span<const std::pair<int32_t, uint32_t>> uses) {
+    for (const auto& [subroutine, count] : uses) {
+      record(id, name);
+      if (!shown_ && n_ < per_line_) return;
+      subroutine_use(subroutine);
+      repeated(count);
     }
   }
 
@@ -164,6 +193,7 @@ class Report {
   const KeywordTable& keywords_;
   ReportKind kind_;
   bool local_ = false;
+  bool follows_names_ = false;
   bool want_keywords_ = false;
   long per_line_ = 0;
   long n_ = 0;
@@ -194,6 +224,10 @@ void print_xref(RunContext& ctx, XrefStore& store, const KeywordTable& keywords,
       report.record(ref.id, ref.name);
       report.line_use(ref.line);
     }
+  } else if (!store.general_paths()) {
+    XrefStore::GlobalUses row;
+    for (bool ok = store.global_first_uses(row); ok; ok = store.global_next_uses(row))
+      report.name_subroutines(row.id, row.name, row.uses);
   } else {
     GlobalReference ref;
     for (bool ok = store.global_first(ref); ok; ok = store.global_next(ref)) {

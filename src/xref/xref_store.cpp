@@ -102,7 +102,7 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   names_.clear();
   lengths_.clear();
   key_heads_.clear();
-  table_.assign(1024, 0);
+  table_.assign(1024, NameSlot{});
   marks_.clear();
   pending_.clear();
   slot_.clear();
@@ -141,15 +141,14 @@ void XrefStore::add_subroutine(const std::string& name, const std::string& file,
 }
 
 void XrefStore::grow_table() {
-  std::vector<uint32_t> bigger(table_.size() * 2, 0);
+  std::vector<NameSlot> bigger(table_.size() * 2, NameSlot{});
   const std::size_t mask = bigger.size() - 1;
-  for (uint32_t entry : table_) {
-    if (!entry) continue;
-    uint32_t id = entry - 1;
-    std::string_view name = name_of(id).substr(0, lengths_[id]);
+  for (const NameSlot& slot : table_) {
+    if (!slot.id_plus_1) continue;
+    std::string_view name(slot.text, slot.length);
     std::size_t at = (case_blind_ ? hash_folded(name) : hash_text(name)) & mask;
-    while (bigger[at]) at = (at + 1) & mask;
-    bigger[at] = entry;
+    while (bigger[at].id_plus_1) at = (at + 1) & mask;
+    bigger[at] = slot;
   }
   table_.swap(bigger);
 }
@@ -158,17 +157,18 @@ uint32_t XrefStore::intern(std::string_view name) {
   const std::size_t mask = table_.size() - 1;
   if (case_blind_) {
     std::size_t at = hash_folded(name) & mask;
-    while (uint32_t entry = table_[at]) {
-      uint32_t id = entry - 1;
-      if (equal_folded(name_of(id).substr(0, lengths_[id]), name)) return id;
+    while (const uint32_t entry = table_[at].id_plus_1) {
+      if (equal_folded(std::string_view(table_[at].text, table_[at].length), name))
+        return entry - 1;
       at = (at + 1) & mask;
     }
     return add_name(name, at);
   }
   std::size_t at = hash_text(name) & mask;
-  while (uint32_t entry = table_[at]) {
-    uint32_t id = entry - 1;
-    if (lengths_[id] == name.size() && name_of(id).substr(0, name.size()) == name) return id;
+  while (const uint32_t entry = table_[at].id_plus_1) {
+    const NameSlot& slot = table_[at];
+    if (slot.length == name.size() && std::memcmp(slot.text, name.data(), name.size()) == 0)
+      return entry - 1;
     at = (at + 1) & mask;
   }
   return add_name(name, at);
@@ -176,7 +176,10 @@ uint32_t XrefStore::intern(std::string_view name) {
 
 uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   uint32_t id = static_cast<uint32_t>(lengths_.size());
-  table_[at] = id + 1;
+  NameSlot& slot = table_[at];
+  std::memcpy(slot.text, name.data(), name.size());
+  slot.length = static_cast<uint8_t>(name.size());
+  slot.id_plus_1 = id + 1;
   names_.append(fixed(name, kSymbolWidth));
   lengths_.push_back(static_cast<uint8_t>(name.size()));
   // Ranks as collation_key gives them, one above the text order's, so that zero ends the name.
@@ -409,6 +412,22 @@ bool XrefStore::global_first(GlobalReference& ref) {
 }
 
 bool XrefStore::global_next(GlobalReference& ref) { return read_global(ref); }
+
+bool XrefStore::global_first_uses(GlobalUses& uses) {
+  GlobalReference ref;
+  if (!global_first(ref)) return false;
+  // The row global_first read stays whole in current_.
+  uses = {current_id_, name_of(current_id_), current_};
+  current_pos_ = current_.size();
+  return true;
+}
+
+bool XrefStore::global_next_uses(GlobalUses& uses) {
+  if (!load_name_row()) return false;
+  uses = {current_id_, name_of(current_id_), current_};
+  current_pos_ = current_.size();
+  return true;
+}
 
 std::string_view XrefStore::subroutine_name(int32_t number) const {
   static constexpr char kBlankName[kSubNameWidth + 1] = "                    ";

@@ -90,6 +90,15 @@ class XrefStore {
   // The program-wide walk: names at or after "A" in index order, then subroutine number.
   bool global_first(GlobalReference& ref);
   bool global_next(GlobalReference& ref);
+  // The same walk a name's row at a time: the name and its (subroutine, count) pairs as one
+  // batch's row holds them; a name in several batches comes once for each, one after the other.
+  struct GlobalUses {
+    uint32_t id = 0;
+    std::string_view name;
+    std::span<const std::pair<int32_t, uint32_t>> uses;
+  };
+  bool global_first_uses(GlobalUses& uses);
+  bool global_next_uses(GlobalUses& uses);
   // The stored name of a subroutine number (20 characters), blanks when unknown; valid until
   // the next subroutine is added.
   std::string_view subroutine_name(int32_t number) const;
@@ -160,13 +169,21 @@ class XrefStore {
   std::size_t contents_pos_ = 0;
 
   // The names, kSymbolWidth characters each, the first bytes of their keys, and an open
-  // hash table of id + 1 (0 for a free place) over the names' unpadded text.
+  // hash table over the names' unpadded text.
   std::string names_;
   std::vector<uint8_t> lengths_;
   // The ranks of a name's first seven bytes, nine bits each, zero behind the name's end: they
   // order as the store's text order does.
   std::vector<uint64_t> key_heads_;
-  std::vector<uint32_t> table_;
+  // A place of the hash table holds the name's text beside its length and number, so that a
+  // look-up reads one place of 32 bytes and nothing else.
+  struct alignas(32) NameSlot {
+    char text[kSymbolWidth];
+    uint32_t id_plus_1;  // 0 for a free place
+    uint8_t length;
+  };
+  static_assert(sizeof(NameSlot) == 32);
+  std::vector<NameSlot> table_;
   std::vector<int8_t> marks_;
 
   int32_t pending_sub_ = 0;
