@@ -1,6 +1,11 @@
 #include "analysis/scanner.h"
 
+#include <cstring>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "analysis/structure_tracker.h"
 #include "analysis/subroutines.h"
@@ -88,7 +93,64 @@ void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string&
   }
 }
 
+#ifdef __SSE2__
+// The token ends among 16 bytes: the blank, the double quotation mark and the backslash, and
+// the two runs ' ( ) * + , - . / and : ; < = > of the delimiters.
+unsigned token_ends_16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto in_run = [&v](char first, char last) {
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(first));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(char(last - first))), d);
+  };
+  __m128i m =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+  m = _mm_or_si128(m, in_run('\'', '/'));
+  m = _mm_or_si128(m, in_run(':', '>'));
+  return unsigned(_mm_movemask_epi8(m));
+}
+#else
+unsigned token_ends_16(const char* p) {
+  unsigned m = 0;
+  for (int k = 0; k < 16; ++k)
+    m |= unsigned(kTable.ends_token[static_cast<unsigned char>(p[k])]) << k;
+  return m;
+}
+#endif
+
+// The place of the first token end at or after from in the marked text of n bytes; n if none.
+std::size_t next_token_end(const uint64_t (&bits)[kTokenEndWords], std::size_t from,
+                           std::size_t n) {
+  std::size_t w = from / 64;
+  const std::size_t words = (n + 63) / 64;
+  if (w >= words) return n;
+  uint64_t x = bits[w] & (~uint64_t(0) << (from % 64));
+  while (x == 0) {
+    if (++w == words) return n;
+    x = bits[w];
+  }
+  const std::size_t at = w * 64 + std::size_t(__builtin_ctzll(x));
+  return at < n ? at : n;
+}
+
 }  // namespace
+
+bool ends_token(unsigned char c) { return kTable.ends_token[c]; }
+
+void find_token_ends(std::string_view text, uint64_t (&bits)[kTokenEndWords]) {
+  const std::size_t n = text.size();
+  if (n > kTokenEndWords * 64) return;
+  const std::size_t words = (n + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) bits[w] = 0;
+  std::size_t b = 0;
+  for (; b + 16 <= n; b += 16) bits[b / 64] |= uint64_t(token_ends_16(text.data() + b)) << (b % 64);
+  if (b < n) {
+    // The last bytes from a copy padded with NULs, which end no token.
+    char tail[16] = {};
+    std::memcpy(tail, text.data() + b, n - b);
+    bits[b / 64] |= uint64_t(token_ends_16(tail)) << (b % 64);
+  }
+}
 
 void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word) {
   if (text.empty() || text[0] == '*') return;
@@ -101,9 +163,19 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
   bool word_pending = true;
   std::size_t token_start = 0;
   const std::size_t n = text.size();
+  // The token ends are marked first, sixteen bytes at a time, when the text is not too long
+  // and the shortcuts are taken; the loop then goes from one to the next.
+  uint64_t ends[kTokenEndWords];
+  const bool marked = !ctx.general_paths && n <= kTokenEndWords * 64;
+  if (marked) find_token_ends(text, ends);
   for (std::size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!kTable.ends_token[c]) continue;
+    if (marked) {
+      i = next_token_end(ends, i, n);
+      if (i == n) break;
+    } else if (!kTable.ends_token[static_cast<unsigned char>(text[i])]) {
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     std::string_view token(text.data() + token_start, i - token_start);
     if (!token.empty() && record) ctx.store->add_symbol(token, r.listing_line, r.subroutine_number);
     if (word_pending) {

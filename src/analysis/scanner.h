@@ -3,11 +3,20 @@
 // statement and reports unpaired quotation marks.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis_context.h"
 
 namespace scrivlox {
+
+// Where tokens end in a text of at most kTokenEndWords * 64 bytes: bit k of word k / 64 is set
+// for each byte that ends a token (a delimiter or a quotation mark). Longer texts are not marked.
+constexpr std::size_t kTokenEndWords = 16;
+void find_token_ends(std::string_view text, uint64_t (&bits)[kTokenEndWords]);
+// The byte ends a token.
+bool ends_token(unsigned char c);
 
 // first_word (upper case) is a result; the caller empties it first. Its first byte is the
 // statement's first letter.

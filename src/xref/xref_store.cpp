@@ -26,24 +26,53 @@ char* put32(char* p, uint32_t v) {
   return p + 4;
 }
 
-// The names' table hash, eight bytes at a time: most names are a word or two.
+uint64_t load64(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+uint64_t load32(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The names' table hash, eight bytes at a time: most names are a word or two. The last bytes
+// are read as the eight (or four) that end the text, overlapping the ones before, so that
+// nothing is read past its end.
 uint64_t hash_text(std::string_view s) {
   constexpr uint64_t kMix = 0x9e3779b97f4a7c15ull;
-  uint64_t h = s.size() * kMix;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  uint64_t h = n * kMix;
+  auto mix = [&](uint64_t w) {
     h = (h ^ w) * kMix;
     h ^= h >> 32;
-  }
-  if (i < s.size()) {
-    uint64_t w = 0;
-    std::memcpy(&w, s.data() + i, s.size() - i);
-    h = (h ^ w) * kMix;
-    h ^= h >> 32;
+  };
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 < n; i += 8) mix(load64(p + i));
+    mix(load64(p + n - 8));
+  } else if (n >= 4) {
+    mix(load32(p) | load32(p + n - 4) << 32);
+  } else if (n > 0) {
+    mix(uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 |
+        uint64_t(uint8_t(p[n - 1])) << 16);
   }
   return h ^ (h >> 29);
+}
+
+// Whether the n bytes at a and at b are the same, n at most kSymbolWidth; the same overlapping
+// reads as the hash's.
+bool same_bytes(const char* a, const char* b, std::size_t n) {
+  if (n >= 8) {
+    if (load64(a) != load64(b) || load64(a + n - 8) != load64(b + n - 8)) return false;
+    return n <= 16 || load64(a + 8) == load64(b + 8);
+  }
+  if (n >= 4) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 // A hash over the text in upper case, for a case-blind store.
@@ -167,7 +196,7 @@ uint32_t XrefStore::intern(std::string_view name) {
   std::size_t at = hash_text(name) & mask;
   while (const uint32_t entry = table_[at].id_plus_1) {
     const NameSlot& slot = table_[at];
-    if (slot.length == name.size() && std::memcmp(slot.text, name.data(), name.size()) == 0)
+    if (slot.length == name.size() && same_bytes(slot.text, name.data(), name.size()))
       return entry - 1;
     at = (at + 1) & mask;
   }

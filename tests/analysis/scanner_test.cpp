@@ -33,6 +33,24 @@ Scanned scan(const std::string& statement) {
   return s;
 }
 
+// The marks made sixteen bytes at a time agree with the delimiter table for every byte, at
+// every place of texts of every length up to a few blocks, the last block short or whole.
+TEST(ScanStatement, TokenEndsMatchTheDelimiterTable) {
+  uint64_t bits[kTokenEndWords];
+  for (std::size_t length = 1; length <= 70; ++length) {
+    for (int b = 0; b < 256; ++b) {
+      std::string text(length, 'a');
+      for (std::size_t at = 0; at < length; at += 7) text[at] = char(b);
+      text[length - 1] = char(b);
+      find_token_ends(text, bits);
+      for (std::size_t i = 0; i < length; ++i)
+        ASSERT_EQ(((bits[i / 64] >> (i % 64)) & 1) != 0,
+                  ends_token(static_cast<unsigned char>(text[i])))
+            << "byte " << b << " at " << i << " of " << length;
+    }
+  }
+}
+
 TEST(ScanStatement, FirstWordAndSymbols) {
   struct Case {
     const char* statement;
