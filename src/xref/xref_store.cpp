@@ -17,6 +17,9 @@ constexpr std::size_t kBatchCounts = 1 << 17;
 constexpr std::size_t kRowBytes = 1 << 11;
 // The ranks of a name's first bytes packed into its key head, nine bits each.
 constexpr std::size_t kHeadRanks = 7;
+// The names met since the order of every name was brought up to date that make it due: this
+// many, or a sixteenth of the names in it.
+constexpr std::size_t kFreshNames = 256;
 
 char* put32(char* p, uint32_t v) {
   p[0] = char(v);
@@ -136,6 +139,11 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   pending_.clear();
   slot_.clear();
   distinct_.clear();
+  order_.clear();
+  place_.clear();
+  fresh_.clear();
+  place_bits_.clear();
+  place_words_.clear();
   batch_.clear();
   sorted_ = false;
   local_ready_ = false;
@@ -224,6 +232,8 @@ uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   key_heads_.push_back(head);
   marks_.push_back(-1);
   slot_.push_back(-1);
+  place_.push_back(kNoPlace);
+  fresh_.push_back(id);
   if (lengths_.size() * 4 > table_.size() * 3) grow_table();
   return id;
 }
@@ -256,19 +266,66 @@ void XrefStore::sort_pending() {
       distinct_.push_back(r.name);
     }
   }
-  // The names sort with their key heads beside them: most comparisons read no further.
-  sort_keys_.resize(distinct_.size());
-  for (std::size_t i = 0; i < distinct_.size(); ++i)
-    sort_keys_[i] = {key_heads_[distinct_[i]], distinct_[i]};
-  std::sort(sort_keys_.begin(), sort_keys_.end(), [this](const SortKey& a, const SortKey& b) {
-    if (a.head != b.head) return a.head < b.head;
-    return xref_compare(text_of(a.id), text_of(b.id)) < 0;
-  });
-  for (std::size_t i = 0; i < distinct_.size(); ++i) distinct_[i] = sort_keys_[i].id;
+  // The names in index order: those with a place in the order of every name read off a bit
+  // map of places, the few met since it was last brought up to date sorted on their own and
+  // merged in.
+  if (fresh_.size() >= std::max<std::size_t>(kFreshNames, order_.size() / 16)) place_fresh_names();
+  picked_fresh_.clear();
+  for (uint32_t id : distinct_) {
+    const uint32_t place = place_[id];
+    if (place == kNoPlace) {
+      picked_fresh_.push_back(id);
+      continue;
+    }
+    place_bits_[place / 64] |= uint64_t(1) << (place % 64);
+    place_words_[place / 4096] |= uint64_t(1) << (place / 64 % 64);
+  }
+  placed_names_.clear();
+  for (std::size_t t = 0; t < place_words_.size(); ++t) {
+    for (uint64_t top = place_words_[t]; top; top &= top - 1) {
+      const std::size_t w = t * 64 + std::size_t(__builtin_ctzll(top));
+      for (uint64_t x = place_bits_[w]; x; x &= x - 1)
+        placed_names_.push_back(order_[w * 64 + std::size_t(__builtin_ctzll(x))]);
+      place_bits_[w] = 0;
+    }
+    place_words_[t] = 0;
+  }
+  if (picked_fresh_.empty()) {
+    distinct_.swap(placed_names_);
+  } else {
+    sort_names(picked_fresh_);
+    distinct_.resize(placed_names_.size() + picked_fresh_.size());
+    std::merge(placed_names_.begin(), placed_names_.end(), picked_fresh_.begin(),
+               picked_fresh_.end(), distinct_.begin(),
+               [this](uint32_t a, uint32_t b) { return before(a, b); });
+  }
   counts_.assign(distinct_.size(), 0);
   for (std::size_t i = 0; i < distinct_.size(); ++i) slot_[distinct_[i]] = static_cast<int32_t>(i);
   for (const Reference& r : pending_) ++counts_[slot_[r.name]];
   sorted_ = true;
+}
+
+void XrefStore::sort_names(std::vector<uint32_t>& ids) {
+  // The names sort with their key heads beside them: most comparisons read no further.
+  sort_keys_.resize(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) sort_keys_[i] = {key_heads_[ids[i]], ids[i]};
+  std::sort(sort_keys_.begin(), sort_keys_.end(), [this](const SortKey& a, const SortKey& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return xref_compare(text_of(a.id), text_of(b.id)) < 0;
+  });
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = sort_keys_[i].id;
+}
+
+void XrefStore::place_fresh_names() {
+  sort_names(fresh_);
+  std::vector<uint32_t> merged(order_.size() + fresh_.size());
+  std::merge(order_.begin(), order_.end(), fresh_.begin(), fresh_.end(), merged.begin(),
+             [this](uint32_t a, uint32_t b) { return before(a, b); });
+  order_.swap(merged);
+  fresh_.clear();
+  for (std::size_t i = 0; i < order_.size(); ++i) place_[order_[i]] = uint32_t(i);
+  place_bits_.assign((order_.size() + 63) / 64, 0);
+  place_words_.assign((place_bits_.size() + 63) / 64, 0);
 }
 
 const std::vector<LocalReference>& XrefStore::local_references(int32_t subroutine) {

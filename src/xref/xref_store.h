@@ -142,6 +142,10 @@ class XrefStore {
   }
   bool before(uint32_t a, uint32_t b) const { return compare(a, b) < 0; }
   void grow_table();
+  // Sorts names into index order.
+  void sort_names(std::vector<uint32_t>& ids);
+  // Gives the names met since the last time their places in the order of every name.
+  void place_fresh_names();
   // The distinct names of the pending references, in index order, with their counts.
   void sort_pending();
   void flush_counts();
@@ -190,6 +194,18 @@ class XrefStore {
   std::vector<Reference> pending_;
   std::vector<int32_t> slot_;  // by id: place among the pending names, -1 when absent
   std::vector<uint32_t> distinct_;
+  // Every name in index order but the fresh ones met since it was last brought up to date;
+  // place_ gives a name's place there (kNoPlace for a fresh one). A subroutine's names are
+  // marked by place in place_bits_, the words of it that hold a mark in place_words_, and read
+  // off in order.
+  static constexpr uint32_t kNoPlace = UINT32_MAX;
+  std::vector<uint32_t> order_;
+  std::vector<uint32_t> place_;
+  std::vector<uint32_t> fresh_;
+  std::vector<uint64_t> place_bits_;
+  std::vector<uint64_t> place_words_;
+  std::vector<uint32_t> placed_names_;
+  std::vector<uint32_t> picked_fresh_;
   struct SortKey {
     uint64_t head;
     uint32_t id;

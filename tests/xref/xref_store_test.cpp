@@ -63,6 +63,36 @@ TEST_F(StoreTest, LocalReferencesFollowTheWholeKey) {
   EXPECT_EQ(got, want);
 }
 
+// Subroutine after subroutine, each with names met before and new ones, thousands in all: the
+// local order stays the whole key's while the store brings its order of every name up to date
+// now and then, names with and without a place in it side by side.
+TEST_F(StoreTest, LocalOrderAcrossManySubroutinesWithNewNames) {
+  constexpr int kSubroutines = 400, kPerSubroutine = 30;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int32_t sub = 1; sub <= kSubroutines; ++sub) {
+    std::vector<std::string> names;
+    for (int k = 0; k < kPerSubroutine; ++k) {
+      // Mostly names of a large pool, one new name in a few, prefixes shared far into them.
+      const uint32_t pick = next() % (sub * 12 + 40);
+      const char* stem = pick % 3 ? "lcCustomerName" : (pick % 2 ? "LCCUSTOMER" : "ln");
+      names.push_back(stem + std::to_string(pick));
+    }
+    int32_t line = 1;
+    for (const std::string& n : names) store.add_symbol(n, line++, sub);
+    std::vector<std::string> got;
+    const XrefStore::LocalGroups groups = store.local_groups(sub);
+    for (std::size_t i = 0; i < groups.ids.size(); ++i) {
+      got.emplace_back(store.name(groups.ids[i]));
+      EXPECT_LT(groups.starts[i], groups.starts[i + 1]) << got.back() << " has no line";
+    }
+    std::vector<std::string> want;
+    for (const std::string& n : in_key_order(names)) want.push_back(padded(n));
+    ASSERT_EQ(got, want) << "subroutine " << sub;
+    store.end_subroutine(sub);
+  }
+}
+
 // Enough counts for several batches: every (name, subroutine) pair comes back once, by name in
 // key order and then by subroutine, with the number of its references.
 TEST_F(StoreTest, GlobalWalkOverSeveralBatches) {
