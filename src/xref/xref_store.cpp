@@ -100,6 +100,21 @@ uint32_t get32(const char* p) {
   return u[0] | (u[1] << 8) | (u[2] << 16) | (uint32_t(u[3]) << 24);
 }
 
+// The ranks of a text's first kHeadRanks bytes, trailing blanks left out, as collation_key
+// gives them: one above the text order's, so that zero ends the text.
+uint64_t key_head(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 0 && text[n - 1] == ' ') --n;
+  auto rank = [&](std::size_t i) -> uint64_t {
+    if (i >= n) return 0;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    return (is_ascii_letter(c) ? 256 + unsigned(to_upper(char(c)) - 'A') : c) + 1;
+  };
+  uint64_t head = 0;
+  for (std::size_t i = 0; i < kHeadRanks; ++i) head = head << 9 | rank(i);
+  return head;
+}
+
 }  // namespace
 
 std::string collation_key(std::string_view text) {
@@ -133,8 +148,7 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   contents_order_.clear();
   names_.clear();
   lengths_.clear();
-  key_heads_.clear();
-  table_.assign(1024, NameSlot{});
+  table_.assign(1024, 0);
   marks_.clear();
   pending_.clear();
   slot_.clear();
@@ -178,14 +192,15 @@ void XrefStore::add_subroutine(const std::string& name, const std::string& file,
 }
 
 void XrefStore::grow_table() {
-  std::vector<NameSlot> bigger(table_.size() * 2, NameSlot{});
+  std::vector<uint32_t> bigger(table_.size() * 2, 0);
   const std::size_t mask = bigger.size() - 1;
-  for (const NameSlot& slot : table_) {
-    if (!slot.id_plus_1) continue;
-    std::string_view name(slot.text, slot.length);
+  for (uint32_t entry : table_) {
+    if (!entry) continue;
+    uint32_t id = entry - 1;
+    std::string_view name = text_of(id);
     std::size_t at = (case_blind_ ? hash_folded(name) : hash_text(name)) & mask;
-    while (bigger[at].id_plus_1) at = (at + 1) & mask;
-    bigger[at] = slot;
+    while (bigger[at]) at = (at + 1) & mask;
+    bigger[at] = entry;
   }
   table_.swap(bigger);
 }
@@ -194,18 +209,19 @@ uint32_t XrefStore::intern(std::string_view name) {
   const std::size_t mask = table_.size() - 1;
   if (case_blind_) {
     std::size_t at = hash_folded(name) & mask;
-    while (const uint32_t entry = table_[at].id_plus_1) {
-      if (equal_folded(std::string_view(table_[at].text, table_[at].length), name))
-        return entry - 1;
+    while (uint32_t entry = table_[at]) {
+      uint32_t id = entry - 1;
+      if (equal_folded(text_of(id), name)) return id;
       at = (at + 1) & mask;
     }
     return add_name(name, at);
   }
   std::size_t at = hash_text(name) & mask;
-  while (const uint32_t entry = table_[at].id_plus_1) {
-    const NameSlot& slot = table_[at];
-    if (slot.length == name.size() && same_bytes(slot.text, name.data(), name.size()))
-      return entry - 1;
+  while (uint32_t entry = table_[at]) {
+    uint32_t id = entry - 1;
+    if (lengths_[id] == name.size() &&
+        same_bytes(names_.data() + std::size_t(id) * kSymbolWidth, name.data(), name.size()))
+      return id;
     at = (at + 1) & mask;
   }
   return add_name(name, at);
@@ -213,23 +229,9 @@ uint32_t XrefStore::intern(std::string_view name) {
 
 uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
   uint32_t id = static_cast<uint32_t>(lengths_.size());
-  NameSlot& slot = table_[at];
-  std::memcpy(slot.text, name.data(), name.size());
-  slot.length = static_cast<uint8_t>(name.size());
-  slot.id_plus_1 = id + 1;
+  table_[at] = id + 1;
   names_.append(fixed(name, kSymbolWidth));
   lengths_.push_back(static_cast<uint8_t>(name.size()));
-  // Ranks as collation_key gives them, one above the text order's, so that zero ends the name.
-  std::size_t n = name.size();
-  while (n > 0 && name[n - 1] == ' ') --n;
-  auto rank = [&](std::size_t i) -> uint64_t {
-    if (i >= n) return 0;
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    return (is_ascii_letter(c) ? 256 + unsigned(to_upper(char(c)) - 'A') : c) + 1;
-  };
-  uint64_t head = 0;
-  for (std::size_t i = 0; i < kHeadRanks; ++i) head = head << 9 | rank(i);
-  key_heads_.push_back(head);
   marks_.push_back(-1);
   slot_.push_back(-1);
   place_.push_back(kNoPlace);
@@ -308,7 +310,7 @@ void XrefStore::sort_pending() {
 void XrefStore::sort_names(std::vector<uint32_t>& ids) {
   // The names sort with their key heads beside them: most comparisons read no further.
   sort_keys_.resize(ids.size());
-  for (std::size_t i = 0; i < ids.size(); ++i) sort_keys_[i] = {key_heads_[ids[i]], ids[i]};
+  for (std::size_t i = 0; i < ids.size(); ++i) sort_keys_[i] = {key_head(text_of(ids[i])), ids[i]};
   std::sort(sort_keys_.begin(), sort_keys_.end(), [this](const SortKey& a, const SortKey& b) {
     if (a.head != b.head) return a.head < b.head;
     return xref_compare(text_of(a.id), text_of(b.id)) < 0;
@@ -318,10 +320,11 @@ void XrefStore::sort_names(std::vector<uint32_t>& ids) {
 
 void XrefStore::place_fresh_names() {
   sort_names(fresh_);
-  std::vector<uint32_t> merged(order_.size() + fresh_.size());
-  std::merge(order_.begin(), order_.end(), fresh_.begin(), fresh_.end(), merged.begin(),
-             [this](uint32_t a, uint32_t b) { return before(a, b); });
-  order_.swap(merged);
+  // Merged from the back, in the room the order grows by: no names compare equal.
+  std::size_t i = order_.size(), j = fresh_.size();
+  order_.resize(i + j);
+  for (std::size_t k = order_.size(); j > 0;)
+    order_[--k] = i > 0 && before(fresh_[j - 1], order_[i - 1]) ? order_[--i] : fresh_[--j];
   fresh_.clear();
   for (std::size_t i = 0; i < order_.size(); ++i) place_[order_[i]] = uint32_t(i);
   place_bits_.assign((order_.size() + 63) / 64, 0);
@@ -383,6 +386,8 @@ void XrefStore::end_subroutine(int32_t subroutine) {
 }
 
 void XrefStore::flush_counts() {
+  // Every name of the batch compares by its place.
+  if (!fresh_.empty()) place_fresh_names();
   // By name, then subroutine: the order in which the program-wide report lists the uses. The
   // counts arrive subroutine after subroutine, so placing them by name in the order they came
   // keeps each name's subroutines in order; a run that is not (subroutine numbers going back)

@@ -7,11 +7,10 @@
 // look their names up by number.
 //
 // Names are interned: each distinct name gets a number and is kept once blank-padded to its 20
-// characters, with the ranks of its first seven bytes in the store's text order packed into a
-// word that compares with a plain integer comparison; two names whose first seven ranks agree
-// are compared as texts. Only names
-// that begin with a letter are kept, since the reports start their walks at "A" and everything
-// else sorts before it.
+// characters. The store keeps every name's place in the order of all names, brought up to date
+// from time to time: two names with places compare by them, others as texts. Only names that
+// begin with a letter are kept, since the reports start their walks at "A" and everything else
+// sorts before it.
 //
 // References of the subroutine in progress stay in memory in the order they were met, which
 // within one subroutine is the order of their lines; the local reports sort the
@@ -119,6 +118,7 @@ class XrefStore {
   void close_and_delete();
 
  private:
+  static constexpr uint32_t kNoPlace = UINT32_MAX;
   struct Reference {
     uint32_t name;
     int32_t line;
@@ -134,10 +134,12 @@ class XrefStore {
     return std::string_view(names_.data() + std::size_t(id) * kSymbolWidth, kSymbolWidth);
   }
   std::string_view text_of(uint32_t id) const { return name_of(id).substr(0, lengths_[id]); }
-  // The ranks of the first bytes decide most comparisons; equal ones compare the texts.
+  // Two names with places in the order of every name compare by them; any other two compare
+  // as texts.
   int compare(uint32_t a, uint32_t b) const {
     if (a == b) return 0;
-    if (key_heads_[a] != key_heads_[b]) return key_heads_[a] < key_heads_[b] ? -1 : 1;
+    const uint32_t pa = place_[a], pb = place_[b];
+    if (pa != kNoPlace && pb != kNoPlace) return pa < pb ? -1 : 1;
     return xref_compare(text_of(a), text_of(b));
   }
   bool before(uint32_t a, uint32_t b) const { return compare(a, b) < 0; }
@@ -173,21 +175,10 @@ class XrefStore {
   std::size_t contents_pos_ = 0;
 
   // The names, kSymbolWidth characters each, the first bytes of their keys, and an open
-  // hash table over the names' unpadded text.
+  // hash table of id + 1 (0 for a free place) over the names' unpadded text.
   std::string names_;
   std::vector<uint8_t> lengths_;
-  // The ranks of a name's first seven bytes, nine bits each, zero behind the name's end: they
-  // order as the store's text order does.
-  std::vector<uint64_t> key_heads_;
-  // A place of the hash table holds the name's text beside its length and number, so that a
-  // look-up reads one place of 32 bytes and nothing else.
-  struct alignas(32) NameSlot {
-    char text[kSymbolWidth];
-    uint32_t id_plus_1;  // 0 for a free place
-    uint8_t length;
-  };
-  static_assert(sizeof(NameSlot) == 32);
-  std::vector<NameSlot> table_;
+  std::vector<uint32_t> table_;
   std::vector<int8_t> marks_;
 
   int32_t pending_sub_ = 0;
@@ -198,7 +189,6 @@ class XrefStore {
   // place_ gives a name's place there (kNoPlace for a fresh one). A subroutine's names are
   // marked by place in place_bits_, the words of it that hold a mark in place_words_, and read
   // off in order.
-  static constexpr uint32_t kNoPlace = UINT32_MAX;
   std::vector<uint32_t> order_;
   std::vector<uint32_t> place_;
   std::vector<uint32_t> fresh_;
