@@ -26,6 +26,18 @@ std::string_view without_trailing_blanks(std::string_view s) {
 }  // namespace
 
 int xref_compare(std::string_view a, std::string_view b) {
+  // Most texts differ early: at the first place where the ranks differ and neither holds a
+  // blank, both texts go on past it, so the ranks there decide.
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  std::size_t i = 0;
+  while (i < common && kRanks.rank[static_cast<unsigned char>(a[i])] ==
+                           kRanks.rank[static_cast<unsigned char>(b[i])])
+    ++i;
+  if (i < common && a[i] != ' ' && b[i] != ' ')
+    return kRanks.rank[static_cast<unsigned char>(a[i])] <
+                   kRanks.rank[static_cast<unsigned char>(b[i])]
+               ? -1
+               : 1;
   a = without_trailing_blanks(a);
   b = without_trailing_blanks(b);
   std::size_t n = a.size() < b.size() ? a.size() : b.size();

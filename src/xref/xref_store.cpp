@@ -320,11 +320,22 @@ void XrefStore::sort_names(std::vector<uint32_t>& ids) {
 
 void XrefStore::place_fresh_names() {
   sort_names(fresh_);
-  // Merged from the back, in the room the order grows by: no names compare equal.
+  // Merged from the back, in the room the order grows by: each new name's place is searched
+  // for among the names before the last one placed, and the names behind it move up together.
+  // No two names compare equal.
   std::size_t i = order_.size(), j = fresh_.size();
   order_.resize(i + j);
-  for (std::size_t k = order_.size(); j > 0;)
-    order_[--k] = i > 0 && before(fresh_[j - 1], order_[i - 1]) ? order_[--i] : fresh_[--j];
+  while (j > 0) {
+    const uint32_t name = fresh_[--j];
+    const std::size_t at =
+        std::size_t(std::upper_bound(order_.begin(), order_.begin() + long(i), name,
+                                     [this](uint32_t a, uint32_t b) { return before(a, b); }) -
+                    order_.begin());
+    std::move_backward(order_.begin() + long(at), order_.begin() + long(i),
+                       order_.begin() + long(i + j + 1));
+    order_[at + j] = name;
+    i = at;
+  }
   fresh_.clear();
   for (std::size_t i = 0; i < order_.size(); ++i) place_[order_[i]] = uint32_t(i);
   place_bits_.assign((order_.size() + 63) / 64, 0);

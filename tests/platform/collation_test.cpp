@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,35 @@ TEST(XrefCompare, OrdersTextsAsTheReportsNeed) {
   for (const Case& c : cases) {
     EXPECT_EQ(sign(xref_compare(c.a, c.b)), c.expected) << c.why;
     EXPECT_EQ(sign(xref_compare(c.b, c.a)), -c.expected) << c.why << " (reversed)";
+  }
+}
+
+// Random texts of a few bytes that matter (blanks inside and behind, control bytes below the
+// blank, case variants): the order is the one of their keys, the texts without trailing blanks
+// compared rank by rank, then by length, then byte by byte.
+TEST(XrefCompare, AgreesWithTheOrderOfItsDefinition) {
+  auto reference = [](std::string_view a, std::string_view b) {
+    while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+    while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+    auto rank = [](char c) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      return (u >= 'a' && u <= 'z') ? 256u + u - 'a' : (u >= 'A' && u <= 'Z') ? 256u + u - 'A' : u;
+    };
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+      if (rank(a[i]) != rank(b[i])) return rank(a[i]) < rank(b[i]) ? -1 : 1;
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return sign(a.compare(b));
+  };
+  const char bytes[] = {' ', ' ', 'a', 'A', 'b', '\x01', '\x1f', '!', '0', '\xe9'};
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 20000; ++round) {
+    std::string a, b;
+    for (std::size_t n = next() % 6; n > 0; --n) a += bytes[next() % sizeof bytes];
+    b = a.substr(0, next() % (a.size() + 1));
+    for (std::size_t n = next() % 4; n > 0; --n) b += bytes[next() % sizeof bytes];
+    ASSERT_EQ(sign(xref_compare(a, b)), reference(a, b)) << '"' << a << "\" \"" << b << '"';
+    ASSERT_EQ(sign(xref_compare(b, a)), reference(b, a)) << '"' << b << "\" \"" << a << '"';
   }
 }
 
