@@ -36,8 +36,9 @@ class LanguageLoop final : public StatementWriter {
       line = copied;
       return true;
     };
+    const bool follows_lines = observer.follows_lines();
     while (!r_.stopping && next()) {
-      observer.line_reached(r_.source_line);
+      if (follows_lines) observer.line_reached(r_.source_line);
       ++r_.include_line[level_ - 1];
       if (ctx_.opt.doc_output && ctx_.doc.wants_source_lines())
         ctx_.doc.source_line(

@@ -83,8 +83,9 @@ void process_lines(AnalysisContext& ctx) {
     line = copied;
     return true;
   };
+  const bool follows_lines = observer.follows_lines();
   while (!r.stopping && next()) {
-    observer.line_reached(r.source_line);
+    if (follows_lines) observer.line_reached(r.source_line);
     ++r.include_line[level - 1];
     if (ctx.opt.doc_output && ctx.doc.wants_source_lines())
       ctx.doc.source_line(

@@ -26,6 +26,9 @@ class RunObserver {
   // The line loop takes up a file (the top-level file or an INCLUDE file, nested) and leaves it.
   virtual void lines_started() {}
   virtual void line_reached(int32_t /*source_line*/) {}
+  // Whether line_reached is worth calling: the line loops ask once per file. An observer that
+  // shows nothing of the lines says so.
+  virtual bool follows_lines() const { return true; }
   virtual void lines_ended() {}
 
   // A cross-reference report; subroutine is the one a local report is for, "" otherwise.

@@ -46,6 +46,7 @@ class BatchWatcher : public RunObserver {
 
   void problem(const Problem& p) override;
   void line_reached(int32_t source_line) override;
+  bool follows_lines() const override { return progress_ != nullptr; }
   void source_started(const std::string& name, int index, int count) override;
   void subroutine_started(const std::string& name, const std::string& first_word,
                           const std::string& file, int32_t line) override;

@@ -65,6 +65,7 @@ struct Context : AnalysisContext, RunObserver {
   void report_started(ReportKind kind, const std::string& subroutine) override;
   void name_reported(std::string_view name) override;
   bool follows_names() const override { return draws(); }
+  bool follows_lines() const override { return draws(); }
   void report_ended() override;
   void problem(const Problem& problem) override;
 
