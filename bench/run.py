@@ -36,7 +36,10 @@ memory comes from /usr/bin/time -f %M when that is installed, which reads the ge
 of the child it starts itself. Otherwise it is the ru_maxrss the kernel reports when this script
 reaps the child (wait4); Linux counts the launching process's own memory in that figure, so
 compare it with the floor that cat reaches. The table quotes the median time and the largest
-peak of all rounds.
+peak of all rounds. A ratio of two commands (to pr -n, of the language's rules to the lines',
+of a run with copies to one without) is read pair by pair: in each round the one's time over
+the other's, which ran in the same round, and the median of those, so that the machine's drift
+from round to round cancels.
 
 Usage: run.py --exe PATH [--sizes N,N,...] [--full] [--runs R] [--seed S] [--only W,W]
 """
@@ -208,7 +211,13 @@ def measure(exe, w, runs, use_time, language):
                     w.name, name, status, (": " + error.splitlines()[0]) if error else ""))
     medians = {name: statistics.median(t) for name, t in times.items()}
     cpu_medians = {name: statistics.median(t) for name, t in cpus.items()}
-    return medians, cpu_medians, peaks, failures
+    return medians, cpu_medians, peaks, failures, times
+
+
+def paired(times, a, b):
+    """The median of a's time over b's, round by round: both ran in the same round, close
+    together, so the machine's drift over the rounds cancels."""
+    return statistics.median(x / y for x, y in zip(times[a], times[b]) if y > 0)
 
 
 def verdict(value, limit):
@@ -225,7 +234,7 @@ class Table:
                                   "lines/s", "x pr -n", "peak MB", "figure, target", "")]
         self.missed = 0
 
-    def run(self, w, name, seconds, cpu, pr, peak_kb, figure="", value=None, limit=None):
+    def run(self, w, name, seconds, cpu, to_pr, peak_kb, figure="", value=None, limit=None):
         check = ""
         if value is not None:
             check = verdict(value, limit)
@@ -233,7 +242,7 @@ class Table:
         self.rows.append(self.HEAD % (
             w.name, name, "{:,}".format(w.lines), "{:,}".format(w.files), "%.3f" % seconds,
             "%.3f" % cpu, "{:,.0f}".format(w.lines / seconds if seconds > 0 else 0),
-            "%.2f" % (seconds / pr), "%.1f" % (peak_kb / 1024.0), figure, check))
+            "%.2f" % to_pr, "%.1f" % (peak_kb / 1024.0), figure, check))
 
     def figure(self, workload, name, text, value, limit):
         check = verdict(value, limit) if value is not None else "n/a"
@@ -282,8 +291,9 @@ def main():
     results, failures = {}, []
     for w in workloads:
         generate(w, base, a.seed)
-        medians, cpus, peaks, failed = measure(exe, w, max(1, a.runs), use_time, language)
-        results[w.name] = (w, medians, peaks, cpus)
+        medians, cpus, peaks, failed, times = measure(exe, w, max(1, a.runs), use_time,
+                                                      language)
+        results[w.name] = (w, medians, peaks, cpus, times)
         failures += failed
 
     print("scrivlox benchmark: seed %d, %d run(s) per command, median wall time, %d cores"
@@ -293,19 +303,19 @@ def main():
     print()
     table = Table()
     targets = {"listing": TARGET_LISTING_PR, "everything": TARGET_ALL_PR}
-    for name, (w, m, p, c) in results.items():
-        pr = m["pr -n"]
+    for name, (w, m, p, c, t) in results.items():
         for command in m:
             limit = targets.get(command)
-            table.run(w, command, m[command], c[command], pr, p[command],
-                      "x pr -n <= %.2f" % limit if limit else "", m[command] / pr if limit
-                      else None, limit)
+            to_pr = paired(t, command, "pr -n")
+            table.run(w, command, m[command], c[command], to_pr, p[command],
+                      "x pr -n <= %.2f" % limit if limit else "", to_pr if limit else None,
+                      limit)
         if w.kind == "one":
             for rules, lines_rules in (("lang list", "lines list"), ("lang all", "lines all")):
-                ratio = m[rules] / m[lines_rules] if rules in m else None
+                ratio = paired(t, rules, lines_rules) if rules in m else None
                 table.figure(name, rules, "/ " + lines_rules, ratio, TARGET_LANGUAGE)
         else:
-            table.figure(name, "+ copies", "/ reports", m["+ copies"] / m["reports"],
+            table.figure(name, "+ copies", "/ reports", paired(t, "+ copies", "reports"),
                          TARGET_COPIES)
         if w.kind == "one" and w.lines == 1_000_000:
             table.figure(name, "everything", "peak MB", p["everything"] / 1024.0,
