@@ -43,11 +43,17 @@ std::size_t continued_indent(std::size_t first_indent, std::string_view first_li
 }
 
 std::string with_string_tabs(std::string_view text, std::string_view source) {
-  std::string out(text);
-  if (text.empty() || text[0] == '*') return out;
+  std::string out;
+  with_string_tabs(text, source, out);
+  return out;
+}
+
+void with_string_tabs(std::string_view text, std::string_view source, std::string& out) {
+  out.assign(text);
+  if (text.empty() || text[0] == '*') return;
   const std::size_t n = text.size() < source.size() ? text.size() : source.size();
   // Most lines hold no TAB at all: nothing to put back.
-  if (n == 0 || !std::memchr(source.data(), '\t', n)) return out;
+  if (n == 0 || !std::memchr(source.data(), '\t', n)) return;
   for (std::size_t i = 0; i < n; ++i) {
     if (text[i] != '"' && text[i] != '\'') continue;
     std::size_t close = text.find(text[i], i + 1);
@@ -56,7 +62,6 @@ std::string with_string_tabs(std::string_view text, std::string_view source) {
       if (source[k] == '\t') out[k] = '\t';
     i = close;
   }
-  return out;
 }
 
 }  // namespace scrivlox

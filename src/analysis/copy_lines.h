@@ -31,5 +31,7 @@ std::size_t continued_indent(std::size_t first_indent, std::string_view first_li
 // where text holds its blank. Inside quotation marks, paired as the scanner pairs them, the
 // TABs come back; elsewhere and in a comment line the blanks stay.
 std::string with_string_tabs(std::string_view text, std::string_view source);
+// The same into out, which keeps its room from one line to the next.
+void with_string_tabs(std::string_view text, std::string_view source, std::string& out);
 
 }  // namespace scrivlox

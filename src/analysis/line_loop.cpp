@@ -95,9 +95,11 @@ void process_lines(AnalysisContext& ctx) {
       form_statement(line, text, ctx.general_paths);
       // A TAB inside a string goes to the copy as it stands; the listing shows a blank.
       const std::string* copy = nullptr;
-      if (copying && line.find('\t') != std::string_view::npos) {
+      if (copying &&
+          (ctx.general_paths ? line.find('\t') != std::string_view::npos
+                             : find_any_byte<'\t'>(line.data(), 0, line.size()) < line.size())) {
         std::size_t start = line.find_first_not_of(" \t");
-        copy_text = with_string_tabs(text, line.substr(start == std::string::npos ? 0 : start));
+        with_string_tabs(text, line.substr(start == std::string::npos ? 0 : start), copy_text);
         copy = &copy_text;
       }
       first_word.clear();
