@@ -468,12 +468,14 @@ void XrefStore::advance(BatchRow& row) {
 bool XrefStore::load_name_row() {
   current_.clear();
   current_pos_ = 0;
+  // The batches with names left, in a heap whose top is the batch whose next name comes first
+  // (the earlier batch for equal names).
+  auto later = [this](uint32_t a, uint32_t b) { return later_row(a, b); };
   while (current_.empty()) {
-    // The batch whose next name comes first; the earlier batch for equal names.
-    BatchRow* least = nullptr;
-    for (BatchRow& row : rows_)
-      if (row.more && (!least || compare(row.id, least->id) < 0)) least = &row;
-    if (!least) return false;
+    if (row_heap_.empty()) return false;
+    std::pop_heap(row_heap_.begin(), row_heap_.end(), later);
+    const uint32_t top = row_heap_.back();
+    BatchRow* least = &rows_[top];
     current_id_ = least->id;
     const std::string& uses = least->uses;
     const std::size_t n = get32(uses.data() + least->pos + 4);
@@ -484,6 +486,10 @@ bool XrefStore::load_name_row() {
           {static_cast<int32_t>(get32(uses.data() + k)), get32(uses.data() + k + 4)});
     least->pos = end;
     advance(*least);
+    if (least->more)
+      std::push_heap(row_heap_.begin(), row_heap_.end(), later);
+    else
+      row_heap_.pop_back();
   }
   return true;
 }
@@ -510,6 +516,11 @@ bool XrefStore::global_first(GlobalReference& ref) {
     rows_[b].range = store_.open_range(kVarsChannel, batches_[b].first, batches_[b].second);
     advance(rows_[b]);
   }
+  row_heap_.clear();
+  for (uint32_t b = 0; b < rows_.size(); ++b)
+    if (rows_[b].more) row_heap_.push_back(b);
+  std::make_heap(row_heap_.begin(), row_heap_.end(),
+                 [this](uint32_t a, uint32_t b) { return later_row(a, b); });
   return read_global(ref);
 }
 
@@ -573,6 +584,7 @@ void XrefStore::close_and_delete() {
   pending_.clear();
   batch_.clear();
   rows_.clear();
+  row_heap_.clear();
   batches_.clear();
   store_.delete_file();
 }

@@ -226,6 +226,12 @@ class XrefStore {
     std::size_t pos = 0;
   };
   std::vector<BatchRow> rows_;
+  std::vector<uint32_t> row_heap_;  // the batches with names left, the next to read on top
+  // Batch a's next name comes after batch b's, or is the same name in a later batch.
+  bool later_row(uint32_t a, uint32_t b) const {
+    const int c = compare(rows_[a].id, rows_[b].id);
+    return c != 0 ? c > 0 : a > b;
+  }
   Record record_;
   // Moves on to the row's next name, reading the batch's next row when the row is done.
   void advance(BatchRow& row);
