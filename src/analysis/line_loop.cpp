@@ -98,8 +98,10 @@ void process_lines(AnalysisContext& ctx) {
       if (copying &&
           (ctx.general_paths ? line.find('\t') != std::string_view::npos
                              : find_any_byte<'\t'>(line.data(), 0, line.size()) < line.size())) {
-        std::size_t start = line.find_first_not_of(" \t");
-        with_string_tabs(text, line.substr(start == std::string::npos ? 0 : start), copy_text);
+        std::size_t start = ctx.general_paths ? line.find_first_not_of(" \t")
+                                              : skip_blanks(line.data(), 0, line.size());
+        if (start >= line.size()) start = 0;
+        with_string_tabs(text, line.substr(start), copy_text);
         copy = &copy_text;
       }
       first_word.clear();
