@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace scrivlox {
 
 // The arguments joined by single blanks with one blank in front, as DOS passes the tail.
@@ -196,7 +198,7 @@ class OutputFile {
       spill(data, n);
       return;
     }
-    std::memcpy(buf_ + len_, data, n);
+    copy_bytes(buf_ + len_, data, n);
     len_ += n;
   }
   void write(const std::string& s) { write(s.data(), s.size()); }

@@ -117,6 +117,34 @@ std::size_t find_any_byte(const std::string& s, std::size_t i) {
 }
 
 // The word up to its first NUL byte, as its c_str() reads it.
+// Copies n bytes that do not overlap, inline: most pieces of a line are a few dozen bytes,
+// which cost more as a call to the library than as the copy itself. Each size class copies
+// its first and last words, which may overlap each other, and nothing outside the n bytes.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    if (n > 64) {
+      std::memcpy(to, from, n);
+      return;
+    }
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 inline std::string_view up_to_nul(std::string_view word) {
   for (std::size_t k = 0; k < word.size(); ++k)
     if (word[k] == '\0') return word.substr(0, k);

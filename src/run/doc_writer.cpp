@@ -162,9 +162,9 @@ void TextDocWriter::put_listing_line(int32_t number, std::string_view marks,
     p[5] = char('0' + n % 10);
     for (int at = 4; (n /= 10) > 0; --at) p[at] = char('0' + n % 10);
     p += 9;
-    std::memcpy(p, marks.data(), marks.size());
+    copy_bytes(p, marks.data(), marks.size());
     p += marks.size();
-    std::memcpy(p, text.data(), text.size());
+    copy_bytes(p, text.data(), text.size());
     p += text.size();
     if constexpr (add_blank) *p++ = ' ';
     std::memcpy(p, kLineEnd, 2);

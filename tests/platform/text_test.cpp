@@ -100,5 +100,21 @@ TEST(KeywordPlaces, AnswersAsTheSearchOfTheText) {
   }
 }
 
+// Every length up to past the largest inline size, at every alignment of both ends: the
+// bytes arrive and nothing on either side of them is touched.
+TEST(CopyBytes, CopiesExactlyTheBytesAskedFor) {
+  std::string from(200, 0);
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = char('a' + i % 26);
+  for (std::size_t n = 0; n <= 80; ++n) {
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+      std::string to(200, '#');
+      copy_bytes(to.data() + offset + 4, from.data() + offset, n);
+      std::string want(200, '#');
+      want.replace(offset + 4, n, from, offset, n);
+      ASSERT_EQ(to, want) << n << " bytes at " << offset;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace scrivlox
