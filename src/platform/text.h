@@ -117,6 +117,16 @@ std::size_t find_any_byte(const std::string& s, std::size_t i) {
 }
 
 // The word up to its first NUL byte, as its c_str() reads it.
+// The first and the last sizeof(Word) bytes of n, n at least that many, which may overlap.
+template <typename Word>
+void copy_first_and_last(char* to, const char* from, std::size_t n) {
+  Word first, last;
+  std::memcpy(&first, from, sizeof first);
+  std::memcpy(&last, from + n - sizeof last, sizeof last);
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + n - sizeof last, &last, sizeof last);
+}
+
 // Copies n bytes that do not overlap, inline: most pieces of a line are a few dozen bytes,
 // which cost more as a call to the library than as the copy itself. Each size class copies
 // its first and last words, which may overlap each other, and nothing outside the n bytes.
@@ -129,17 +139,9 @@ inline void copy_bytes(char* to, const char* from, std::size_t n) {
     for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
     std::memcpy(to + n - 16, from + n - 16, 16);
   } else if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
+    copy_first_and_last<uint64_t>(to, from, n);
   } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
+    copy_first_and_last<uint32_t>(to, from, n);
   } else {
     for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
   }
