@@ -147,24 +147,19 @@ class Tracker {
     r_.bar_prefix += case_marker(case_number_);
     r_.indent_prefix.append(w_, ' ');
   }
-  void otherwise() {
-    if (!top_is('C')) {
-      mismatch("OTHERWISE");
+  // A branch of the innermost structure, which must be of the given kind: OTHERWISE of a CASE,
+  // ELSE of an IF; its statements stand behind the branch's marker.
+  void branch(char kind, const char* word, const char* marker) {
+    if (!top_is(kind)) {
+      mismatch(word);
       return;
     }
     remove_levels(1);
     write();
-    add_level("O");
+    add_level(marker);
   }
-  void else_branch() {
-    if (!top_is('I')) {
-      mismatch("ELSE");
-      return;
-    }
-    remove_levels(1);
-    write();
-    add_level("F");
-  }
+  void otherwise() { branch('C', "OTHERWISE", "O"); }
+  void else_branch() { branch('I', "ELSE", "F"); }
 
   // The marker of a CASE branch keeps the level's width: the number, then blanks.
   std::string case_marker(int32_t n) const {
