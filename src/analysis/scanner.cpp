@@ -59,40 +59,6 @@ void pass_quote(AnalysisContext& ctx, const std::string& text, std::size_t& i) {
   }
 }
 
-// With no symbols to record only the first word and the quotation marks matter: the first
-// word is found as the token loop finds it, then only the quotation marks are looked for.
-void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string& first_word) {
-  const std::size_t n = text.size();
-  std::size_t token_start = 0, i = 0;
-  for (;; ++i) {
-    if (i == n) return;
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!kTable.ends_token[c]) continue;
-    // The word is upper-cased as it is copied.
-    const std::size_t length = i - token_start;
-    first_word.resize(length);
-    const char* from = text.data() + token_start;
-    char* to = first_word.data();
-    for (std::size_t k = 0; k < length; ++k) to[k] = to_upper(from[k]);
-    if (length > 0 && to[0] >= '1' && to[0] <= '9') {
-      // A leading line number: the next token is taken as the first word.
-      first_word.clear();
-      while (i + 1 < n && text[i + 1] == ' ') ++i;
-      if (c == '"' || c == '\'') pass_quote(ctx, text, i);
-      token_start = i + 1;
-      continue;
-    }
-    if (starts_subroutine(ctx, first_word)) start_subroutine(ctx, text, first_word);
-    if (c == '"' || c == '\'') pass_quote(ctx, text, i);
-    break;
-  }
-  for (++i; i < n; ++i) {
-    i = find_any_byte<'"', '\''>(text, i);
-    if (i == n) break;
-    pass_quote(ctx, text, i);
-  }
-}
-
 #ifdef __SSE2__
 // The token ends among 16 bytes: the blank, the double quotation mark and the backslash, and
 // the two runs ' ( ) * + , - . / and : ; < = > of the delimiters.
@@ -117,6 +83,69 @@ unsigned token_ends_16(const char* p) {
   return m;
 }
 #endif
+
+// The place of the first token end at or after i in the text, or its size. Sixteen bytes are
+// looked at a time while they lie in the text's buffer (its capacity and the NUL behind it);
+// what lies past the text's end is not looked at.
+std::size_t token_end_from(const std::string& text, std::size_t i) {
+  const std::size_t n = text.size(), readable = text.capacity() + 1;
+  for (; i < n && i + 16 <= readable; i += 16) {
+    unsigned ends = token_ends_16(text.data() + i);
+    if (n - i < 16) ends &= (1u << (n - i)) - 1;
+    if (ends != 0) return i + unsigned(__builtin_ctz(ends));
+  }
+  while (i < n && !kTable.ends_token[static_cast<unsigned char>(text[i])]) ++i;
+  return i;
+}
+
+// The word of length bytes at from, upper-cased, into word.
+void assign_upper(std::string& word, const char* from, std::size_t length, bool sixteen_readable) {
+#ifdef __SSE2__
+  if (length <= 16 && sixteen_readable) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('a'));
+    const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8('z' - 'a')), d);
+    alignas(16) char up[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(up),
+                    _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A'))));
+    word.assign(up, length);
+    return;
+  }
+#endif
+  word.assign(from, length);
+  for (char& c : word) c = to_upper(c);
+}
+
+// With no symbols to record only the first word and the quotation marks matter: the first
+// word is found as the token loop finds it, then only the quotation marks are looked for.
+void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string& first_word) {
+  const std::size_t n = text.size();
+  std::size_t token_start = 0;
+  for (;;) {
+    std::size_t i = token_end_from(text, token_start);
+    if (i == n) return;
+    const char c = text[i];
+    const std::size_t length = i - token_start;
+    assign_upper(first_word, text.data() + token_start, length,
+                 token_start + 16 <= text.capacity() + 1);
+    if (length > 0 && first_word[0] >= '1' && first_word[0] <= '9') {
+      // A leading line number: the next token is taken as the first word.
+      first_word.clear();
+      while (i + 1 < n && text[i + 1] == ' ') ++i;
+      if (c == '"' || c == '\'') pass_quote(ctx, text, i);
+      token_start = i + 1;
+      continue;
+    }
+    if (starts_subroutine(ctx, first_word)) start_subroutine(ctx, text, first_word);
+    if (c == '"' || c == '\'') pass_quote(ctx, text, i);
+    for (++i; i < n; ++i) {
+      i = find_any_byte<'"', '\''>(text, i);
+      if (i == n) break;
+      pass_quote(ctx, text, i);
+    }
+    return;
+  }
+}
 
 // The place of the first token end at or after from in the marked text of n bytes; n if none.
 std::size_t next_token_end(const uint64_t (&bits)[kTokenEndWords], std::size_t from,

@@ -29,10 +29,12 @@ void close_subroutine(AnalysisContext& ctx) {
 }
 
 std::string subroutine_name_of(const std::string& text, const std::string& first_word) {
-  std::string rest = first_word.size() < text.size() ? text.substr(first_word.size()) : "";
-  rest = trim_left(rest);
-  std::size_t cut = rest.find_first_of(" (");
-  return cut == std::string::npos ? rest : rest.substr(0, cut);
+  std::string_view rest;
+  if (first_word.size() < text.size()) rest = std::string_view(text).substr(first_word.size());
+  std::size_t start = 0;
+  while (start < rest.size() && rest[start] == ' ') ++start;
+  rest.remove_prefix(start);
+  return std::string(rest.substr(0, rest.find_first_of(" (")));
 }
 
 void start_subroutine(AnalysisContext& ctx, const std::string& text,

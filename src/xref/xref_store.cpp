@@ -144,6 +144,7 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   subs_.clear();
   sub_names_.clear();
   sub_files_.clear();
+  last_file_.clear();
   sub_of_number_.clear();
   contents_order_.clear();
   names_.clear();
@@ -178,12 +179,16 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
 
 void XrefStore::add_subroutine(const std::string& name, const std::string& file, int32_t number,
                                int32_t page) {
-  std::string padded_file = fixed(file, kSubFileWidth);
-  if (sub_files_.empty() || sub_files_.back() != padded_file)
-    sub_files_.push_back(std::move(padded_file));
+  // The files are kept padded: the one of the last subroutine is compared as it was given.
+  if (sub_files_.empty() || last_file_ != file) {
+    sub_files_.push_back(fixed(file, kSubFileWidth));
+    last_file_ = file;
+  }
   const int32_t entry = static_cast<int32_t>(subs_.size());
   subs_.push_back({number, page, static_cast<uint32_t>(sub_files_.size() - 1)});
-  sub_names_.append(fixed(name, kSubNameWidth));
+  const std::size_t length = std::min(name.size(), kSubNameWidth);
+  sub_names_.append(name, 0, length);
+  sub_names_.append(kSubNameWidth - length, ' ');
   if (number >= 0) {
     if (sub_of_number_.size() <= std::size_t(number))
       sub_of_number_.resize(std::size_t(number) + 1, -1);

@@ -170,6 +170,7 @@ class XrefStore {
   std::vector<Subroutine> subs_;
   std::string sub_names_;                 // kSubNameWidth characters per entry of subs_
   std::vector<std::string> sub_files_;    // kSubFileWidth characters each
+  std::string last_file_;                 // the file of the last subroutine, as given
   std::vector<int32_t> sub_of_number_;    // by number: the entry added last, -1 for none
   std::vector<uint32_t> contents_order_;  // entries of subs_ in contents order
   std::size_t contents_pos_ = 0;
