@@ -87,12 +87,27 @@ std::string first_word_alone(const std::string& statement) {
 // Without symbols to record the first word comes out as the token loop finds it: whatever its
 // length against the blocks of sixteen bytes it is looked for in, its case and its bytes.
 TEST(ScanStatement, FirstWordWithNothingToRecord) {
-  const char* const statements[] = {
-      "x=y+1", "USE customer ORDER TAG cust_id", "? customer->name", "&& text", "10 IF x > 1",
-      "0 IF x > 1", "* any text", "replace", "abcdefghijklmnop", "abcdefghijklmnopq = 1",
-      "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789", "120   do while .t.", "12 'quoted' x",
-      "\x82t\xe9 = \x84", "a\tb", "procedure Body", "nOtE:", "zap_az = 1", "`az{ = 1",
-      "@az", "mZaAz_x"};
+  const char* const statements[] = {"x=y+1",
+                                    "USE customer ORDER TAG cust_id",
+                                    "? customer->name",
+                                    "&& text",
+                                    "10 IF x > 1",
+                                    "0 IF x > 1",
+                                    "* any text",
+                                    "replace",
+                                    "abcdefghijklmnop",
+                                    "abcdefghijklmnopq = 1",
+                                    "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789",
+                                    "120   do while .t.",
+                                    "12 'quoted' x",
+                                    "\x82t\xe9 = \x84",
+                                    "a\tb",
+                                    "procedure Body",
+                                    "nOtE:",
+                                    "zap_az = 1",
+                                    "`az{ = 1",
+                                    "@az",
+                                    "mZaAz_x"};
   for (const char* statement : statements)
     EXPECT_EQ(first_word_alone(statement), scan(statement).first_word) << statement;
   // A word that starts past the first sixteen bytes, behind a long line number.
