@@ -166,7 +166,8 @@ std::size_t next_token_end(const uint64_t (&bits)[kTokenEndWords], std::size_t f
 
 bool ends_token(unsigned char c) { return kTable.ends_token[c]; }
 
-void find_token_ends(std::string_view text, uint64_t (&bits)[kTokenEndWords]) {
+void find_token_ends(std::string_view text, uint64_t (&bits)[kTokenEndWords],
+                     std::size_t readable) {
   const std::size_t n = text.size();
   if (n > kTokenEndWords * 64) return;
   const std::size_t words = (n + 63) / 64;
@@ -174,10 +175,17 @@ void find_token_ends(std::string_view text, uint64_t (&bits)[kTokenEndWords]) {
   std::size_t b = 0;
   for (; b + 16 <= n; b += 16) bits[b / 64] |= uint64_t(token_ends_16(text.data() + b)) << (b % 64);
   if (b < n) {
-    // The last bytes from a copy padded with NULs, which end no token.
-    char tail[16] = {};
-    std::memcpy(tail, text.data() + b, n - b);
-    bits[b / 64] |= uint64_t(token_ends_16(tail)) << (b % 64);
+    unsigned ends;
+    if (b + 16 <= readable) {
+      // The last bytes where they stand, the marks past the end dropped.
+      ends = token_ends_16(text.data() + b) & ((1u << (n - b)) - 1);
+    } else {
+      // The last bytes from a copy padded with NULs, which end no token.
+      char tail[16] = {};
+      std::memcpy(tail, text.data() + b, n - b);
+      ends = token_ends_16(tail);
+    }
+    bits[b / 64] |= uint64_t(ends) << (b % 64);
   }
 }
 
@@ -196,7 +204,7 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
   // and the shortcuts are taken; the loop then goes from one to the next.
   uint64_t ends[kTokenEndWords];
   const bool marked = !ctx.general_paths && n <= kTokenEndWords * 64;
-  if (marked) find_token_ends(text, ends);
+  if (marked) find_token_ends(text, ends, text.capacity() + 1);
   for (std::size_t i = 0; i < n; ++i) {
     if (marked) {
       i = next_token_end(ends, i, n);
@@ -208,8 +216,7 @@ void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& 
     std::string_view token(text.data() + token_start, i - token_start);
     if (!token.empty() && record) ctx.store->add_symbol(token, r.listing_line, r.subroutine_number);
     if (word_pending) {
-      first_word.assign(token);
-      for (char& ch : first_word) ch = to_upper(ch);
+      assign_upper(first_word, token.data(), token.size(), token_start + 16 <= text.capacity() + 1);
       if (!first_word.empty() && first_word[0] >= '1' && first_word[0] <= '9') {
         // A leading line number: the next token is taken as the first word.
         first_word.clear();

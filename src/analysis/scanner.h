@@ -13,8 +13,11 @@ namespace scrivlox {
 
 // Where tokens end in a text of at most kTokenEndWords * 64 bytes: bit k of word k / 64 is set
 // for each byte that ends a token (a delimiter or a quotation mark). Longer texts are not marked.
+// readable is how many bytes from text.data() may be read, when that is more than the text (a
+// string's capacity and the NUL behind it): the last short block is then read where it stands.
 constexpr std::size_t kTokenEndWords = 16;
-void find_token_ends(std::string_view text, uint64_t (&bits)[kTokenEndWords]);
+void find_token_ends(std::string_view text, uint64_t (&bits)[kTokenEndWords],
+                     std::size_t readable = 0);
 // The byte ends a token.
 bool ends_token(unsigned char c);
 

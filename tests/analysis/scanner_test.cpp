@@ -42,11 +42,18 @@ TEST(ScanStatement, TokenEndsMatchTheDelimiterTable) {
       std::string text(length, 'a');
       for (std::size_t at = 0; at < length; at += 7) text[at] = char(b);
       text[length - 1] = char(b);
-      find_token_ends(text, bits);
-      for (std::size_t i = 0; i < length; ++i)
-        ASSERT_EQ(((bits[i / 64] >> (i % 64)) & 1) != 0,
-                  ends_token(static_cast<unsigned char>(text[i])))
-            << "byte " << b << " at " << i << " of " << length;
+      // Read from the text alone, and from the string's whole buffer, whose bytes past the
+      // end are delimiters here.
+      std::string buffer = text + std::string(text.capacity() - text.size(), ' ');
+      buffer.resize(length);
+      for (std::size_t readable : {std::size_t(0), buffer.capacity() + 1}) {
+        find_token_ends(buffer, bits, readable);
+        for (std::size_t i = 0; i < length; ++i)
+          ASSERT_EQ(((bits[i / 64] >> (i % 64)) & 1) != 0,
+                    ends_token(static_cast<unsigned char>(text[i])))
+              << "byte " << b << " at " << i << " of " << length << ", readable " << readable;
+        ASSERT_EQ(bits[(length - 1) / 64] >> ((length - 1) % 64) >> 1, 0u) << length;
+      }
     }
   }
 }
