@@ -30,6 +30,24 @@ struct DelimiterTable {
 const DelimiterTable kTable;
 const KeywordPlaces kSubroutinePlaces(kSubroutineWords);
 
+// The letters that follow each letter in the subroutine words: a word that the words hold
+// begins with two letters that stand side by side there.
+struct LetterPairs {
+  uint32_t follows[26] = {};
+  LetterPairs() {
+    for (const char* p = kSubroutineWords; p[0] && p[1]; ++p)
+      if (is_upper_letter(p[0]) && is_upper_letter(p[1])) follows[p[0] - 'A'] |= 1u << (p[1] - 'A');
+  }
+  static bool is_upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
+  // False only for a word that begins with two letters no subroutine word holds side by side.
+  bool may_start(const std::string& word) const {
+    const unsigned a = unsigned(static_cast<unsigned char>(word[0])) - 'A';
+    const unsigned b = unsigned(static_cast<unsigned char>(word[1])) - 'A';
+    return a >= 26 || b >= 26 || ((follows[a] >> b) & 1) != 0;
+  }
+};
+const LetterPairs kSubroutinePairs;
+
 void quote_message(AnalysisContext& ctx, const char* which) {
   std::string message = std::string("Mismatched ") + which + " quotation marks in line " +
                         number_field(ctx.run.listing_line, 5);
@@ -45,7 +63,9 @@ bool starts_subroutine(const AnalysisContext& ctx, const std::string& first_word
   if (first_word.size() < kMinSubroutineWord) return false;
   if (ctx.general_paths)
     return std::string_view(kSubroutineWords).find(first_word.c_str()) != std::string_view::npos;
-  return kSubroutinePlaces.find_up_to_nul(first_word) != std::string_view::npos;
+  // Most first words are told apart by their first two letters alone.
+  return kSubroutinePairs.may_start(first_word) &&
+         kSubroutinePlaces.find_up_to_nul(first_word) != std::string_view::npos;
 }
 
 // Past the quotation mark at i: to the mark that closes it, or a message when none does.

@@ -143,16 +143,20 @@ TEST(ScanStatement, SubroutineWordsAndNames) {
   InProcessRun run;
   run.ctx.opt.local_keys = kOn;
   run.source("M.PRG",
-             "x = 1\nPROC One\nFUNCTION Calc(a, b)\nFUNCTIONS y\nPRO z\nCEDURE Inner\nPROCEDURE\n");
+             "x = 1\nPROC One\nFUNCTION Calc(a, b)\nFUNCTIONS y\nPRO z\nCEDURE Inner\nPROCEDURE\n"
+             "ncti Tail\nREPLACE w\nRETURN v\n");
   std::string doc = run.run("M.PRG");
   for (const char* heading : {"Local Keyword Cross Reference for Subroutine: M\r\n",
                               "Local Keyword Cross Reference for Subroutine: One\r\n",
                               "Local Keyword Cross Reference for Subroutine: Calc\r\n",
                               "Local Keyword Cross Reference for Subroutine: Inner\r\n",
-                              "Local Keyword Cross Reference for Subroutine: \r\n"})
+                              "Local Keyword Cross Reference for Subroutine: \r\n",
+                              "Local Keyword Cross Reference for Subroutine: Tail\r\n"})
     EXPECT_NE(doc.find(heading), std::string::npos) << heading;
   EXPECT_EQ(doc.find("Subroutine: y"), std::string::npos);
   EXPECT_EQ(doc.find("Subroutine: z"), std::string::npos);
+  EXPECT_EQ(doc.find("Subroutine: w"), std::string::npos);
+  EXPECT_EQ(doc.find("Subroutine: v"), std::string::npos);
 }
 
 }  // namespace
