@@ -194,11 +194,11 @@ class OutputFile {
   bool is_open() const { return fd_ >= 0; }
   bool close();  // flushes; false when anything could not be written
   void write(const char* data, std::size_t n) {
-    if (n > sizeof buf_ - len_) {
+    if (n > cap_ - len_) {
       spill(data, n);
       return;
     }
-    copy_bytes(buf_ + len_, data, n);
+    copy_bytes(buf_.get() + len_, data, n);
     len_ += n;
   }
   void write(const std::string& s) { write(s.data(), s.size()); }
@@ -206,12 +206,12 @@ class OutputFile {
   // them: the caller puts all n there and then calls wrote(n).
   static constexpr std::size_t kRoom = 1 << 16;
   char* room(std::size_t n) {
-    if (n > sizeof buf_ - len_) flush();
-    return buf_ + len_;
+    if (n > cap_ - len_) flush();
+    return buf_.get() + len_;
   }
   void wrote(std::size_t n) { len_ += n; }
   void put(char c) {
-    if (len_ == sizeof buf_) flush();
+    if (len_ == cap_) flush();
     buf_[len_++] = c;
   }
   bool flush();
@@ -226,7 +226,12 @@ class OutputFile {
   void take(OutputFile& other);
   int fd_ = -1;
   bool owns_fd_ = true;
-  char buf_[kRoom];
+  // A plain file is written in blocks of kFileBuffer bytes (the file system takes larger
+  // writes at a lower cost per byte); a device or a pipe in blocks of kRoom. The buffer comes
+  // with the first write that finds none (flush makes it).
+  static constexpr std::size_t kFileBuffer = 1 << 18;
+  std::unique_ptr<char[]> buf_;
+  std::size_t cap_ = 0;
   std::size_t len_ = 0;
   bool failed_ = false;
   std::string error_, path_;

@@ -245,7 +245,9 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 void OutputFile::take(OutputFile& other) {
   fd_ = other.fd_;
   owns_fd_ = other.owns_fd_;
-  std::memcpy(buf_, other.buf_, other.len_);
+  // The buffers change places, so that the other keeps one to write into.
+  buf_.swap(other.buf_);
+  std::swap(cap_, other.cap_);
   len_ = other.len_;
   failed_ = other.failed_;
   error_ = std::move(other.error_);
@@ -299,13 +301,19 @@ bool OutputFile::open_path(const std::string& path, bool truncate, bool create) 
     return false;
   }
   owns_fd_ = true;
+  struct stat st;
+  const std::size_t want = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? kFileBuffer : kRoom;
+  if (cap_ != want) {
+    buf_.reset(new char[want]);
+    cap_ = want;
+  }
   return true;
 }
 
 bool OutputFile::flush() {
   std::size_t done = 0;
   while (done < len_ && fd_ >= 0) {
-    ssize_t n = ::write(fd_, buf_ + done, len_ - done);
+    ssize_t n = ::write(fd_, buf_.get() + done, len_ - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (!failed_) error_ = std::strerror(n < 0 ? errno : ENOSPC);
@@ -315,14 +323,18 @@ bool OutputFile::flush() {
     done += static_cast<std::size_t>(n);
   }
   len_ = 0;
+  if (!buf_) {
+    buf_.reset(new char[kRoom]);
+    cap_ = kRoom;
+  }
   return !failed_;
 }
 
 void OutputFile::spill(const char* data, std::size_t n) {
   flush();
   // What fits goes to the emptied buffer; only a piece larger than it is written directly.
-  if (n <= sizeof buf_) {
-    std::memcpy(buf_, data, n);
+  if (n <= cap_) {
+    std::memcpy(buf_.get(), data, n);
     len_ = n;
     return;
   }

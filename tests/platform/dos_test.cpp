@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -128,6 +129,46 @@ TEST(InputFile, NextLineGivesTheLinesOfReadLineAcrossTheReadBuffer) {
       seen.push_back(std::string(line) + "|" + std::string(b.line_end()));
     EXPECT_EQ(seen, want) << "text " << t;
   }
+}
+
+// Whatever mix of pieces is written, and however the buffer (of a plain file or of a device)
+// fills, the bytes arrive in order; a file moved from, or never opened, takes writes and drops
+// them.
+TEST(OutputFile, WritesEveryPieceInOrderAcrossItsBuffer) {
+  TempDir dir;
+  const std::string name = (dir.path / "out").string();
+  for (const std::string& target : {name, std::string("/dev/null")}) {
+    OutputFile out;
+    ASSERT_TRUE(out.open(target)) << target;
+    std::string want;
+    std::size_t size = 1;
+    for (int piece = 0; want.size() < 3u * 262144; ++piece) {
+      const std::string text(size, char('a' + piece % 26));
+      if (piece % 3 == 0) {
+        out.write(text);
+      } else if (piece % 3 == 1 && size <= OutputFile::kRoom) {
+        std::memcpy(out.room(size), text.data(), size);
+        out.wrote(size);
+      } else {
+        for (char c : text) out.put(c);
+      }
+      want += text;
+      size = size * 7 % 70001 + 1;
+    }
+    OutputFile moved(std::move(out));
+    out.write("dropped");
+    out.put('x');
+    std::memcpy(out.room(2), "yz", 2);
+    out.wrote(2);
+    EXPECT_TRUE(moved.close());
+    if (target == name) {
+      EXPECT_EQ(testing::read_file(name), want);
+    }
+  }
+  OutputFile never;
+  never.put('x');
+  never.write("abc");
+  EXPECT_TRUE(never.close());
 }
 
 TEST(DevicePath, MapsPrinterAndSerialNames) {
