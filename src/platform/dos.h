@@ -224,6 +224,8 @@ class OutputFile {
   // create: make the file when it is missing (never for a device node of the system).
   bool open_path(const std::string& path, bool truncate, bool create = true);
   void take(OutputFile& other);
+  // The buffer for the file open now: kFileBuffer bytes for a plain file, else kRoom.
+  void size_buffer();
   int fd_ = -1;
   bool owns_fd_ = true;
   // A plain file is written in blocks of kFileBuffer bytes (the file system takes larger

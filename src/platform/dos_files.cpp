@@ -265,6 +265,7 @@ bool OutputFile::open(const std::string& name, bool allow_stdout) {
     fd_ = STDOUT_FILENO;
     owns_fd_ = false;
     path_ = "-";
+    size_buffer();
     return true;
   }
   DeviceNode node = device_node(name);
@@ -301,13 +302,17 @@ bool OutputFile::open_path(const std::string& path, bool truncate, bool create) 
     return false;
   }
   owns_fd_ = true;
+  size_buffer();
+  return true;
+}
+
+void OutputFile::size_buffer() {
   struct stat st;
   const std::size_t want = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? kFileBuffer : kRoom;
   if (cap_ != want) {
     buf_.reset(new char[want]);
     cap_ = want;
   }
-  return true;
 }
 
 bool OutputFile::flush() {
