@@ -59,6 +59,10 @@ struct StatementReading {
 // is ";".
 bool continues(std::string_view line);
 
+// The end of the name that starts at i: the first place from i on that holds no letter, digit
+// or "_", or the text's size.
+std::size_t word_end(std::string_view s, std::size_t i);
+
 // The number of blanks and TABs a line or statement begins with.
 std::size_t leading_blanks(std::string_view text);
 

@@ -126,6 +126,25 @@ TEST(StatementRules, AStringNeverClosedIsReported) {
 // The indentation is counted eight bytes at a time: every length around a word of eight, and
 // the bytes that differ from a blank or a TAB by one bit, must stop the count where a byte by
 // byte count stops.
+// A name ends at the first byte that is no letter, digit or "_", for every byte value, at every
+// place of texts of every length up to a few blocks of sixteen.
+TEST(StatementRules, ANameEndsAtTheFirstByteOutsideIt) {
+  auto in_name = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (int b = 0; b < 256; ++b) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, "aZ_9"[at % 4]);
+        text[at] = char(b);
+        const std::size_t want = in_name(static_cast<unsigned char>(b)) ? length : at;
+        ASSERT_EQ(word_end(text, 0), want) << "byte " << b << " at " << at << " of " << length;
+        ASSERT_EQ(word_end(text, at), in_name(static_cast<unsigned char>(b)) ? length : at);
+      }
+    }
+  }
+}
+
 TEST(StatementRules, LeadingBlanksStopAtTheFirstOtherByte) {
   const std::string afters[] = {"",     "A",    ")",    ")x",   "\x29\x29", std::string(1, '\0'),
                                 "\x0b", "\x19", "\xa0", "\x89", "!",        "\x08"};
