@@ -118,24 +118,6 @@ std::size_t token_end_from(const std::string& text, std::size_t i) {
   return i;
 }
 
-// The word of length bytes at from, upper-cased, into word.
-void assign_upper(std::string& word, const char* from, std::size_t length, bool sixteen_readable) {
-#ifdef __SSE2__
-  if (length <= 16 && sixteen_readable) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('a'));
-    const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8('z' - 'a')), d);
-    alignas(16) char up[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(up),
-                    _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A'))));
-    word.assign(up, length);
-    return;
-  }
-#endif
-  word.assign(from, length);
-  for (char& c : word) c = to_upper(c);
-}
-
 // With no symbols to record only the first word and the quotation marks matter: the first
 // word is found as the token loop finds it, then only the quotation marks are looked for.
 void scan_for_quotes(AnalysisContext& ctx, const std::string& text, std::string& first_word) {

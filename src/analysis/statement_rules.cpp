@@ -230,8 +230,7 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
   const std::size_t start = skip_blanks(text, 0);
   out.start = uint32_t(start);
   const std::size_t after = word_end(text, start);
-  out.first_word.resize(after - start);
-  for (std::size_t i = start; i < after; ++i) out.first_word[i - start] = to_upper(text[i]);
+  assign_upper(out.first_word, text.data() + start, after - start, start + 16 <= n);
   if (start < n && text[start] == '*') {
     out.command = Command::kComment;
     return;

@@ -17,6 +17,25 @@ inline bool is_ascii_letter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 inline char to_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+// The length bytes at from, upper-cased, into word; sixteen_readable says that sixteen bytes
+// may be read from from, when length is fewer, so that the word is upper-cased in one step.
+inline void assign_upper(std::string& word, const char* from, std::size_t length,
+                         bool sixteen_readable) {
+#ifdef __SSE2__
+  if (length <= 16 && sixteen_readable) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('a'));
+    const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8('z' - 'a')), d);
+    alignas(16) char up[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(up),
+                    _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A'))));
+    word.assign(up, length);
+    return;
+  }
+#endif
+  word.assign(from, length);
+  for (char& c : word) c = to_upper(c);
+}
 
 std::string upper(std::string_view s);
 std::string trim(std::string_view s);        // blanks at both ends
