@@ -84,15 +84,11 @@ void pass_quote(AnalysisContext& ctx, const std::string& text, std::size_t& i) {
 // the two runs ' ( ) * + , - . / and : ; < = > of the delimiters.
 unsigned token_ends_16(const char* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  auto in_run = [&v](char first, char last) {
-    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(first));
-    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(char(last - first))), d);
-  };
   __m128i m =
       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
   m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
-  m = _mm_or_si128(m, in_run('\'', '/'));
-  m = _mm_or_si128(m, in_run(':', '>'));
+  m = _mm_or_si128(m, bytes_in_range(v, '\'', '/'));
+  m = _mm_or_si128(m, bytes_in_range(v, ':', '>'));
   return unsigned(_mm_movemask_epi8(m));
 }
 #else

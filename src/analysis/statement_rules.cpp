@@ -151,13 +151,10 @@ std::size_t word_end(std::string_view s, std::size_t i) {
   const char* const p = s.data();
   for (; i + 16 <= s.size(); i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    auto in_run = [](__m128i x, char first, char last) {
-      const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(first));
-      return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(char(last - first))), d);
-    };
-    const __m128i word = _mm_or_si128(
-        _mm_or_si128(in_run(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'), in_run(v, '0', '9')),
-        _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    const __m128i word =
+        _mm_or_si128(_mm_or_si128(bytes_in_range(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
+                                  bytes_in_range(v, '0', '9')),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
     const unsigned others = ~unsigned(_mm_movemask_epi8(word)) & 0xffffu;
     if (others != 0) return i + unsigned(__builtin_ctz(others));
   }

@@ -17,6 +17,14 @@ inline bool is_ascii_letter(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 inline char to_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+#ifdef __SSE2__
+// 0xff in the places of the bytes of v from first to last (as unsigned values), 0 elsewhere.
+inline __m128i bytes_in_range(__m128i v, char first, char last) {
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(first));
+  return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(char(last - first))), d);
+}
+#endif
+
 // The length bytes at from, upper-cased, into word; sixteen_readable says that sixteen bytes
 // may be read from from, when length is fewer, so that the word is upper-cased in one step.
 inline void assign_upper(std::string& word, const char* from, std::size_t length,
@@ -24,8 +32,7 @@ inline void assign_upper(std::string& word, const char* from, std::size_t length
 #ifdef __SSE2__
   if (length <= 16 && sixteen_readable) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('a'));
-    const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8('z' - 'a')), d);
+    const __m128i lower = bytes_in_range(v, 'a', 'z');
     alignas(16) char up[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(up),
                     _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A'))));
