@@ -40,6 +40,37 @@ uint64_t load32(const char* p) {
   return w;
 }
 
+// Eight bytes with their ASCII lower-case letters made upper case; no other byte changes.
+uint64_t fold64(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t seven = w & (0x7f * kOnes);
+  const uint64_t from_a = seven + (0x80 - 'a') * kOnes;      // top bit: at least 'a'
+  const uint64_t past_z = seven + (0x80 - 'z' - 1) * kOnes;  // top bit: past 'z'
+  const uint64_t lower = from_a & ~past_z & ~w & (0x80 * kOnes);
+  return w - (lower >> 2);
+}
+
+// The n bytes at from, their letters upper-cased, into to; n at most kSymbolWidth. The words
+// overlap as the hash's reads do.
+void fold_into(char* to, const char* from, std::size_t n) {
+  auto fold_word = [&](std::size_t at) {
+    const uint64_t w = fold64(load64(from + at));
+    std::memcpy(to + at, &w, 8);
+  };
+  if (n >= 8) {
+    fold_word(n - 8);
+    fold_word(0);
+    if (n > 16) fold_word(8);
+  } else if (n >= 4) {
+    const uint64_t w = fold64(load32(from) | load32(from + n - 4) << 32);
+    const uint32_t head = uint32_t(w), tail = uint32_t(w >> 32);
+    std::memcpy(to + n - 4, &tail, 4);
+    std::memcpy(to, &head, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = to_upper(from[i]);
+  }
+}
+
 // The names' table hash, eight bytes at a time: most names are a word or two. The last bytes
 // are read as the eight (or four) that end the text, overlapping the ones before, so that
 // nothing is read past its end.
@@ -75,23 +106,6 @@ bool same_bytes(const char* a, const char* b, std::size_t n) {
   if (n >= 4) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
   for (std::size_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return false;
-  return true;
-}
-
-// A hash over the text in upper case, for a case-blind store.
-uint64_t hash_folded(std::string_view s) {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(to_upper(c));
-    h *= 1099511628211ull;
-  }
-  return h ^ (h >> 29);
-}
-
-bool equal_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (to_upper(a[i]) != to_upper(b[i])) return false;
   return true;
 }
 
@@ -148,6 +162,7 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   sub_of_number_.clear();
   contents_order_.clear();
   names_.clear();
+  folded_.clear();
   lengths_.clear();
   table_.assign(1024, 0);
   marks_.clear();
@@ -202,8 +217,7 @@ void XrefStore::grow_table() {
   for (uint32_t entry : table_) {
     if (!entry) continue;
     uint32_t id = entry - 1;
-    std::string_view name = text_of(id);
-    std::size_t at = (case_blind_ ? hash_folded(name) : hash_text(name)) & mask;
+    std::size_t at = hash_text(key_of(id)) & mask;
     while (bigger[at]) at = (at + 1) & mask;
     bigger[at] = entry;
   }
@@ -211,31 +225,32 @@ void XrefStore::grow_table() {
 }
 
 uint32_t XrefStore::intern(std::string_view name) {
-  const std::size_t mask = table_.size() - 1;
+  // A case-blind store looks a name up by its upper-case form, which it keeps beside the name
+  // as first met.
+  char folded[kSymbolWidth];
+  std::string_view key = name;
   if (case_blind_) {
-    std::size_t at = hash_folded(name) & mask;
-    while (uint32_t entry = table_[at]) {
-      uint32_t id = entry - 1;
-      if (equal_folded(text_of(id), name)) return id;
-      at = (at + 1) & mask;
-    }
-    return add_name(name, at);
+    fold_into(folded, name.data(), name.size());
+    key = std::string_view(folded, name.size());
   }
-  std::size_t at = hash_text(name) & mask;
+  const std::string& keys = case_blind_ ? folded_ : names_;
+  const std::size_t mask = table_.size() - 1;
+  std::size_t at = hash_text(key) & mask;
   while (uint32_t entry = table_[at]) {
     uint32_t id = entry - 1;
-    if (lengths_[id] == name.size() &&
-        same_bytes(names_.data() + std::size_t(id) * kSymbolWidth, name.data(), name.size()))
+    if (lengths_[id] == key.size() &&
+        same_bytes(keys.data() + std::size_t(id) * kSymbolWidth, key.data(), key.size()))
       return id;
     at = (at + 1) & mask;
   }
-  return add_name(name, at);
+  return add_name(name, key, at);
 }
 
-uint32_t XrefStore::add_name(std::string_view name, std::size_t at) {
+uint32_t XrefStore::add_name(std::string_view name, std::string_view key, std::size_t at) {
   uint32_t id = static_cast<uint32_t>(lengths_.size());
   table_[at] = id + 1;
   names_.append(fixed(name, kSymbolWidth));
+  if (case_blind_) folded_.append(fixed(key, kSymbolWidth));
   lengths_.push_back(static_cast<uint8_t>(name.size()));
   marks_.push_back(-1);
   slot_.push_back(-1);

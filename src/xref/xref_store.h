@@ -129,11 +129,16 @@ class XrefStore {
     uint32_t count;
   };
   uint32_t intern(std::string_view name);
-  uint32_t add_name(std::string_view name, std::size_t free_place);
+  uint32_t add_name(std::string_view name, std::string_view key, std::size_t free_place);
   std::string_view name_of(uint32_t id) const {
     return std::string_view(names_.data() + std::size_t(id) * kSymbolWidth, kSymbolWidth);
   }
   std::string_view text_of(uint32_t id) const { return name_of(id).substr(0, lengths_[id]); }
+  // What the names' table knows a name by: its text, or in a case-blind store its upper case.
+  std::string_view key_of(uint32_t id) const {
+    const std::string& keys = case_blind_ ? folded_ : names_;
+    return std::string_view(keys.data() + std::size_t(id) * kSymbolWidth, lengths_[id]);
+  }
   // Two names with places in the order of every name compare by them; any other two compare
   // as texts.
   int compare(uint32_t a, uint32_t b) const {
@@ -178,6 +183,7 @@ class XrefStore {
   // The names, kSymbolWidth characters each, the first bytes of their keys, and an open
   // hash table of id + 1 (0 for a free place) over the names' unpadded text.
   std::string names_;
+  std::string folded_;  // a case-blind store's names in upper case, as names_ holds them
   std::vector<uint8_t> lengths_;
   std::vector<uint32_t> table_;
   std::vector<int8_t> marks_;

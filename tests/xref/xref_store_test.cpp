@@ -152,6 +152,42 @@ TEST_F(StoreTest, GlobalWalkPutsSubroutinesInOrderWhateverOrderTheyEnded) {
   EXPECT_EQ(global_walk(), want);
 }
 
+// A case-blind store folds letters only, at every place of names of every length it keeps;
+// bytes that differ from another by the letters' case bit stay apart, and a name keeps the
+// spelling it was first met in.
+TEST_F(StoreTest, ACaseBlindStoreFoldsLettersOnly) {
+  const std::pair<char, char> apart[] = {
+      {'@', '`'}, {'[', '{'}, {'^', '~'}, {']', '}'}, {'\xc1', '\xe1'}, {'_', '\x7f'}};
+  for (std::size_t length = 1; length <= kSymbolWidth; ++length) {
+    XrefStore blind;
+    ASSERT_EQ(blind.create((dir.path / ("blind" + std::to_string(length))).string(), true, true),
+              StoreOpen::kOk);
+    const std::string word = std::string("qwertyuiopasdfghjklzxcvb").substr(0, length);
+    std::map<std::string, int64_t> want = {{padded(word), 1 + int64_t(length)}};
+    blind.add_symbol(word, 1, 1);
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string variant = word;
+      variant[at] = char(variant[at] - 'a' + 'A');
+      blind.add_symbol(variant, 2, 1);
+      for (const auto& [x, y] : apart) {
+        if (at == 0) continue;  // a name begins with a letter
+        for (char c : {x, y}) {
+          variant = word;
+          variant[at] = c;
+          blind.add_symbol(variant, 3, 1);
+          want[padded(variant)] += 1;
+        }
+      }
+    }
+    blind.end_subroutine(1);
+    std::map<std::string, int64_t> got;
+    GlobalReference ref;
+    for (bool more = blind.global_first(ref); more; more = blind.global_next(ref))
+      got[std::string(ref.name)] += ref.count;
+    EXPECT_EQ(got, want) << "names of " << length;
+  }
+}
+
 TEST_F(StoreTest, ContentsBySubroutineName) {
   store.add_subroutine("Print", "b.prg", 1, 2);
   store.add_subroutine("add", "a.prg", 2, 3);
