@@ -156,8 +156,8 @@ TEST_F(StoreTest, GlobalWalkPutsSubroutinesInOrderWhateverOrderTheyEnded) {
 // bytes that differ from another by the letters' case bit stay apart, and a name keeps the
 // spelling it was first met in.
 TEST_F(StoreTest, ACaseBlindStoreFoldsLettersOnly) {
-  const std::pair<char, char> apart[] = {
-      {'@', '`'}, {'[', '{'}, {'^', '~'}, {']', '}'}, {'\xc1', '\xe1'}, {'_', '\x7f'}};
+  const std::pair<char, char> apart[] = {{'@', '`'}, {'[', '{'},       {'^', '~'},
+                                         {']', '}'}, {'\xc1', '\xe1'}, {'_', '\x7f'}};
   for (std::size_t length = 1; length <= kSymbolWidth; ++length) {
     XrefStore blind;
     ASSERT_EQ(blind.create((dir.path / ("blind" + std::to_string(length))).string(), true, true),
