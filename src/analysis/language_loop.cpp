@@ -1,5 +1,7 @@
 #include "analysis/language_loop.h"
 
+#include <cstring>
+
 #include "analysis/copy_lines.h"
 #include "analysis/includes.h"
 #include "analysis/listing.h"
@@ -83,13 +85,23 @@ class LanguageLoop final : public StatementWriter {
     }
     if (!copying_) return;
     const std::size_t indent = r_.indent_prefix.size();
-    copy_.clear();
-    for (std::size_t k = 0; k < count_; ++k) {
-      append_reindented(copy_, line_at(k),
-                        k == 0 ? indent : continued_indent(indent, line_at(0), line_at(k), step_));
-      copy_ += ends_[k];
+    if (ctx_.general_paths) {
+      copy_.clear();
+      for (std::size_t k = 0; k < count_; ++k) {
+        append_reindented(
+            copy_, line_at(k),
+            k == 0 ? indent : continued_indent(indent, line_at(0), line_at(k), step_));
+        copy_ += ends_[k];
+      }
+      r_.indent_out.write(copy_);
+      return;
     }
-    r_.indent_out.write(copy_);
+    for (std::size_t k = 0; k < count_; ++k) {
+      const std::string_view line = line_at(k);
+      // A statement of one line has counted the blanks in front of it already.
+      copy_line(line, count_ == 1 ? reading_.start : leading_length(line),
+                k == 0 ? indent : continued_indent(indent, line_at(0), line, step_), ends_[k]);
+    }
   }
 
  private:
@@ -142,6 +154,31 @@ class LanguageLoop final : public StatementWriter {
       for (char& c : formed_) c = c == '\t' ? ' ' : c;
     formed_ += ' ';
     print_listing_line(ctx_, physical_line, number, formed_);
+  }
+
+  // A line of the copy, put straight into the file's buffer: the new indentation, the line
+  // from its first byte other than a blank or TAB (at from), and its line end. A line of blanks
+  // only keeps nothing but its end.
+  void copy_line(std::string_view line, std::size_t from, std::size_t indent,
+                 std::string_view end) {
+    OutputFile& out = r_.indent_out;
+    if (from == line.size()) {
+      out.write(end.data(), end.size());
+      return;
+    }
+    const std::string_view text = line.substr(from);
+    const std::size_t n = indent + text.size() + end.size();
+    if (n > OutputFile::kRoom) {
+      copy_.assign(indent, ' ');
+      copy_.append(text).append(end);
+      out.write(copy_);
+      return;
+    }
+    char* p = out.room(n);
+    std::memset(p, ' ', indent);
+    copy_bytes(p + indent, text.data(), text.size());
+    copy_bytes(p + indent + text.size(), end.data(), end.size());
+    out.wrote(n);
   }
 
   void copy_as_is(std::string_view line) {

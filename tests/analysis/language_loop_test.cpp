@@ -136,6 +136,13 @@ TEST(LanguageLoop, CopyChangesOnlyLeadingBlanksAndKeepsEveryLineEnd) {
             "TEXT\r\n   keep  \r\n\tthis\r\nENDTEXT\n\r\nx = 1\rIF y\r\n   ? 'a\tb'  \r\n\r\n"
             "ENDIF\x1a\r\nafter\n");
   EXPECT_EQ(run_language("IF x\n? 1", true).copy, "IF x\n   ? 1");  // no line end stays none
+  // A line longer than the room the copy's file gives at once, and a continued statement whose
+  // lines keep their blanks behind the first's.
+  const std::string long_line = "? '" + std::string(70000, 'x') + "'";
+  EXPECT_EQ(run_language("IF x\n\t" + long_line + "\r\nENDIF\n", true).copy,
+            "IF x\n   " + long_line + "\r\nENDIF\n");
+  EXPECT_EQ(run_language("IF x\n  ? 1 + ;\r\n      2 ; \n\t   \t\nENDIF", true).copy,
+            "IF x\n   ? 1 + ;\r\n       2 ; \n\nENDIF");
   // A subroutine closes what the one before it left open, in the copy as well.
   EXPECT_EQ(run_language("IF x\n? 0\nPROCEDURE a\n? 1\n", true).copy,
             "IF x\n   ? 0\nPROCEDURE a\n? 1\n");
