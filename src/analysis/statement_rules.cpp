@@ -1,6 +1,7 @@
 #include "analysis/statement_rules.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -89,16 +90,79 @@ const Keyword kKeywords[] = {
     {"FUNCTION", Command::kSubroutine},
 };
 
-// For each first letter, the keywords that begin with it: bit k for kKeywords[k].
-struct FirstLetters {
-  uint32_t keywords[256] = {};
-  FirstLetters() {
-    static_assert(std::size(kKeywords) <= 32);
-    for (std::size_t k = 0; k < std::size(kKeywords); ++k)
-      keywords[static_cast<unsigned char>(kKeywords[k].word[0])] |= uint32_t(1) << k;
+// No two keywords share their first four letters (the shorter ones are whole words), and a
+// shortening keeps at least four: a first word can be no keyword but the one whose first four
+// letters (or fewer, then all) are its own. Those four bytes are looked up in a table of
+// 64 places, by a multiplier under which no two keywords share a place.
+struct KeywordHeads {
+  static constexpr unsigned kPlaces = 64;
+  uint32_t heads[kPlaces] = {};
+  int8_t keyword[kPlaces];
+  uint32_t multiplier = 0;
+  // The keywords in upper case, padded with NULs to sixteen bytes, for a comparison in one step.
+  alignas(16) char padded[std::size(kKeywords)][16] = {};
+
+  static uint32_t head_of(std::string_view word) {
+    uint32_t head = 0;
+    for (std::size_t k = 0; k < 4 && k < word.size(); ++k)
+      head |= uint32_t(static_cast<unsigned char>(word[k])) << (8 * k);
+    return head;
+  }
+  unsigned place(uint32_t head) const { return (head * multiplier) >> 26; }
+
+  KeywordHeads() {
+    for (std::size_t k = 0; k < std::size(kKeywords); ++k) {
+      std::memcpy(padded[k], kKeywords[k].word.data(), kKeywords[k].word.size());
+      // Two keywords with one head would keep every multiplier from setting them apart.
+      for (std::size_t j = 0; j < k; ++j)
+        if (head_of(kKeywords[j].word) == head_of(kKeywords[k].word)) std::abort();
+    }
+    for (uint32_t m = 0x9e3779b1u;; m += 2) {
+      multiplier = m;
+      std::fill(std::begin(keyword), std::end(keyword), int8_t(-1));
+      bool apart = true;
+      for (std::size_t k = 0; k < std::size(kKeywords) && apart; ++k) {
+        const uint32_t head = head_of(kKeywords[k].word);
+        const unsigned at = place(head);
+        apart = keyword[at] < 0;
+        heads[at] = head;
+        keyword[at] = int8_t(k);
+      }
+      if (apart) return;
+    }
+  }
+
+  // The keyword the upper-case word is, or is a shortening of; -1 for none. The word's string
+  // holds sixteen readable bytes at least (a short one in the string itself).
+  int find(const std::string& word) const {
+    const std::size_t n = word.size();
+    if (n == 0 || n > 9) return -1;  // no keyword is longer than nine letters
+    uint32_t head = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&head, word.data(), 4);
+      if (n < 4) head &= (uint32_t(1) << (8 * n)) - 1;
+    } else {
+      head = head_of(word);
+    }
+    const unsigned at = place(head);
+    const int k = keyword[at];
+    if (heads[at] != head || k < 0) return -1;
+    // A word of fewer than four letters has matched a keyword's whole head, so it is that
+    // keyword; a longer one must not run past the keyword.
+    const std::size_t length = kKeywords[k].word.size();
+    if (n > length) return -1;
+#ifdef __SSE2__
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word.data()));
+    const __m128i key = _mm_load_si128(reinterpret_cast<const __m128i*>(padded[k]));
+    const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(w, key)));
+    const unsigned wanted = (1u << n) - 1;
+    return (same & wanted) == wanted ? k : -1;
+#else
+    return is_shortening(word, kKeywords[k].word) ? k : -1;
+#endif
   }
 };
-const FirstLetters kFirstLetters;
+const KeywordHeads kKeywordHeads;
 
 // Whether the subscript that opens at i is assigned to: "=" follows its closing "]".
 bool assigned_subscript(std::string_view text, std::size_t i) {
@@ -118,7 +182,7 @@ bool upper_equals(const char* s, std::string_view w) {
   return true;
 }
 
-Command command_of(std::string_view text, std::string_view word, std::size_t after) {
+Command command_of(std::string_view text, const std::string& word, std::size_t after) {
   if (word.empty()) return Command::kPlain;
   std::size_t next = skip_blanks(text, after);
   if ((next < text.size() && text[next] == '=') ||
@@ -133,14 +197,8 @@ Command command_of(std::string_view text, std::string_view word, std::size_t aft
     if (length == 4 && upper_equals(second, "CASE")) return Command::kDoCase;
     return Command::kPlain;
   }
-  // Most first words begin with a letter no keyword begins with; the others are tried against
-  // the keywords of their letter, in the table's order.
-  for (uint32_t m = kFirstLetters.keywords[static_cast<unsigned char>(word[0])]; m != 0;
-       m &= m - 1) {
-    const Keyword& k = kKeywords[std::countr_zero(m)];
-    if (is_shortening(word, k.word)) return k.command;
-  }
-  return Command::kPlain;
+  const int k = kKeywordHeads.find(word);
+  return k < 0 ? Command::kPlain : kKeywords[k].command;
 }
 
 }  // namespace

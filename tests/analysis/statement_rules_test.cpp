@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace scrivlox {
 namespace {
@@ -66,6 +69,54 @@ TEST(StatementRules, TheFirstWordGivesTheCommand) {
     StatementReading r;
     read_statement(c.text, r);
     EXPECT_EQ(r.command, c.command) << c.text;
+  }
+}
+
+// Every first word near a keyword (its shortenings, each with its last letter changed, the
+// keyword with a letter more, in either case) gives the command of the first keyword in the
+// table's order that it is or shortens.
+TEST(StatementRules, AFirstWordNearAKeywordGivesTheCommandOfTheOneItShortens) {
+  const std::pair<std::string, Command> keywords[] = {
+      {"ENDDO", Command::kEndDo},
+      {"CASE", Command::kCase},
+      {"OTHERWISE", Command::kOtherwise},
+      {"ENDCASE", Command::kEndCase},
+      {"FOR", Command::kFor},
+      {"ENDFOR", Command::kEndFor},
+      {"NEXT", Command::kNext},
+      {"IF", Command::kIf},
+      {"ELSE", Command::kElse},
+      {"ENDIF", Command::kEndIf},
+      {"SCAN", Command::kScan},
+      {"ENDSCAN", Command::kEndScan},
+      {"TEXT", Command::kText},
+      {"ENDTEXT", Command::kEndText},
+      {"PROCEDURE", Command::kSubroutine},
+      {"FUNCTION", Command::kSubroutine},
+  };
+  auto want = [&](const std::string& upper) {
+    for (const auto& [word, command] : keywords)
+      if (is_shortening(upper, word)) return command;
+    return Command::kPlain;
+  };
+  std::vector<std::string> words = {"PROCEDURES", "FUNCTIONAL", "OTHERWISEX", "ENDDOX"};
+  for (const auto& [word, command] : keywords) {
+    for (std::size_t n = 1; n <= word.size(); ++n) {
+      words.push_back(word.substr(0, n));
+      std::string changed = word.substr(0, n);
+      changed.back() = changed.back() == 'Z' ? 'Y' : char(changed.back() + 1);
+      words.push_back(changed);
+    }
+    words.push_back(word + "S");
+  }
+  for (const std::string& upper : words) {
+    std::string lower = upper;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& w : {upper, lower}) {
+      StatementReading r;
+      read_statement("  " + w + " x", r);
+      EXPECT_EQ(r.command, want(upper)) << w;
+    }
   }
 }
 
