@@ -123,6 +123,9 @@ class LanguageLoop final : public StatementWriter {
     if (count_ == 0) first_physical_ = r_.include_line[level_ - 1];
     if (count_ == ends_.size()) ends_.emplace_back();
     last_ = line;
+    // The general path reads the line's own bytes only, as the reference for the blocks that
+    // run past its end in the read buffer.
+    last_readable_ = line.size() + (ctx_.general_paths ? 0 : InputFile::kReadablePast);
     ends_[count_] = in_.line_end();
     ++count_;
     last_in_view_ = true;
@@ -197,15 +200,25 @@ class LanguageLoop final : public StatementWriter {
     ++r_.source_line;
   }
 
+  // The statement's text, and in readable_ how many bytes from its start may be read.
   std::string_view statement_text() {
-    if (count_ == 1) return line_at(0);
+    if (count_ == 1) {
+      readable_ = last_in_view_ ? last_readable_ : readable_in(lines_[0]);
+      return line_at(0);
+    }
     joined_.clear();
     starts_.clear();
     for (std::size_t k = 0; k < count_; ++k) {
       starts_.push_back(uint32_t(joined_.size() + (k > 0 ? 1 : 0)));
       join_line(joined_, line_at(k), k == 0);
     }
+    readable_ = readable_in(joined_);
     return joined_;
+  }
+
+  // A string's buffer holds capacity() bytes and the NUL behind them.
+  std::size_t readable_in(const std::string& s) const {
+    return ctx_.general_paths ? s.size() : s.capacity() + 1;
   }
 
   void quote_message(char which) {
@@ -235,7 +248,8 @@ class LanguageLoop final : public StatementWriter {
     r_.include_line[level_ - 1] = first_physical_;
     const std::string_view text = statement_text();
     // Names are read only for a cross-reference; the general path reads them always.
-    read_statement(text, reading_, (r_.concordance_on && ctx_.store) || ctx_.general_paths);
+    read_statement(text, reading_, (r_.concordance_on && ctx_.store) || ctx_.general_paths,
+                   readable_);
     if (reading_.command == Command::kSubroutine) {
       // TABs become blanks before the trim, or a TAB-indented PROCEDURE would be named
       // after its last letter.
@@ -276,6 +290,7 @@ class LanguageLoop final : public StatementWriter {
   // The statement's last line, when it is read in place (the rest are in lines_).
   std::string_view last_;
   bool last_in_view_ = false;
+  std::size_t last_readable_ = 0, readable_ = 0;
   int32_t first_physical_ = 0;
   std::vector<uint32_t> starts_;  // where each line begins in joined_
   std::string joined_, formed_, copy_;

@@ -34,7 +34,22 @@ const CharClasses kClasses;
 bool is_word_byte(char c) { return kClasses.word[static_cast<unsigned char>(c)]; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::size_t skip_blanks(std::string_view s, std::size_t i) {
+std::size_t skip_blanks(std::string_view s, std::size_t i, std::size_t readable) {
+#ifdef __SSE2__
+  // Sixteen bytes at a time while they may be read, past the text's end as well; a byte past
+  // it ends the count there.
+  while (i < s.size() && i + 16 <= readable) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    const __m128i blank =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    const unsigned others = ~unsigned(_mm_movemask_epi8(blank)) & 0xffffu;
+    if (others != 0) return std::min(s.size(), i + unsigned(__builtin_ctz(others)));
+    i += 16;
+  }
+  if (i >= s.size()) return s.size();
+#else
+  (void)readable;
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes at a time: the indentation of a nested line is many blanks or TABs.
     constexpr uint64_t kLows = 0x7f7f7f7f7f7f7f7fu, kHighs = 0x8080808080808080u;
@@ -51,6 +66,8 @@ std::size_t skip_blanks(std::string_view s, std::size_t i) {
   while (i < s.size() && is_blank(s[i])) ++i;
   return i;
 }
+
+std::size_t skip_blanks(std::string_view s, std::size_t i) { return skip_blanks(s, i, s.size()); }
 
 // The length of a logical constant or operator written between dots at i (".T.", ".AND."),
 // dots included; 0 when there is none.
@@ -182,15 +199,16 @@ bool upper_equals(const char* s, std::string_view w) {
   return true;
 }
 
-Command command_of(std::string_view text, const std::string& word, std::size_t after) {
+Command command_of(std::string_view text, const std::string& word, std::size_t after,
+                   std::size_t readable) {
   if (word.empty()) return Command::kPlain;
-  std::size_t next = skip_blanks(text, after);
+  std::size_t next = skip_blanks(text, after, readable);
   if ((next < text.size() && text[next] == '=') ||
       (after < text.size() && text[after] == '[' && assigned_subscript(text, after)))
     return Command::kAssignment;
   if (word[0] == 'N' && word == "NOTE") return Command::kComment;
   if (word[0] == 'D' && word == "DO") {
-    const std::size_t length = word_end(text, next) - next;
+    const std::size_t length = word_end(text, next, readable) - next;
     const char* second = text.data() + next;
     if ((length == 5 || length == 4) && upper_equals(second, std::string_view("WHILE", length)))
       return Command::kDoWhile;
@@ -203,19 +221,25 @@ Command command_of(std::string_view text, const std::string& word, std::size_t a
 
 }  // namespace
 
-std::size_t word_end(std::string_view s, std::size_t i) {
+std::size_t word_end(std::string_view s, std::size_t i) { return word_end(s, i, s.size()); }
+
+std::size_t word_end(std::string_view s, std::size_t i, std::size_t readable) {
 #ifdef __SSE2__
-  // Sixteen bytes at a time while they lie in the text: a letter (either case), a digit, "_".
+  // Sixteen bytes at a time while they may be read, past the text's end as well: a letter
+  // (either case), a digit, "_". A name ends at the text's end whatever lies behind it.
   const char* const p = s.data();
-  for (; i + 16 <= s.size(); i += 16) {
+  for (; i < s.size() && i + 16 <= readable; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const __m128i word =
         _mm_or_si128(_mm_or_si128(bytes_in_range(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z'),
                                   bytes_in_range(v, '0', '9')),
                      _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
     const unsigned others = ~unsigned(_mm_movemask_epi8(word)) & 0xffffu;
-    if (others != 0) return i + unsigned(__builtin_ctz(others));
+    if (others != 0) return std::min(s.size(), i + unsigned(__builtin_ctz(others)));
   }
+  if (i >= s.size()) return s.size();
+#else
+  (void)readable;
 #endif
   while (i < s.size() && is_word_byte(s[i])) ++i;
   return i;
@@ -278,14 +302,16 @@ bool is_closer(Command c) {
   }
 }
 
-void read_statement(std::string_view text, StatementReading& out, bool names) {
+void read_statement(std::string_view text, StatementReading& out, bool names,
+                    std::size_t readable) {
   out.names.clear();
   out.unpaired = 0;
   const std::size_t n = text.size();
-  const std::size_t start = skip_blanks(text, 0);
+  readable = std::max(readable, n);
+  const std::size_t start = skip_blanks(text, 0, readable);
   out.start = uint32_t(start);
-  const std::size_t after = word_end(text, start);
-  assign_upper(out.first_word, text.data() + start, after - start, start + 16 <= n);
+  const std::size_t after = word_end(text, start, readable);
+  assign_upper(out.first_word, text.data() + start, after - start, start + 16 <= readable);
   if (start < n && text[start] == '*') {
     out.command = Command::kComment;
     return;
@@ -295,7 +321,7 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
     out.command = Command::kOutput;
     return;
   }
-  out.command = command_of(text, out.first_word, after);
+  out.command = command_of(text, out.first_word, after, readable);
   if (out.command == Command::kComment) return;
   // After a closer the language reads the rest as a comment: only the word itself counts.
   std::size_t end = is_closer(out.command) ? after : n;
@@ -312,7 +338,7 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
     }
     char c = text[i];
     if (is_word_byte(c)) {
-      std::size_t e = word_end(text, i);
+      std::size_t e = word_end(text, i, readable);
       if (!(c >= '0' && c <= '9')) out.names.push_back({uint32_t(i), uint32_t(e - i)});
       i = e;
       continue;
@@ -330,7 +356,7 @@ void read_statement(std::string_view text, StatementReading& out, bool names) {
         if (i + 1 < end && text[i + 1] == ':') {
           ++i;
         } else if (i + 1 < end && is_word_byte(text[i + 1])) {
-          i = word_end(text, i + 1) - 1;
+          i = word_end(text, i + 1, readable) - 1;
         }
         break;
       case '[':

@@ -62,6 +62,9 @@ bool continues(std::string_view line);
 // The end of the name that starts at i: the first place from i on that holds no letter, digit
 // or "_", or the text's size.
 std::size_t word_end(std::string_view s, std::size_t i);
+// The same, where the first readable bytes from the text's start may be read (readable at
+// least its size), so that the bytes are looked at in blocks of sixteen that run past its end.
+std::size_t word_end(std::string_view s, std::size_t i, std::size_t readable);
 
 // The number of blanks and TABs a line or statement begins with.
 std::size_t leading_blanks(std::string_view text);
@@ -81,8 +84,11 @@ bool ends_text_block(std::string_view line);
 
 // Reads a statement's text: its command, its names (unless names is false) and an unclosed
 // string. After a closer (ENDDO, ENDIF, ENDFOR, ENDSCAN, ENDCASE, ENDTEXT, NEXT) the rest is
-// a comment.
-void read_statement(std::string_view text, StatementReading& out, bool names = true);
+// a comment. The first readable bytes from the text's start may be read, when more than its
+// size (its string's buffer, the read buffer of its file): the text is then looked at in
+// blocks of sixteen bytes that run past its end.
+void read_statement(std::string_view text, StatementReading& out, bool names = true,
+                    std::size_t readable = 0);
 
 // Whether a command closes a structure.
 bool is_closer(Command c);

@@ -155,7 +155,10 @@ class InputFile {
   std::string rest_after_ctrl_z();
   // The same line as read_line would give, as a view that stays valid until the next read:
   // inside the read buffer when the line and its end lie there, else in a text of its own.
+  // The kReadablePast bytes behind the view may be read as well (they are not the line's), so
+  // that a line is looked at in blocks of sixteen bytes that run past its end.
   bool next_line(std::string_view& line);
+  static constexpr std::size_t kReadablePast = 16;
   bool failed() const { return failed_; }
   // Reads up to n bytes as they are (Ctrl-Z included); returns how many there were.
   std::size_t read_raw(unsigned char* out, std::size_t n);

@@ -68,7 +68,7 @@ bool InputFile::open(const std::string& name) {
   int fd = open_plain_file(resolve_name(name));
   if (fd < 0) return false;
   fd_ = fd;
-  buf_.resize(kReadBuffer);
+  buf_.resize(kReadBuffer + kReadablePast);
   pos_ = len_ = 0;
   eof_ = failed_ = ctrl_z_ = false;
   line_end_ = 0;
@@ -87,7 +87,7 @@ bool InputFile::fill() {
   if (eof_ || fd_ < 0) return false;
   pos_ = 0;
   for (;;) {
-    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    ssize_t n = ::read(fd_, buf_.data(), buf_.size() - kReadablePast);
     if (n > 0) {
       len_ = static_cast<std::size_t>(n);
       return true;
@@ -137,7 +137,7 @@ void InputFile::unget(const std::string& bytes) {
                          buf_.begin() + static_cast<long>(len_));
   buf_.assign(bytes.begin(), bytes.end());
   buf_.insert(buf_.end(), rest.begin(), rest.end());
-  if (buf_.size() < kReadBuffer) buf_.resize(kReadBuffer);
+  buf_.resize(std::max(buf_.size(), kReadBuffer) + kReadablePast);
   len_ = bytes.size() + rest.size();
   pos_ = 0;
   eof_ = false;
@@ -164,7 +164,7 @@ std::string InputFile::rest_after_ctrl_z() {
   rest.assign(buf_.data() + pos_, len_ - pos_);
   pos_ = len_;
   for (;;) {
-    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    ssize_t n = ::read(fd_, buf_.data(), buf_.size() - kReadablePast);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     rest.append(buf_.data(), static_cast<std::size_t>(n));
@@ -199,6 +199,7 @@ bool InputFile::next_line(std::string_view& line) {
     }
   }
   if (!read_line(spill_)) return false;
+  spill_.reserve(spill_.size() + kReadablePast);
   line = spill_;
   return true;
 }

@@ -196,6 +196,65 @@ TEST(StatementRules, ANameEndsAtTheFirstByteOutsideIt) {
   }
 }
 
+// Bytes past a statement's end that may be read change nothing in its reading, whatever they
+// are: a name, the first word and the blanks in front of it end at the text's end.
+TEST(StatementRules, BytesPastTheEndChangeNothing) {
+  const std::string texts[] = {
+      "",
+      "   ",
+      "\t\t",
+      "IF",
+      "  ENDIF",
+      "DO",
+      "DO WHILE",
+      "DO WHI",
+      "x = 1",
+      "   x",
+      "OTHE",
+      "m.total",
+      "? 'abc",
+      "a:b",
+      "IF .T.",
+      "laArr[1]",
+      "&lcMacro",
+      "ENDD",
+      "PROCEDURE p",
+      "x = \"a\" + y",
+      "  * note",
+      "NOTE",
+      "\\ text",
+      std::string(15, ' ') + "y",
+      std::string(17, 'a'),
+      std::string(33, ' '),
+      "z = " + std::string(20, 'b'),
+  };
+  auto same = [](const StatementReading& a, const StatementReading& b) {
+    if (a.command != b.command || a.first_word != b.first_word || a.unpaired != b.unpaired ||
+        a.start != b.start || a.names.size() != b.names.size())
+      return false;
+    for (std::size_t k = 0; k < a.names.size(); ++k)
+      if (a.names[k].start != b.names[k].start || a.names[k].length != b.names[k].length)
+        return false;
+    return true;
+  };
+  for (const std::string& text : texts) {
+    for (bool names : {true, false}) {
+      StatementReading want;
+      read_statement(text, want, names);
+      for (std::string_view filler : {"a", "Z", "_", "7", " ", "\t", "=", "[", "\"", "&", "a ",
+                                      " a", "9=", "\t_", "x\"", "  ]"}) {
+        std::string buffer = text;
+        while (buffer.size() < text.size() + 16) buffer += filler;
+        StatementReading got;
+        read_statement(std::string_view(buffer.data(), text.size()), got, names, buffer.size());
+        EXPECT_TRUE(same(got, want)) << "[" << text << "] filled with [" << filler << "]";
+        EXPECT_EQ(word_end(std::string_view(buffer.data(), text.size()), 0, buffer.size()),
+                  word_end(text, 0));
+      }
+    }
+  }
+}
+
 TEST(StatementRules, LeadingBlanksStopAtTheFirstOtherByte) {
   const std::string afters[] = {"",     "A",    ")",    ")x",   "\x29\x29", std::string(1, '\0'),
                                 "\x0b", "\x19", "\xa0", "\x89", "!",        "\x08"};
