@@ -13,8 +13,12 @@ bench/<workload>/:
 
 --full adds 4,000,000 lines to both single-program shapes, for the scaling figures.
 
-In one workload, round after round, each command runs as a whole process, the order rotating
-from round to round so that no command always runs first on a cold or a warm cache:
+In one workload, round after round, each command runs as a whole process. The commands whose
+times make a ratio run one right after the other, in a group (listing, pr -n, everything; the
+lines' rules and the language's, once for the listing and once for everything; the MAK runs
+without and with copies); the groups take turns at starting a round, and a group runs its
+commands the other way round every other round, so that no command always runs first on a cold
+or a warm cache:
 
   listing      scrivlox /F... /Oout.lst /G                          listing only
   everything   scrivlox /F... /Oout.lst /VB /KB /B1 /SSRC /G        every report, indented copies
@@ -90,24 +94,28 @@ def has_language_option(exe):
 
 
 def commands(exe, w, language):
-    """(name, argv, writes copies) for the commands of one workload; pr -n is always there."""
+    """Groups of (name, argv, writes copies) for the commands of one workload; pr -n is always
+    there. The commands of a ratio are in one group, so that they run one right after the
+    other: listing and everything each beside pr -n, each rule beside the other."""
+    pr = ("pr -n", ["pr", "-n", "-l", "61"] + w.sources, False)
+    cat = ("cat", ["cat"] + w.sources, False)
     if w.kind == "mak":
         base = [exe, "/F" + MAK_LIST, "/M", "/Oout.lst", "/VB", "/KB", "/B1"]
-        cmds = [("reports", base + ["/G"], False), ("+ copies", base + ["/SSRC", "/G"], True)]
-    else:
-        cmds = [("listing", [exe, "/F" + PROGRAM, "/Oout.lst", "/G"], False),
-                ("everything", [exe, "/F" + PROGRAM, "/Oout.lst"] + EVERYTHING_DOS + ["/G"],
-                 False)]
-        if language:
-            # Each rule read against the other in the same command-line form and settings.
-            for rule, names in (("lines", ("lines list", "lines all")),
-                                ("language", ("lang list", "lang all"))):
+        return [[("reports", base + ["/G"], False), ("+ copies", base + ["/SSRC", "/G"], True)],
+                [pr], [cat]]
+    groups = [[("listing", [exe, "/F" + PROGRAM, "/Oout.lst", "/G"], False), pr,
+               ("everything", [exe, "/F" + PROGRAM, "/Oout.lst"] + EVERYTHING_DOS + ["/G"],
+                False)]]
+    if language:
+        # Each rule read against the other in the same command-line form and settings.
+        for names, extra in ((("lines list", "lang list"), []),
+                             (("lines all", "lang all"), EVERYTHING_CONVENTIONAL)):
+            group = []
+            for name, rule in zip(names, ("lines", "language")):
                 argv = [exe, "--statements=" + rule, "-g", "-o", "out.lst"]
-                cmds += [(names[0], argv + [PROGRAM], False),
-                         (names[1], argv + EVERYTHING_CONVENTIONAL + [PROGRAM], False)]
-    cmds += [("pr -n", ["pr", "-n", "-l", "61"] + w.sources, False),
-             ("cat", ["cat"] + w.sources, False)]
-    return cmds
+                group.append((name, argv + extra + [PROGRAM], False))
+            groups.append(group)
+    return groups + [[cat]]
 
 
 def generate(w, base, seed):
@@ -193,14 +201,22 @@ def remove_outputs(directory):
 
 
 def measure(exe, w, runs, use_time, language):
-    cmds = commands(exe, w, language)
+    groups = commands(exe, w, language)
+    # The table lists the commands in this order, whatever order they ran in.
+    shown = ["listing", "everything", "lines list", "lines all", "lang list", "lang all",
+             "reports", "+ copies", "pr -n", "cat"]
+    cmds = sorted((c for group in groups for c in group), key=lambda c: shown.index(c[0]))
     times = {name: [] for name, _, _ in cmds}
     cpus = {name: [] for name, _, _ in cmds}
     peaks = {name: 0 for name, _, _ in cmds}
     failures = []
     for round_no in range(runs):
-        shift = round_no % len(cmds)
-        for name, argv, _ in cmds[shift:] + cmds[:shift]:
+        # The groups take turns at starting a round, and a group's commands run the other way
+        # round every other round.
+        shift = round_no % len(groups)
+        order = [c for group in groups[shift:] + groups[:shift]
+                 for c in (group if round_no % 2 == 0 else group[::-1])]
+        for name, argv, _ in order:
             remove_outputs(w.directory)
             seconds, cpu, peak_kb, status, error = run_once(argv, w.directory, use_time)
             times[name].append(seconds)
