@@ -150,7 +150,10 @@ class InputFile {
   bool read_line(std::string& line);
   // The line end of the line read last as it stood: "\r\n", "\n", "\r", or "" for a last
   // line that has none (or ends at a Ctrl-Z).
-  std::string_view line_end() const;
+  std::string_view line_end() const {
+    static constexpr std::string_view kEnds[] = {"", "\r", "\n", "\r\n"};
+    return kEnds[line_end_];
+  }
   // Once a Ctrl-Z has ended the text: the bytes from it to the end of the file, as they are.
   std::string rest_after_ctrl_z();
   // The same line as read_line would give, as a view that stays valid until the next read:
@@ -174,6 +177,7 @@ class InputFile {
   std::size_t pos_ = 0, len_ = 0;
   bool eof_ = false, failed_ = false;
   bool ctrl_z_ = false;  // a Ctrl-Z ended the text; it stays at pos_
+  // The order of line_end's texts.
   enum : uint8_t { kLineEndNone, kLineEndCr, kLineEndLf, kLineEndCrLf };
   uint8_t line_end_ = kLineEndNone;
 };

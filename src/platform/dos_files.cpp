@@ -145,19 +145,6 @@ void InputFile::unget(const std::string& bytes) {
 
 bool InputFile::at_end() { return peek() < 0; }
 
-std::string_view InputFile::line_end() const {
-  switch (line_end_) {
-    case kLineEndCr:
-      return "\r";
-    case kLineEndLf:
-      return "\n";
-    case kLineEndCrLf:
-      return "\r\n";
-    default:
-      return "";
-  }
-}
-
 std::string InputFile::rest_after_ctrl_z() {
   std::string rest;
   if (!ctrl_z_ || fd_ < 0) return rest;
