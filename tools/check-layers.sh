@@ -1,6 +1,6 @@
 #!/bin/sh
 # The include rule of the source folders: each folder includes only itself and the folders
-# below it (shell > ui > html > analysis > xref > run > platform; ui needs only run and
+# below it (shell > ui > html > analysis > xref > model > run > platform; ui needs only run and
 # platform).
 # The build's include roots enforce the same; this check names the offending line.
 cd "$(dirname "$0")/../src" || exit 2
@@ -16,10 +16,11 @@ check() {
     fi
   done
 }
-check platform run xref analysis html ui shell
-check run xref analysis html ui shell
+check platform run model xref analysis html ui shell
+check run model xref analysis html ui shell
+check model xref analysis html ui shell
 check xref analysis html ui shell
 check analysis html ui shell
 check html ui shell
-check ui analysis html xref shell
+check ui analysis html xref model shell
 exit $status

@@ -1,0 +1,23 @@
+#include "model/file_model.h"
+
+namespace scrivlox {
+
+const char* structure_kind_label(StructureKind kind) {
+  switch (kind) {
+    case StructureKind::kFor:
+      return "FOR..ENDFOR";
+    case StructureKind::kDoWhile:
+      return "DO..ENDDO";
+    case StructureKind::kDoCase:
+      return "DO CASE";
+    case StructureKind::kIf:
+      return "IF..ENDIF";
+    case StructureKind::kScan:
+      return "SCAN..ENDSCAN";
+    case StructureKind::kText:
+      return "TEXT..ENDTEXT";
+  }
+  return "";
+}
+
+}  // namespace scrivlox
