@@ -1,0 +1,394 @@
+// The page of one source file.
+#include "html/file_page.h"
+
+#include <algorithm>
+
+#include "html/html_text.h"
+#include "html/parallel_parts.h"
+#include "platform/code_page.h"
+#include "platform/dos.h"
+#include "xref/xref_store.h"
+
+namespace scrivlox {
+
+// Where a stretch of a line links: a called routine, a name's local or program-wide entry.
+enum class LinkTarget : uint8_t { kNone, kCall, kLocal, kGlobal };
+struct FilePages::LinkSpan {
+  uint32_t start, size;
+  LinkTarget target;
+  uint32_t a, b;  // routine (and name in its table) or program-wide name
+};
+
+// What rendering one line needs for itself, so that lines render on several threads.
+struct FilePages::Scratch {
+  std::vector<TokenSpan> names;
+  std::vector<LinkSpan> spans;
+};
+
+FilePages::FilePages(const SiteLinks& links, const GlobalNames& names, const SitePictures& pictures)
+    : links_(links), names_(names), pictures_(pictures) {
+  const Site& site = links.site;
+  for (const SiteFile& f : site.files) {
+    for (const IncludeBlock& inc : f.includes) {
+      if (include_pages_.count(inc.name)) continue;
+      std::string page;
+      for (std::size_t i = 0; i < site.files.size() && page.empty(); ++i)
+        if (site.files[i].name == inc.name || same_file(site.files[i].name, inc.name))
+          page = links.pages[i];
+      include_pages_.emplace(inc.name, page);
+    }
+  }
+  messages_at_.resize(site.files.size());
+  for (uint32_t fi = 0; fi < site.files.size(); ++fi) {
+    for (uint32_t m : site.files[fi].messages)
+      if (site.messages[m].line != kNoLine) messages_at_[fi].push_back({site.messages[m].line, m});
+    std::stable_sort(messages_at_[fi].begin(), messages_at_[fi].end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  tables_.resize(site.routines.size());
+  if (links.s.local_vars || links.s.local_keys)
+    parallel_for(site.routines.size(), links.threads, [&](std::size_t r) {
+      tables_[r] = local_tables(site.routines[r].file, uint32_t(r));
+    });
+}
+
+LocalTables FilePages::local_tables(uint32_t file, uint32_t r) const {
+  const Site& site = links_.site;
+  const SiteFile& f = site.files[file];
+  const SiteRoutine& rt = site.routines[r];
+  LocalTables t(site.language);
+  LineTokens tokens(f);
+  std::vector<TokenSpan> spans;
+  for (uint32_t li = rt.first_line; li < rt.end_line; ++li) {
+    std::string_view line = f.line_text(f.lines[li]);
+    tokens.names(li, spans);
+    for (const TokenSpan& s : spans) {
+      std::string_view name = line.substr(s.start, s.size);
+      auto [it, added] = t.index.try_emplace(name, uint32_t(t.names.size()));
+      if (added) t.names.push_back({name, links_.is_keyword(name), {}});
+      std::vector<uint32_t>& lines = t.names[it->second].lines;
+      if (lines.empty() || lines.back() != li) lines.push_back(li);
+    }
+  }
+  std::vector<std::pair<std::string, uint32_t>> keyed;
+  for (uint32_t i = 0; i < t.names.size(); ++i)
+    keyed.push_back({collation_key(t.names[i].name), i});
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return t.names[a.second].name < t.names[b.second].name;
+  });
+  LocalTables sorted(site.language);
+  for (const auto& k : keyed) {
+    sorted.index.emplace(t.names[k.second].name, uint32_t(sorted.names.size()));
+    sorted.names.push_back(std::move(t.names[k.second]));
+  }
+  return sorted;
+}
+
+// Where a name in the code links: its routine's table, else the program-wide one.
+FilePages::LinkSpan FilePages::name_target(const SiteLine& l, std::string_view name,
+                                           TokenSpan at) const {
+  const SiteSettings& s = links_.s;
+  if (l.routine != kNoRoutine && (s.local_vars || s.local_keys)) {
+    const LocalTables& t = tables_[l.routine];
+    auto it = t.index.find(name);
+    if (it != t.index.end() && links_.wanted_locally(t.names[it->second].keyword))
+      return {at.start, at.size, LinkTarget::kLocal, l.routine, it->second};
+  }
+  if (!names_.index.empty()) {
+    auto g = names_.index.find(name);
+    if (g != names_.index.end() && links_.wanted_globally(names_.names[g->second].keyword))
+      return {at.start, at.size, LinkTarget::kGlobal, g->second, 0};
+  }
+  return {at.start, at.size, LinkTarget::kNone, 0, 0};
+}
+
+void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call,
+                          LineTokens& tokens, Scratch& sc) const {
+  const Site& site = links_.site;
+  const SiteSettings& s = links_.s;
+  const SiteFile& f = site.files[file];
+  const SiteLine& l = f.lines[li];
+  std::string_view t = f.line_text(l);
+  b += "<span class=\"code\">";
+  if (!links_.cp.single_byte()) {
+    // Byte offsets mean nothing in a multi-byte code page: the text without links.
+    while (next_call < f.calls.size() && site.calls[f.calls[next_call]].line == li) ++next_call;
+    append_source(t, links_.cp, b);
+    b += "</span>";
+    return;
+  }
+  sc.spans.clear();
+  while (next_call < f.calls.size() && site.calls[f.calls[next_call]].line == li) {
+    const CallSite& c = site.calls[f.calls[next_call++]];
+    sc.spans.push_back({c.start, c.size, LinkTarget::kCall, c.callee, 0});
+  }
+  const std::size_t calls = sc.spans.size();
+  if (s.local_vars || s.local_keys || s.global_vars || s.global_keys) {
+    tokens.names(li, sc.names);
+    for (const TokenSpan& n : sc.names) {
+      bool covered = false;
+      for (std::size_t k = 0; k < calls; ++k)
+        if (n.start < sc.spans[k].start + sc.spans[k].size && sc.spans[k].start < n.start + n.size)
+          covered = true;
+      if (covered) continue;
+      LinkSpan span = name_target(l, t.substr(n.start, n.size), n);
+      if (span.target != LinkTarget::kNone) sc.spans.push_back(span);
+    }
+  }
+  if (calls > 0)
+    std::sort(sc.spans.begin(), sc.spans.end(),
+              [](const LinkSpan& a, const LinkSpan& b) { return a.start < b.start; });
+  uint32_t at = 0;
+  for (const LinkSpan& span : sc.spans) {
+    if (span.start < at) continue;
+    append_source(t.substr(at, span.start - at), links_.cp, b);
+    switch (span.target) {
+      case LinkTarget::kCall:
+        b += "<a class=\"call\" href=\"";
+        b += links_.routine_href(file, span.a);
+        break;
+      case LinkTarget::kLocal:
+        b += "<a href=\"#R";
+        append_number(b, span.a);
+        b += "-N";
+        append_number(b, span.b);
+        break;
+      default:
+        b += "<a href=\"";
+        b += names_.href(span.a);
+        break;
+    }
+    b += "\">";
+    append_source(t.substr(span.start, span.size), links_.cp, b);
+    b += "</a>";
+    at = span.start + span.size;
+  }
+  append_source(t.substr(at), links_.cp, b);
+  b += "</span>";
+}
+
+void FilePages::include_open(std::string& b, const SiteFile& f, uint32_t block) const {
+  const IncludeBlock& inc = f.includes[block - 1];
+  b += "<div class=\"inc\" id=\"I" + std::to_string(block) + "\"><div class=\"inc-name\">INCLUDE ";
+  auto page = include_page(inc.name);
+  if (page.empty()) {
+    b += links_.text(inc.name);
+  } else {
+    append_link(b, page, links_.text(inc.name));
+  }
+  b += "</div>\n";
+}
+
+// The page of an included file that is also a source of the run, or "" (found beforehand).
+std::string FilePages::include_page(const std::string& name) const {
+  auto it = include_pages_.find(name);
+  return it == include_pages_.end() ? std::string() : it->second;
+}
+
+void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to) const {
+  const Site& site = links_.site;
+  const SiteFile& f = site.files[file];
+  Scratch sc;
+  LineTokens tokens(f);
+  std::vector<uint32_t> open;  // include blocks, innermost last
+  std::size_t next_block = 1;
+  for (; next_block <= f.includes.size(); ++next_block) {
+    const IncludeBlock& inc = f.includes[next_block - 1];
+    if (inc.first_line >= from) break;
+    if (inc.end_line >= from) open.push_back(uint32_t(next_block));
+  }
+  std::size_t next_call =
+      std::size_t(std::partition_point(f.calls.begin(), f.calls.end(),
+                                       [&](uint32_t c) { return site.calls[c].line < from; }) -
+                  f.calls.begin());
+  std::size_t next_routine = std::size_t(
+      std::partition_point(f.routines.begin(), f.routines.end(),
+                           [&](uint32_t r) { return site.routines[r].first_line < from; }) -
+      f.routines.begin());
+  const auto& messages = messages_at_[file];
+  std::size_t next_message =
+      std::size_t(std::partition_point(messages.begin(), messages.end(),
+                                       [&](const auto& m) { return m.first < from; }) -
+                  messages.begin());
+  auto blocks_at = [&](uint32_t li) {
+    for (;;) {
+      while (!open.empty() && f.includes[open.back() - 1].end_line <= li) {
+        b += "</div>\n";
+        open.pop_back();
+      }
+      if (next_block <= f.includes.size() && f.includes[next_block - 1].first_line == li) {
+        include_open(b, f, uint32_t(next_block));
+        open.push_back(uint32_t(next_block++));
+        continue;
+      }
+      break;
+    }
+  };
+  for (uint32_t li = from; li < to; ++li) {
+    blocks_at(li);
+    while (next_routine < f.routines.size() &&
+           site.routines[f.routines[next_routine]].first_line <= li) {
+      uint32_t r = f.routines[next_routine++];
+      if (site.routines[r].main_program) continue;
+      b += "<div class=\"routine-start\">";
+      append_link(b, "#R" + std::to_string(r), links_.routine_name(r));
+      b += "</div>\n";
+    }
+    const SiteLine& l = f.lines[li];
+    b += "<div class=\"l\" id=\"";
+    links_.append_line_id(b, l);
+    b += "\"><a class=\"n\" href=\"#";
+    links_.append_line_id(b, l);
+    b += "\">";
+    append_number(b, uint32_t(l.number));
+    b += "</a><span class=\"m\">";
+    append_source(f.line_marks(l), links_.cp, b);
+    b += "</span>";
+    code_text(b, file, li, next_call, tokens, sc);
+    b += "</div>\n";
+    for (; next_message < messages.size() && messages[next_message].first == li; ++next_message) {
+      uint32_t k = messages[next_message].second;
+      b += "<div class=\"msg\" id=\"M" + std::to_string(k) + "\">" +
+           links_.text(site.messages[k].text) + "</div>\n";
+    }
+  }
+  if (to < f.lines.size()) return;
+  blocks_at(uint32_t(f.lines.size()));
+  while (!open.empty()) {
+    b += "</div>\n";
+    open.pop_back();
+  }
+}
+
+void FilePages::local_table(std::string& b, uint32_t file, uint32_t r, const LocalTables& t,
+                            bool keywords) const {
+  b += std::string("<table class=\"xref\">\n<caption>") +
+       (keywords ? "Local keyword cross-reference" : "Local variable cross-reference") +
+       "</caption>\n";
+  for (uint32_t i = 0; i < t.names.size(); ++i) {
+    const LocalName& n = t.names[i];
+    if (n.keyword != keywords) continue;
+    b += "<tr id=\"R" + std::to_string(r) + "-N" + std::to_string(i) + "\"><th>" +
+         links_.text(n.name) + "</th><td>";
+    for (uint32_t li : n.lines) {
+      append_link(b, "#" + links_.line_id(file, li), links_.line_label(file, li));
+      b += ' ';
+    }
+    b += "</td></tr>\n";
+  }
+  b += "</table>\n";
+}
+
+void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
+                                const LocalTables& t) const {
+  const Site& site = links_.site;
+  const SiteRoutine& rt = site.routines[r];
+  b += "<section class=\"routine\" id=\"R" + std::to_string(r) + "\">\n<h3>" +
+       links_.routine_name(r) + "</h3>\n<p>";
+  if (rt.first_line < rt.end_line) {
+    b += "Line ";
+    append_link(b, links_.routine_href(file, r), links_.line_label(file, rt.first_line));
+  } else {
+    b += "No lines";
+  }
+  b += rt.main_program ? ", the main program of the file.</p>\n" : ".</p>\n";
+  // Calls made from this routine, each callee once with its call lines.
+  std::vector<uint32_t> made;
+  for (uint32_t c : site.files[file].calls)
+    if (site.calls[c].caller == r) made.push_back(c);
+  if (!made.empty()) {
+    b += "<p class=\"calls\">Calls: ";
+    for (uint32_t c : made) {
+      const CallSite& call = site.calls[c];
+      append_link(b, links_.routine_href(file, call.callee), links_.routine_name(call.callee));
+      b += " (";
+      append_link(b, "#" + links_.line_id(file, call.line),
+                  "line " + links_.line_label(file, call.line));
+      b += ") ";
+    }
+    b += "</p>\n";
+  }
+  const std::vector<uint32_t>& from = links_.callers[r];
+  if (!from.empty()) {
+    b += "<p class=\"called\">Called from: ";
+    for (std::size_t i = 0; i < from.size() && i < kCallersShown; ++i) {
+      const CallSite& call = site.calls[from[i]];
+      std::string who = call.caller == kNoRoutine ? links_.text(base_of(site.files[call.file].name))
+                                                  : links_.routine_name(call.caller);
+      append_link(b, links_.line_href(file, call.file, call.line),
+                  who + " line " + links_.line_label(call.file, call.line));
+      b += ' ';
+    }
+    if (from.size() > kCallersShown)
+      b += "and " + std::to_string(from.size() - kCallersShown) + " more calls.";
+    b += "</p>\n";
+  }
+  if (links_.s.local_vars) local_table(b, file, r, t, false);
+  if (links_.s.local_keys) local_table(b, file, r, t, true);
+  b += "</section>\n";
+}
+
+void FilePages::head(std::string& b, uint32_t file) const {
+  const Site& site = links_.site;
+  const SiteFile& f = site.files[file];
+  std::string name = links_.text(f.name);
+  page_head(b, name);
+  b += "<header>\n<nav>";
+  append_link(b, kIndexFile, "Table of contents");
+  if (file > 0) append_link(b, links_.pages[file - 1], "Previous file");
+  if (file + 1 < site.files.size()) append_link(b, links_.pages[file + 1], "Next file");
+  append_link(b, "#listing", "Listing");
+  b += "</nav>\n<h1>" + name + "</h1>\n</header>\n";
+  b += "<section id=\"messages\">\n<h2>Messages</h2>\n";
+  if (f.messages.empty()) {
+    b += "<p>None.</p>\n";
+  } else {
+    b += "<ul>\n";
+    for (uint32_t m : f.messages) {
+      const SiteMessage& msg = site.messages[m];
+      b += "<li>";
+      if (msg.line != kNoLine) {
+        append_link(b, "#" + links_.line_id(file, msg.line),
+                    "Line " + links_.line_label(file, msg.line));
+        b += ": ";
+      }
+      b += links_.text(msg.text) + "</li>\n";
+    }
+    b += "</ul>\n";
+  }
+  b += "</section>\n";
+  b += "<section id=\"routines\">\n<h2>Routines</h2>\n<table>\n<tr><th>Routine</th><th>Line</th>"
+       "<th>Called from</th></tr>\n";
+  for (uint32_t r : f.routines) {
+    const SiteRoutine& rt = site.routines[r];
+    b += "<tr><td>";
+    append_link(b, "#R" + std::to_string(r), links_.routine_name(r));
+    b += "</td><td>";
+    if (rt.first_line < rt.end_line)
+      append_link(b, links_.routine_href(file, r), links_.line_label(file, rt.first_line));
+    b += "</td><td>" + std::to_string(links_.callers[r].size()) + "</td></tr>\n";
+  }
+  b += "</table>\n</section>\n<section id=\"calls\">\n<h2>Calls</h2>\n";
+  if (!pictures_.files[file].empty()) {
+    b += "<object class=\"graph\" type=\"image/svg+xml\" data=\"" + pictures_.files[file] +
+         "\">The picture of the calls of this file.</object>\n";
+  } else {
+    b += "<p class=\"note\">" + pictures_.notes[file] + "</p>\n";
+  }
+  b += "</section>\n<section id=\"listing\" class=\"listing\">\n<h2>Listing</h2>\n";
+}
+
+void FilePages::tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) const {
+  const SiteFile& f = links_.site.files[file];
+  if (from == 0)
+    b += "</section>\n<section id=\"cross-references\">\n<h2>Routines, their calls and "
+         "cross-references</h2>\n";
+  for (uint32_t i = from; i < to; ++i)
+    routine_section(b, file, f.routines[i], tables_[f.routines[i]]);
+  if (to < f.routines.size()) return;
+  b += "</section>\n";
+  page_foot(b);
+}
+
+}  // namespace scrivlox

@@ -1,0 +1,70 @@
+// The page of one source file: its head (messages, routines, the picture of its calls), its
+// listing (every line with its id, marks and linked names, the INCLUDE files inline, the
+// routine headings and the messages at their lines) and its tail (each routine's calls,
+// callers and local cross-references). A page is rendered in parts, so that a long file's
+// lines render on several threads: the head, the lines in stretches, the routines in groups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "html/global_names.h"
+#include "html/line_tokens.h"
+#include "html/name_index.h"
+#include "html/site_links.h"
+#include "html/site_pictures.h"
+
+namespace scrivlox {
+
+// A routine's name in its local table: the lines that use it, in order.
+struct LocalName {
+  std::string_view name;
+  bool keyword = false;
+  std::vector<uint32_t> lines;
+};
+
+struct LocalTables {
+  explicit LocalTables(bool fold = false) : index(name_index(fold)) {}
+  std::vector<LocalName> names;  // in the reports' order
+  NameIndex index;
+};
+
+class FilePages {
+ public:
+  // Works out what the pages need that costs a look at the whole run.
+  FilePages(const SiteLinks& links, const GlobalNames& names, const SitePictures& pictures);
+
+  void head(std::string& b, uint32_t file) const;
+  // The lines [from, to) of a file's listing, with the INCLUDE blocks and routine headings they
+  // open and close; the last part closes whatever is still open.
+  void lines(std::string& b, uint32_t file, uint32_t from, uint32_t to) const;
+  // The sections of routines [from, to) of the file; the last part ends the page.
+  void tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) const;
+
+ private:
+  struct LinkSpan;
+  struct Scratch;
+
+  void code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call,
+                 LineTokens& tokens, Scratch& sc) const;
+  LinkSpan name_target(const SiteLine& l, std::string_view name, TokenSpan at) const;
+  LocalTables local_tables(uint32_t file, uint32_t r) const;
+  void local_table(std::string& b, uint32_t file, uint32_t r, const LocalTables& t,
+                   bool keywords) const;
+  void routine_section(std::string& b, uint32_t file, uint32_t r, const LocalTables& t) const;
+  void include_open(std::string& b, const SiteFile& f, uint32_t block) const;
+  std::string include_page(const std::string& name) const;
+
+  const SiteLinks& links_;
+  const GlobalNames& names_;
+  const SitePictures& pictures_;
+  std::unordered_map<std::string, std::string> include_pages_;
+  std::vector<LocalTables> tables_;  // by routine, when local tables are asked for
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> messages_at_;  // (line, message) by file
+};
+
+}  // namespace scrivlox

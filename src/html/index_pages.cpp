@@ -1,0 +1,163 @@
+// The index and its list pages.
+#include "html/index_pages.h"
+
+#include <algorithm>
+
+#include "xref/xref_store.h"
+
+namespace scrivlox {
+
+namespace {
+
+std::size_t chunks(std::size_t items, std::size_t per_page) {
+  return items == 0 ? 1 : (items + per_page - 1) / per_page;
+}
+
+}  // namespace
+
+IndexPages::IndexPages(const SiteLinks& links, const GlobalNames& names)
+    : links_(links), names_(names) {
+  const Site& site = links.site;
+  std::vector<std::pair<std::string, uint32_t>> keyed;
+  for (uint32_t r = 0; r < site.routines.size(); ++r)
+    keyed.push_back({collation_key(site.routines[r].name), r});
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& k : keyed) routine_order_.push_back(k.second);
+}
+
+std::size_t IndexPages::file_pages() const {
+  return chunks(links_.site.files.size(), kFilesPerPage);
+}
+
+std::size_t IndexPages::routine_pages() const {
+  return chunks(links_.site.routines.size(), kRoutinesPerPage);
+}
+
+void IndexPages::list_nav(std::string& b, const std::string& stem, const std::string& anchor,
+                          std::size_t chunk, std::size_t count) const {
+  if (count <= 1) return;
+  b += "<nav class=\"pages\">Page " + std::to_string(chunk) + " of " + std::to_string(count) + ": ";
+  auto to = [&](std::size_t c, const char* word) {
+    append_link(b, chunk_page(stem, c) + (c <= 1 ? "#" + anchor : std::string()), word);
+  };
+  if (chunk > 1) {
+    to(1, "first");
+    to(chunk - 1, "previous");
+  }
+  if (chunk < count) {
+    to(chunk + 1, "next");
+    to(count, "last");
+  }
+  b += "</nav>\n";
+}
+
+void IndexPages::files_list(std::string& b, std::size_t chunk) const {
+  const Site& site = links_.site;
+  std::size_t n = file_pages();
+  b += "<section id=\"files\">\n<h2>Source files</h2>\n";
+  list_nav(b, "files", "files", chunk, n);
+  b += "<table>\n<tr><th>File</th><th>Lines</th><th>Routines</th><th>Problems</th></tr>\n";
+  std::size_t end = std::min(site.files.size(), chunk * kFilesPerPage);
+  for (std::size_t i = (chunk - 1) * kFilesPerPage; i < end; ++i) {
+    const SiteFile& f = site.files[i];
+    const std::string& page = links_.pages[i];
+    b += "<tr><td>";
+    append_link(b, page, links_.text(f.name));
+    b += "</td><td>" + std::to_string(f.lines.size()) + "</td><td>" +
+         std::to_string(f.routines.size()) + "</td><td>" + std::to_string(f.messages.size());
+    std::size_t shown = 0;
+    for (uint32_t m : f.messages) {
+      if (shown == kProblemLinks) {
+        b += " ";
+        append_link(b, page + "#messages", "all");
+        break;
+      }
+      const SiteMessage& msg = site.messages[m];
+      b += " ";
+      append_link(b,
+                  msg.line == kNoLine ? page + "#messages"
+                                      : page + "#" + links_.line_id(uint32_t(i), msg.line),
+                  msg.line == kNoLine ? "file" : links_.line_label(uint32_t(i), msg.line));
+      ++shown;
+    }
+    b += "</td></tr>\n";
+  }
+  b += "</table>\n</section>\n";
+}
+
+void IndexPages::routines_list(std::string& b, std::size_t chunk) const {
+  const Site& site = links_.site;
+  std::size_t n = routine_pages();
+  b += "<section id=\"routines\">\n<h2>Routines</h2>\n";
+  list_nav(b, "routines", "routines", chunk, n);
+  b += "<table>\n<tr><th>Routine</th><th>File</th><th>Line</th></tr>\n";
+  std::size_t end = std::min(routine_order_.size(), chunk * kRoutinesPerPage);
+  for (std::size_t i = (chunk - 1) * kRoutinesPerPage; i < end; ++i) {
+    uint32_t r = routine_order_[i];
+    const SiteRoutine& rt = site.routines[r];
+    b += "<tr><td>";
+    append_link(b, links_.routine_href(kNoRoutine, r), links_.routine_name(r));
+    b += "</td><td>";
+    append_link(b, links_.pages[rt.file], links_.text(site.files[rt.file].name));
+    b += "</td><td>";
+    b += rt.first_line < rt.end_line ? links_.line_label(rt.file, rt.first_line) : "";
+    b += "</td></tr>\n";
+  }
+  b += "</table>\n</section>\n";
+}
+
+void IndexPages::names_section(std::string& b, bool keywords, std::size_t chunk) const {
+  const char* stem = keywords ? "keys" : "vars";
+  std::size_t n = names_.pages(keywords);
+  b += std::string("<section id=\"") + stem + "\">\n<h2>" +
+       (keywords ? "Global keyword cross-reference" : "Global variable cross-reference") +
+       "</h2>\n";
+  list_nav(b, stem, stem, chunk, n);
+  global_list(b, links_, names_, keywords, chunk);
+  b += "</section>\n";
+}
+
+void IndexPages::render_index(std::string& b) const {
+  const SiteSettings& s = links_.s;
+  const Site& site = links_.site;
+  page_head(b, "Table of contents: " + links_.text(s.title));
+  b += "<header>\n<h1>Table of contents</h1>\n<p>" + links_.text(s.title) + "</p>\n<nav>";
+  append_link(b, "#files", "Source files");
+  append_link(b, "#routines", "Routines");
+  if (s.global_vars) append_link(b, "#vars", "Variables");
+  if (s.global_keys) append_link(b, "#keys", "Keywords");
+  if (!site.run_messages.empty()) append_link(b, "#run-messages", "Messages of the run");
+  b += "</nav>\n</header>\n";
+  if (!site.run_messages.empty()) {
+    b += "<section id=\"run-messages\">\n<h2>Messages of the run</h2>\n<ul>\n";
+    for (std::size_t i = 0; i < site.run_messages.size() && i < kRunMessagesShown; ++i)
+      b += "<li class=\"msg\">" + links_.text(site.run_messages[i]) + "</li>\n";
+    b += "</ul>\n";
+    if (site.run_messages.size() > kRunMessagesShown)
+      b +=
+          "<p>And " + std::to_string(site.run_messages.size() - kRunMessagesShown) + " more.</p>\n";
+    b += "</section>\n";
+  }
+  files_list(b, 1);
+  routines_list(b, 1);
+  if (s.global_vars) names_section(b, false, 1);
+  if (s.global_keys) names_section(b, true, 1);
+  page_foot(b);
+}
+
+void IndexPages::render_list_page(std::string& b, const std::string& stem,
+                                  std::size_t chunk) const {
+  page_head(
+      b, "Table of contents, page " + std::to_string(chunk) + ": " + links_.text(links_.s.title));
+  b += "<header>\n<nav>";
+  append_link(b, kIndexFile, "Table of contents");
+  b += "</nav>\n</header>\n";
+  if (stem == "files") files_list(b, chunk);
+  if (stem == "routines") routines_list(b, chunk);
+  if (stem == "vars") names_section(b, false, chunk);
+  if (stem == "keys") names_section(b, true, chunk);
+  page_foot(b);
+}
+
+}  // namespace scrivlox

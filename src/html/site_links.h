@@ -1,0 +1,67 @@
+// What every page of the site shares: the site itself, the code page, the settings, the name of
+// each file's page and each routine's callers, and the ways a page names and links a line, a
+// routine or a file. Everything that reaches a page as text passes through `text` (escaped).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/site_model.h"
+#include "html/site_writer.h"
+
+namespace scrivlox {
+
+class CodePage;
+
+inline constexpr const char* kStyleFile = "style.css";
+inline constexpr const char* kIndexFile = "index.html";
+
+// The file part of a name (either separator).
+std::string base_of(const std::string& name);
+
+// One list of the index split in pages: chunk 1 stands in index.html, chunk k in <stem>-k.html.
+std::string chunk_page(const std::string& stem, std::size_t chunk);
+
+// Appends the decimal digits of n.
+void append_number(std::string& b, uint32_t n);
+
+// The frame of every page: the document's head with its title (markup) and the style sheet.
+void page_head(std::string& b, const std::string& title);
+void page_foot(std::string& b);
+
+// Appends <a href="href">inner</a>; both are markup already.
+void append_link(std::string& b, const std::string& href, const std::string& inner);
+
+struct SiteLinks {
+  SiteLinks(const Site& site, CodePage& cp, const SiteSettings& settings);
+
+  const Site& site;
+  CodePage& cp;
+  const SiteSettings& s;
+  std::vector<std::string> pages;              // by file
+  std::vector<std::vector<uint32_t>> callers;  // by routine: the calls that reach it
+  unsigned threads = 1;                        // that render pages at once
+
+  // A name or message of the run, escaped for a page.
+  std::string text(std::string_view bytes) const;
+  // A name as UTF-8, unescaped (for DOT labels).
+  std::string label_utf8(std::string_view bytes) const;
+
+  std::string line_id(uint32_t file, uint32_t line) const;
+  void append_line_id(std::string& b, const SiteLine& l) const;
+  // A link to a line of a page, from another page, its number as the text.
+  void append_line_link(std::string& b, uint32_t file, uint32_t line) const;
+  std::string line_href(uint32_t from, uint32_t file, uint32_t line) const;
+  // The number of a line as a reader sees it: an included line names its file.
+  std::string line_label(uint32_t file, uint32_t line) const;
+  std::string routine_href(uint32_t from, uint32_t r) const;
+  std::string routine_name(uint32_t r) const { return text(site.routines[r].name); }
+
+  bool is_keyword(std::string_view name) const { return s.is_keyword && s.is_keyword(name); }
+  bool wanted_globally(bool keyword) const { return keyword ? s.global_keys : s.global_vars; }
+  bool wanted_locally(bool keyword) const { return keyword ? s.local_keys : s.local_vars; }
+};
+
+}  // namespace scrivlox

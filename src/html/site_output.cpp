@@ -1,0 +1,67 @@
+// The site's files, opened through one place that never writes over a source of the run.
+#include "html/site_output.h"
+
+#include <algorithm>
+
+#include "platform/dos.h"
+
+namespace scrivlox {
+
+bool SiteOutput::begin(const std::string& directory,
+                       const std::vector<std::string>& protected_files, std::string& err) {
+  if (!make_directories(directory, err)) return false;
+  dir_ = resolve_name(directory);
+  if (dir_.empty() || dir_.back() != '/') dir_ += '/';
+  for (const std::string& name : protected_files) {
+    FileIdentity id;
+    if (file_identity(name, id)) protected_.push_back(id);
+  }
+  return true;
+}
+
+bool SiteOutput::is_protected(const std::string& path) const {
+  FileIdentity id;
+  return file_identity(path, id) &&
+         std::find(protected_.begin(), protected_.end(), id) != protected_.end();
+}
+
+bool SiteOutput::replaces_nothing(const std::vector<std::string>& names) {
+  if (protected_.empty()) return true;
+  for (const std::string& name : names) {
+    if (is_protected(dir_ + name)) {
+      error = dir_ + name + " is a source of the run; the site is not written over it";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SiteOutput::open_page(OutputFile& out, const std::string& name) {
+  std::string path = dir_ + name;
+  if (is_protected(path)) {
+    error = path + " is a source of the run; the site is not written over it";
+    return false;
+  }
+  if (!out.open(path)) {
+    error = path + ": " + out.error();
+    return false;
+  }
+  return true;
+}
+
+bool SiteOutput::close_page(OutputFile& out) {
+  if (!out.close()) {
+    error = out.path() + ": " + out.error();
+    return false;
+  }
+  return true;
+}
+
+bool SiteOutput::write_text(const std::string& name, std::string_view text) {
+  OutputFile out;
+  if (!open_page(out, name)) return false;
+  out.write(text.data(), text.size());
+  return close_page(out);
+}
+
+}  // namespace scrivlox
