@@ -306,25 +306,38 @@ void read_statement(std::string_view text, StatementReading& out, bool names,
                     std::size_t readable) {
   out.names.clear();
   out.unpaired = 0;
+  out.literals.clear();
+  const bool literals = out.literals_wanted;
   const std::size_t n = text.size();
   readable = std::max(readable, n);
   const std::size_t start = skip_blanks(text, 0, readable);
   out.start = uint32_t(start);
   const std::size_t after = word_end(text, start, readable);
   assign_upper(out.first_word, text.data() + start, after - start, start + 16 <= readable);
+  auto literal = [&](std::size_t from, std::size_t to, bool comment) {
+    if (literals && to > from)
+      out.literals.push_back({uint32_t(from), uint32_t(to - from), comment});
+  };
   if (start < n && text[start] == '*') {
     out.command = Command::kComment;
+    literal(start, n, true);
     return;
   }
   // What follows "\" or "\\" goes to the output as it is written, quotes and all.
   if (start < n && text[start] == '\\') {
     out.command = Command::kOutput;
+    literal(start, n, false);
     return;
   }
   out.command = command_of(text, out.first_word, after, readable);
-  if (out.command == Command::kComment) return;
+  if (out.command == Command::kComment) {
+    literal(start, n, true);
+    return;
+  }
   // After a closer the language reads the rest as a comment: only the word itself counts.
-  std::size_t end = is_closer(out.command) ? after : n;
+  const bool closer = is_closer(out.command);
+  std::size_t end = closer ? after : n;
+  if (closer) literal(skip_blanks(text, after, readable), n, true);
   // The first word holds no quotation mark, bracket or "&": without names the look starts
   // after it.
   std::size_t i = names ? start : after;
@@ -345,7 +358,10 @@ void read_statement(std::string_view text, StatementReading& out, bool names,
     }
     switch (c) {
       case '&':
-        if (i + 1 < end && text[i + 1] == '&') return;  // a comment to the end of the statement
+        if (i + 1 < end && text[i + 1] == '&') {  // a comment to the end of the statement
+          literal(i, n, true);
+          return;
+        }
         break;
       case '.':
         if (std::size_t skip = dotted_word(text, i)) i += skip - 1;
@@ -372,8 +388,10 @@ void read_statement(std::string_view text, StatementReading& out, bool names,
         std::size_t at = text.find(close, i + 1);
         if (at == std::string_view::npos || at >= end) {
           out.unpaired = c;
+          literal(i, end, false);
           return;
         }
+        literal(i, at + 1, false);
         i = at;
         break;
       }

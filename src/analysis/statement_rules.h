@@ -47,12 +47,25 @@ struct NameSpan {
   uint32_t length;
 };
 
+// A string (its quotation marks included) or a comment of the statement: its place in the
+// statement's text.
+struct LiteralSpan {
+  uint32_t start;
+  uint32_t length;
+  bool comment;  // a comment ("*", NOTE, "&&", the rest after a closer); else a string
+};
+
 struct StatementReading {
+  // Set by the caller: literals are filled as well. A text-merge line is one string.
+  bool literals_wanted = false;
   Command command = Command::kPlain;
   std::string first_word;       // upper case; the leading run of letters, digits and "_"
   std::vector<NameSpan> names;  // in the order met; none from comments and strings
   char unpaired = 0;            // '"', '\'' or '[' of a string that is never closed
-  uint32_t start = 0;           // the blanks and TABs in front of the first word
+  // With literals_wanted: the strings and the comment, in order; an unclosed string runs to
+  // the statement's end.
+  std::vector<LiteralSpan> literals;
+  uint32_t start = 0;  // the blanks and TABs in front of the first word
 };
 
 // Whether a physical line goes on in the next one: its last byte other than blanks and TABs

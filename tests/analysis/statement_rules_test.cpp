@@ -72,6 +72,37 @@ TEST(StatementRules, TheFirstWordGivesTheCommand) {
   }
 }
 
+// The strings and comments a statement holds, as the language reads them: "s" for a string, "c"
+// for a comment, each with its text.
+TEST(StatementRules, LiteralsAreTheStringsAndTheComment) {
+  struct Case {
+    const char* text;
+    const char* literals;
+  } cases[] = {
+      {"? \"a\" + 'b' + [c]", "s\"a\" s'b' s[c]"},
+      {"x = a[1] && is it \"?\"", "c&& is it \"?\""},
+      {"  * a comment", "c* a comment"},
+      {"NOTE IF x", "cNOTE IF x"},
+      {"ENDIF  !EOF() \"x", "c!EOF() \"x"},
+      {"ENDIF", ""},
+      {"? \"open", "s\"open"},
+      {"\\ <<x>> it's", "s\\ <<x>> it's"},
+      {"IF[X] $ y", "s[X]"},
+  };
+  for (const Case& c : cases) {
+    StatementReading r;
+    r.literals_wanted = true;
+    read_statement(c.text, r);
+    std::string got;
+    for (const LiteralSpan& l : r.literals) {
+      if (!got.empty()) got += ' ';
+      got += l.comment ? 'c' : 's';
+      got += std::string_view(c.text).substr(l.start, l.length);
+    }
+    EXPECT_EQ(got, c.literals) << c.text;
+  }
+}
+
 // Every first word near a keyword (its shortenings, each with its last letter changed, the
 // keyword with a letter more, in either case) gives the command of the first keyword in the
 // table's order that it is or shortens.
