@@ -43,7 +43,7 @@ const OptionSpec kOptions[] = {
     {"input", 'f', required_argument, "FILE",
      "a source file or a directory of sources, or the\nMAK list with -m; FILE alone says the same"},
     {"ext", kExtOption, required_argument, "LIST",
-     "extensions of the sources in a directory, such\nas prg,spr,mpr (prg by default)"},
+     "extensions of the sources in a directory\n(prg,spr,mpr by default)"},
     {"mak", 'm', no_argument, nullptr, "FILE is a MAK list of source files"},
     {"output", 'o', required_argument, "NAME",
      "documentation to a file, a device (LPT1..COM4),\nor \"-\" for standard output; "

@@ -26,6 +26,9 @@ struct ConventionalSetting {
   int16_t number = 0;
 };
 
+// The extensions of the sources a directory stands for, unless --ext says otherwise.
+inline const std::vector<std::string> kSrcExt = {"prg", "spr", "mpr"};
+
 struct ConventionalResult {
   bool exit_now = false;  // help, version or a usage error: print `message` and end with status
   int status = 0;
@@ -42,7 +45,7 @@ struct ConventionalResult {
   CheckFormat format = CheckFormat::kGcc;
   std::vector<std::string> inputs;                // the FILE arguments, in order
   bool source_list = false;                       // several FILEs or a directory among them
-  std::vector<std::string> extensions = {"prg"};  // of the sources a directory stands for
+  std::vector<std::string> extensions = kSrcExt;  // of the sources a directory stands for
   std::string tags_file, etags_file;              // "" when not asked for, "-" for standard output
   std::vector<ConventionalSetting> settings;      // in the order given
 };

@@ -152,7 +152,7 @@ TEST_F(WholeTree, UnreadableOrEmptyDirectoriesAreReportedAndTheRunGoesOn) {
   RunResult r = run({"--check", "empty", "app/main.prg"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err,
-            "scrivlox: Directory empty holds no source files (.prg).\n"
+            "scrivlox: Directory empty holds no source files (.prg, .spr, .mpr).\n"
             "app/main.prg:4: Open IF..ENDIF from line    2\n");
   RunResult other = run({"--check", "--ext=txt", "app"});
   EXPECT_EQ(other.err, "");  // notes.txt holds a routine and nothing wrong
