@@ -12,6 +12,7 @@ dpkg-deb -x "$deb" "$root"
 dpkg-deb -f "$deb" Depends | grep -q libsqlite3
 test -f "$root/usr/share/man/man1/scrivlox.1"
 "$root/usr/bin/scrivlox" --version
+"$root/usr/bin/scrivlox-lsp" --version
 # The keyword file comes from share/scrivlox: without it the run would report it as a problem.
 HOME="$root/home" "$root/usr/bin/scrivlox" --check -b foxpro --keys=both -o /dev/null \
   tests/fixtures/check/clean.prg
