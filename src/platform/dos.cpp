@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/text.h"
 
@@ -257,7 +258,14 @@ bool is_directory(const std::string& name) {
   return stat(resolve_name(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool is_directory_as_written(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool delete_file(const std::string& name) { return unlink(resolve_name(name).c_str()) == 0; }
+
+bool delete_file_as_written(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 std::string temporary_name_beside(const std::string& path) {
   std::string base = path + ".tmp" + std::to_string(getpid());
@@ -272,6 +280,34 @@ bool rename_file(const std::string& from, const std::string& to) {
 
 bool rename_as_written(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string replacement_target(const std::string& path) {
+  if (path.empty() || path.back() == '/') return "";
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? path : "";
+  if (S_ISLNK(st.st_mode)) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return "";  // a link that leads nowhere is written through, in place
+    std::string target = real;
+    std::free(real);
+    return stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? target : "";
+  }
+  return S_ISREG(st.st_mode) ? path : "";
+}
+
+bool put_in_place(const std::string& temporary, const std::string& target, std::string& error) {
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0) chmod(temporary.c_str(), st.st_mode & 07777);
+  if (std::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  error = std::strerror(errno);
+  unlink(temporary.c_str());
+  return false;
+}
+
+std::string absolute_path(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return current_directory() + path;
 }
 
 DeviceNode device_node(const std::string& name, const std::string& root) {
@@ -352,6 +388,20 @@ bool epoch_instant(std::time_t& t) {
   t = static_cast<std::time_t>(e);
   return true;
 }
+
+}  // namespace
+
+bool source_date_epoch_valid() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (!epoch || !*epoch) return true;
+  for (const char* c = epoch; *c; ++c)
+    if (*c < '0' || *c > '9') return false;
+  std::time_t t = 0;
+  std::tm tm{};
+  return std::strlen(epoch) <= 18 && epoch_instant(t) && gmtime_r(&t, &tm) != nullptr;
+}
+
+namespace {
 
 ClockTime clock_time(const std::tm& tm) {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};

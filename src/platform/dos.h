@@ -77,8 +77,11 @@ bool exists_as_written(const std::string& name);
 
 // Whether the name is a directory (after the name lookup).
 bool is_directory(const std::string& name);
+// Whether the path, used as written, is a directory.
+bool is_directory_as_written(const std::string& path);
 
 bool delete_file(const std::string& name);
+bool delete_file_as_written(const std::string& path);
 
 // A path beside the given one (used as written) that no file has, for writing a file before
 // it takes its place.
@@ -87,6 +90,16 @@ std::string temporary_name_beside(const std::string& path);
 bool rename_file(const std::string& from, const std::string& to);
 // The same for paths used as written.
 bool rename_as_written(const std::string& from, const std::string& to);
+
+// Where a file that replaces path whole is to be renamed when it is done: path itself, or the
+// file a symbolic link at path leads to; "" when path is written in place instead (a device, a
+// pipe or anything else that is no plain file) or when nothing can be put there (a directory).
+std::string replacement_target(const std::string& path);
+// Gives a finished temporary file the target's name in one step, with the permissions of the
+// file it replaces (or those a new file gets); false with the reason in error.
+bool put_in_place(const std::string& temporary, const std::string& target, std::string& error);
+// A path absolute as written: the current directory in front of a relative one.
+std::string absolute_path(const std::string& path);
 
 // A device name LPT1..LPT4 or COM1..COM4 (any case, optional ":") maps to its device file, or
 // to the file that SCRIVLOX_LPT1.. names; other names give "".
@@ -195,7 +208,8 @@ class OutputFile {
   OutputFile& operator=(OutputFile&& other) noexcept;
 
   // Opens (replacing) the named file, a device name or, for "-" when allowed, standard output.
-  bool open(const std::string& name, bool allow_stdout = false);
+  // exact: the file of exactly that name, never a case variant found in its place.
+  bool open(const std::string& name, bool allow_stdout = false, bool exact = false);
   // Opens (replacing) a file at a path used as written, without the name lookup.
   bool open_as_written(const std::string& path);
   bool is_open() const { return fd_ >= 0; }
@@ -248,6 +262,11 @@ class OutputFile {
 
 // Whole-file read as bytes; false when the file cannot be read.
 bool read_whole_file(const std::string& name, std::string& data);
+
+// Whether SOURCE_DATE_EPOCH, when set and not empty, holds a whole number of seconds (digits
+// only) that the clock can show. The reproducible-builds convention asks a tool to refuse a
+// malformed one rather than to use the current time in its place.
+bool source_date_epoch_valid();
 
 // The clock: local time, or the instant of SOURCE_DATE_EPOCH in UTC when it is set.
 struct ClockTime {

@@ -244,7 +244,7 @@ void OutputFile::take(OutputFile& other) {
   other.len_ = 0;
 }
 
-bool OutputFile::open(const std::string& name, bool allow_stdout) {
+bool OutputFile::open(const std::string& name, bool allow_stdout, bool exact) {
   close();
   failed_ = false;
   error_.clear();
@@ -266,7 +266,7 @@ bool OutputFile::open(const std::string& name, bool allow_stdout) {
     }
     return open_path(node.path, false, !node.default_node);
   }
-  return open_path(resolve_name(name), true);
+  return open_path(exact ? name : resolve_name(name), true);
 }
 
 bool OutputFile::open_as_written(const std::string& path) {

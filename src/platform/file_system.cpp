@@ -1,7 +1,9 @@
 // Directories and file identities over POSIX.
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +28,41 @@ bool make_directories(const std::string& path, std::string& error) {
     return false;
   }
   return true;
+}
+
+std::string input_error(const std::string& name) {
+  const std::string path = resolve_name(name);
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0)
+    return std::strerror(path.empty() ? ENOENT : errno);
+  if (S_ISDIR(st.st_mode)) return "";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return "";
+}
+
+std::string output_error(const std::string& path, bool directory_wanted) {
+  if (path.empty()) return std::strerror(ENOENT);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) != directory_wanted)
+      return std::strerror(directory_wanted ? ENOTDIR : EISDIR);
+    if (!directory_wanted && access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+    return "";
+  }
+  if (errno != ENOENT) return std::strerror(errno);
+  // A site's missing folders are made; a file needs its folder.
+  if (directory_wanted) return "";
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  if (stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 bool file_identity(const std::string& path, FileIdentity& id) {

@@ -19,6 +19,15 @@ struct FileIdentity {
 };
 bool file_identity(const std::string& path, FileIdentity& id);
 
+// Why a name cannot be read as a source, in the system's words ("No such file or directory",
+// "Permission denied"); "" when it is a readable plain file or a directory. The name is looked
+// up as inputs are, without regard to letter case where it does not exist as written.
+std::string input_error(const std::string& name);
+// Why no file can be written under exactly this path, in the system's words; "" when one can
+// (it exists and may be written, or its folder exists and takes new files). A directory in the
+// way is "Is a directory" unless directory_wanted.
+std::string output_error(const std::string& path, bool directory_wanted = false);
+
 // Whether the first bytes of a file (up to 4 KB) look like anything but text: a NUL byte, or
 // more than one control byte in eight that text never holds (TAB, the line ends, form feed,
 // Ctrl-Z and Esc do occur in sources). Bytes of 128 and more are text in the DOS code pages:

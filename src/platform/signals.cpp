@@ -1,6 +1,8 @@
 #include "platform/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,16 +14,42 @@ namespace {
 // Written before a run starts and read in the handler: fixed buffers, no allocation there.
 // One per InterruptSlot, in its order.
 constexpr std::size_t kNameRoom = 4096;
-constexpr std::size_t kSlots = 3;
+constexpr std::size_t kSlots = 4;
 char g_names[kSlots][kNameRoom];
-volatile sig_atomic_t g_have[kSlots] = {0, 0, 0};
+volatile sig_atomic_t g_have[kSlots] = {0, 0, 0, 0};
 void (*volatile g_restore)() = nullptr;
+// The directory that EmptyOnInterrupt holds: its path and an open descriptor.
+char g_dir_name[kNameRoom];
+volatile sig_atomic_t g_dir_fd = -1;
+
+// Deletes the files of the held directory and the directory. getdents64 and unlinkat are
+// system calls, safe in a handler, where opendir would allocate.
+void empty_directory() {
+  const int fd = g_dir_fd;
+  if (fd < 0) return;
+  alignas(8) static char buf[8192];
+  for (;;) {
+    long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      const char* entry = buf + at;
+      unsigned short length;
+      std::memcpy(&length, entry + 16, sizeof length);
+      const char* name = entry + 19;
+      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) unlinkat(fd, name, 0);
+      at += length;
+    }
+  }
+  rmdir(g_dir_name);
+}
 
 constexpr std::size_t index_of(InterruptSlot slot) { return static_cast<std::size_t>(slot); }
 
 void on_signal(int sig) {
-  for (InterruptSlot file : {InterruptSlot::kWorkFile, InterruptSlot::kTemporaryFile})
+  for (InterruptSlot file :
+       {InterruptSlot::kWorkFile, InterruptSlot::kTemporaryFile, InterruptSlot::kTemporaryOutput})
     if (g_have[index_of(file)]) unlink(g_names[index_of(file)]);
+  empty_directory();
   if (g_have[index_of(InterruptSlot::kWorkDirectory)])
     rmdir(g_names[index_of(InterruptSlot::kWorkDirectory)]);
   if (auto restore = g_restore) {
@@ -57,6 +85,20 @@ DeleteOnInterrupt::DeleteOnInterrupt(InterruptSlot slot, const std::string& path
 }
 
 DeleteOnInterrupt::~DeleteOnInterrupt() { g_have[index_of(slot_)] = 0; }
+
+EmptyOnInterrupt::EmptyOnInterrupt(const std::string& path) {
+  g_dir_fd = -1;
+  if (path.empty() || path.size() >= kNameRoom) return;
+  fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  std::memcpy(g_dir_name, path.c_str(), path.size() + 1);
+  g_dir_fd = fd_;
+}
+
+EmptyOnInterrupt::~EmptyOnInterrupt() {
+  g_dir_fd = -1;
+  if (fd_ >= 0) close(fd_);
+}
 
 void set_interrupt_restore(void (*restore)()) { g_restore = restore; }
 

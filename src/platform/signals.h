@@ -9,10 +9,10 @@ namespace scrivlox {
 
 void install_signal_handlers();
 
-// The files an interruption deletes: the run's work file, and a file being written under a
-// temporary name; then the directory made for the run's work file, once empty. One of each at
-// a time.
-enum class InterruptSlot { kWorkFile, kTemporaryFile, kWorkDirectory };
+// The files an interruption deletes: the run's work file, an indented copy and another output
+// being written under a temporary name; then the directory made for the run's work file, once
+// empty. One of each at a time.
+enum class InterruptSlot { kWorkFile, kTemporaryFile, kTemporaryOutput, kWorkDirectory };
 
 // Registers a file to delete when the program is interrupted, from the moment the file is
 // created (and held) until the guard goes. The name should be absolute: the handler cannot
@@ -26,6 +26,20 @@ class DeleteOnInterrupt {
 
  private:
   InterruptSlot slot_;
+};
+
+// Registers a directory of files (one level, no subdirectories) that an interruption deletes
+// with everything in it: a site being built. One at a time; the directory is held open so
+// that the handler can list it without allocating.
+class EmptyOnInterrupt {
+ public:
+  explicit EmptyOnInterrupt(const std::string& path);
+  ~EmptyOnInterrupt();
+  EmptyOnInterrupt(const EmptyOnInterrupt&) = delete;
+  EmptyOnInterrupt& operator=(const EmptyOnInterrupt&) = delete;
+
+ private:
+  int fd_ = -1;
 };
 
 // Called (once) when interrupted, before the program ends: restores the terminal.

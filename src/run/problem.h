@@ -22,6 +22,10 @@ struct Problem {
   int32_t line;
   std::string message;
   ProblemKind kind = ProblemKind::kAlert;
+  // For an alert about a file (in `file`): why, in the system's words where it has them
+  // ("Permission denied"). The conventional form prints "scrivlox: FILE: reason"; the screen
+  // shows the message.
+  std::string reason = "";
 };
 
 }  // namespace scrivlox

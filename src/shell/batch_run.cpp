@@ -1,6 +1,11 @@
 #include "shell/batch_run.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "platform/dos.h"
+#include "platform/file_system.h"
 #include "platform/private_dir.h"
 #include "platform/signals.h"
 #include "platform/source_tree.h"
@@ -35,10 +40,15 @@ std::vector<std::string> sources_of(Context& ctx, const ConventionalResult& conv
     }
     TreeWalk walk = walk_tree(resolve_name(input), conv.extensions);
     for (const TreeWalk::Unreadable& u : walk.unreadable)
-      run_alert(ctx, "Directory " + u.path + " cannot be read: " + u.error + ".");
-    if (walk.files.empty() && walk.unreadable.empty())
-      run_alert(ctx, "Directory " + input + " holds no source files (" +
-                         joined_extensions(conv.extensions) + ").");
+      ctx.alert(Problem{u.path, 0, "Directory " + u.path + " cannot be read: " + u.error + ".",
+                        ProblemKind::kAlert, u.error},
+                PrintMode::kWrap, kRunAlertBox);
+    if (walk.files.empty() && walk.unreadable.empty()) {
+      const std::string none = "no source files (" + joined_extensions(conv.extensions) + ")";
+      ctx.alert(Problem{input, 0, "Directory " + input + " holds " + none + ".",
+                        ProblemKind::kAlert, none},
+                PrintMode::kWrap, kRunAlertBox);
+    }
     sources.insert(sources.end(), walk.files.begin(), walk.files.end());
   }
   return sources;
@@ -54,9 +64,15 @@ std::string folder_of(const std::string& start_dir, const std::string& name) {
 void write_tags(Context& ctx, const BatchWatcher& watcher, const std::string& name, bool etags,
                 const std::vector<std::string>& sources) {
   const std::string what = etags ? "The Emacs tags file " : "The tags file ";
+  const std::string shown = name == "-" ? "standard output" : name;
+  auto failed = [&](const std::string& text, const std::string& reason) {
+    ctx.alert(Problem{shown, 0, what + name + text + reason + ".", ProblemKind::kAlert, reason},
+              PrintMode::kWrap, kRunAlertBox);
+  };
   if (name != "-") {
     for (const std::string& s : sources) {
-      if (same_file(s, name)) {
+      std::optional<FileId> source = file_id(s);
+      if (source && source == file_id_as_written(name)) {
         run_alert(ctx, what + name + " is the source file " + s + "; nothing is written.");
         return;
       }
@@ -68,16 +84,99 @@ void write_tags(Context& ctx, const BatchWatcher& watcher, const std::string& na
                                           return read_whole_file(f, bytes);
                                         })
                            : ctags_text(watcher.routines(), places, SCRIVLOX_VERSION);
+  // The file of exactly that name, built under a temporary name beside it: an interrupted run
+  // leaves the tags file of before. Standard output, a device or a pipe is written as it is.
+  const std::string target = name == "-" ? "" : replacement_target(name);
   OutputFile out;
-  if (!out.open(name, true)) {
-    run_alert(ctx, what + name + " cannot be opened: " + out.error() + ".");
+  if (!(target.empty() ? out.open(name, true, true)
+                       : out.open_as_written(temporary_name_beside(target)))) {
+    failed(" cannot be opened: ", out.error());
     return;
   }
+  std::optional<DeleteOnInterrupt> guard;
+  if (!target.empty()) guard.emplace(InterruptSlot::kTemporaryOutput, absolute_path(out.path()));
   out.write(text);
-  if (!out.close()) run_alert(ctx, what + name + " could not be written: " + out.error() + ".");
+  const std::string temporary = out.path();
+  if (!out.close()) {
+    if (!target.empty()) delete_file_as_written(temporary);
+    failed(" could not be written: ", out.error());
+    return;
+  }
+  std::string error;
+  if (!target.empty() && !put_in_place(temporary, target, error))
+    failed(" could not be written: ", error);
+}
+
+Problem refusal(const std::string& name, const std::string& reason) {
+  return Problem{name, 0, name + ": " + reason, ProblemKind::kAlert, reason};
+}
+
+// Two names of one file: the same path once made absolute and plain, or one existing file.
+bool same_output(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  if (fs::path(absolute_path(a)).lexically_normal() ==
+      fs::path(absolute_path(b)).lexically_normal())
+    return true;
+  std::optional<FileId> ia = file_id_as_written(a);
+  return ia && ia == file_id_as_written(b);
+}
+
+// The outputs a conventional run names as files (standard output and devices aside).
+struct NamedOutput {
+  std::string name;
+  bool directory;
+};
+std::vector<NamedOutput> named_outputs(const ConventionalResult& conv) {
+  std::vector<NamedOutput> outputs;
+  const std::string& doc = conv.output;
+  if (!doc.empty() && doc != "-" && upper(doc) != "NONE" && device_path(doc).empty())
+    outputs.push_back({doc, false});
+  for (const std::string* tags : {&conv.tags_file, &conv.etags_file})
+    if (!tags->empty() && *tags != "-") outputs.push_back({*tags, false});
+  if (!conv.html_dir.empty()) outputs.push_back({conv.html_dir, true});
+  return outputs;
+}
+
+// An output file that is one of the sources: refused before the run writes anything.
+std::vector<Problem> outputs_over_sources(const ConventionalResult& conv,
+                                          const std::vector<std::string>& sources) {
+  std::vector<Problem> found;
+  for (const NamedOutput& out : named_outputs(conv)) {
+    std::optional<FileId> id = file_id_as_written(out.name);
+    if (!id || out.directory) continue;
+    for (const std::string& source : sources) {
+      if (id == file_id(source)) {
+        found.push_back(refusal(out.name, "output names the source file " + source));
+        break;
+      }
+    }
+  }
+  return found;
 }
 
 }  // namespace
+
+std::vector<Problem> conventional_refusals(const ConventionalResult& conv) {
+  std::vector<Problem> found;
+  for (const std::string& input : conv.inputs) {
+    std::string error = input_error(input);
+    if (error.empty()) continue;
+    // "-s IND" gives -s no value and IND is a FILE.
+    if (input == conv.word_after_bare_indented)
+      error += " (an extension goes right after the option: -s" + input + ")";
+    found.push_back(refusal(input, error));
+  }
+  const std::vector<NamedOutput> outputs = named_outputs(conv);
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const NamedOutput& out = outputs[i];
+    std::string error = output_error(out.name, out.directory);
+    for (std::size_t k = 0; error.empty() && k < i; ++k)
+      if (same_output(out.name, outputs[k].name)) error = "named for two outputs";
+    if (!error.empty()) found.push_back(refusal(out.name, error));
+  }
+  if (found.empty()) found = outputs_over_sources(conv, conv.inputs);
+  return found;
+}
 
 BatchWatcher::BatchWatcher(const Settings& settings, Sink err, Sink out)
     : s_(settings), err_(std::move(err)), out_(std::move(out)) {
@@ -88,8 +187,11 @@ BatchWatcher::BatchWatcher(const Settings& settings, Sink err, Sink out)
 void BatchWatcher::problem(const Problem& p) {
   tally_.count(p);
   if (progress_) progress_->interrupt();
-  // Without the check mode only alerts are shown, and the kit shows them.
-  if (!s_.check) return;
+  // Without the check mode only alerts (and binary files passed by) are shown.
+  if (!s_.check) {
+    if (p.kind == ProblemKind::kAlert || p.kind == ProblemKind::kBinaryFile) err_(problem_line(p));
+    return;
+  }
   switch (s_.format) {
     case CheckFormat::kGcc:
       err_(problem_line(p));
@@ -136,17 +238,22 @@ void BatchWatcher::finish() {
 }
 
 int BatchWatcher::exit_status() const {
-  if (tally_.by_kind[static_cast<std::size_t>(ProblemKind::kAlert)] > 0) return kStatusFailed;
+  // A binary file is passed by: the run could not read all it was given.
+  for (ProblemKind failing : {ProblemKind::kAlert, ProblemKind::kBinaryFile})
+    if (tally_.by_kind[static_cast<std::size_t>(failing)] > 0) return kStatusFailed;
   int found = 0;
   for (int n : tally_.by_kind) found += n;
   return s_.check && found > 0 ? kStatusProblems : kStatusDone;
 }
 
 int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
-  auto to = [](std::FILE* f) {
-    return [f](const std::string& s) {
-      std::fwrite(s.data(), 1, s.size(), f);
-      std::fflush(f);
+  // A write to standard output that fails is kept (the first reason), reported at the end and
+  // ends the run with status 3: a report that never arrived is no success.
+  std::string out_error;
+  auto to = [&out_error](std::FILE* f) {
+    return [f, &out_error](const std::string& s) {
+      if (std::fwrite(s.data(), 1, s.size(), f) != s.size() || std::fflush(f) != 0)
+        if (f == stdout && out_error.empty()) out_error = std::strerror(errno);
     };
   };
   const int columns = terminal_columns(kStderr);
@@ -159,28 +266,25 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   settings.sarif = SarifRun{SCRIVLOX_VERSION, ctx.start_dir, true};
   BatchWatcher watcher(settings, to(stderr), to(stdout));
   ctx.set_observer(&watcher);
-  ctx.observer_prints_alerts = conv.check;
+  ctx.observer_prints_alerts = true;
   ctx.includes_without_output = conv.check;
 
   std::vector<std::string> sources;
-  if (conv.source_list) {
+  const std::vector<Problem> refusals = conventional_refusals(conv);
+  for (const Problem& p : refusals) ctx.alert(p, PrintMode::kWrap, kRunAlertBox);
+  if (!refusals.empty()) {
+    // Nothing is read and nothing written.
+  } else if (conv.source_list) {
     sources = sources_of(ctx, conv);
     ctx.source_list = sources;
     for (const std::string& input : conv.inputs)
       ctx.source_list_name += (ctx.source_list_name.empty() ? "" : " ") + input;
+    // The sources a tree stands for are known now, before anything is written.
+    const std::vector<Problem> over = outputs_over_sources(conv, sources);
+    for (const Problem& p : over) ctx.alert(p, PrintMode::kWrap, kRunAlertBox);
+    if (!over.empty()) sources.clear();
   } else {
     sources.assign(1, ctx.opt.input_name);
-  }
-  // One input that cannot be read: the run could not begin, and leaves no empty output.
-  if (!conv.source_list) {
-    InputFile probe;
-    if (!probe.open(ctx.opt.input_name)) {
-      const std::string& name = ctx.opt.input_name;
-      run_alert(ctx, file_exists(name) && !is_directory(name)
-                         ? "File " + name + " cannot be read."
-                         : "File " + name + " does not exist.");
-      sources.clear();
-    }
   }
   // The work file in a directory of the run's own: parallel runs in one directory never meet,
   // and a read-only directory can be checked.
@@ -203,7 +307,11 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     if (!conv.etags_file.empty()) write_tags(ctx, watcher, conv.etags_file, true, sources);
   }
   watcher.finish();
-  const int status = watcher.exit_status();
+  int status = watcher.exit_status();
+  if (!out_error.empty()) {
+    std::fprintf(stderr, "scrivlox: standard output: %s\n", out_error.c_str());
+    status = kStatusFailed;
+  }
   ctx.set_observer(&ctx);
   ctx.observer_prints_alerts = false;
   return status;

@@ -69,6 +69,11 @@ class BatchWatcher : public RunObserver {
   bool finished_ = false;
 };
 
+// What keeps a conventional run from beginning: an input that is missing or cannot be read, an
+// output that cannot be written, or one output named twice. Each names its file and the
+// reason. Empty when the run may begin; nothing has been written when it is not.
+std::vector<Problem> conventional_refusals(const ConventionalResult& conv);
+
 // The whole batch run of the conventional form, after apply_conventional; returns the exit
 // status.
 int run_conventional_batch(Context& ctx, const ConventionalResult& conv);

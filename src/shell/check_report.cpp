@@ -99,7 +99,14 @@ bool parse_check_format(const std::string& text, CheckFormat& format) {
 
 const char* problem_kind_id(ProblemKind kind) { return info(kind).id; }
 
+// The text a report gives a problem: an alert about a file says why, after the file's name.
+std::string report_text(const Problem& p) {
+  return p.reason.empty() ? one_line(p.message) : one_line(p.reason);
+}
+
 std::string problem_line(const Problem& p) {
+  if (!p.reason.empty())
+    return std::string(kToolName) + ": " + p.file + ": " + report_text(p) + "\n";
   std::string where;
   if (p.file.empty()) {
     where = kToolName;
@@ -115,7 +122,7 @@ std::string json_problem_line(const Problem& p) {
   Json j;
   j["file"] = p.file.empty() ? Json() : Json(p.file);
   j["line"] = p.line > 0 ? Json(p.line) : Json();
-  j["message"] = one_line(p.message);
+  j["message"] = report_text(p);
   j["kind"] = problem_kind_id(p.kind);
   return dump(j) + "\n";
 }
@@ -145,7 +152,7 @@ std::string sarif_log(const std::vector<Problem>& problems, const SarifRun& run)
   Json results = Json::array();
   Json notifications = Json::array();
   for (const Problem& p : problems) {
-    Json message{{"text", one_line(p.message)}};
+    Json message{{"text", report_text(p)}};
     if (p.kind == ProblemKind::kAlert) {
       Json n{{"message", message}, {"level", "error"}};
       if (!p.file.empty()) n["locations"] = Json::array({location(p, run.base_dir)});

@@ -56,8 +56,14 @@ bool is_dos_form(int argc, char** argv) {
   const char* a = argv[1];
   if (a[0] != '/' || !(is_ascii_letter(static_cast<unsigned char>(a[1])) || a[1] == '?'))
     return false;
-  // An absolute path such as /home/me/main.prg is a file to document, not an option.
-  return !exists_as_written(a);
+  // An absolute path such as /home/me/main.prg is a file to document, not an option: it exists,
+  // or the folder it names does (a mistyped file in a real folder is a missing file, not the
+  // letters of options). "/FMAIN.PRG" names no folder but the root, which always exists.
+  if (exists_as_written(a)) return false;
+  const std::string path = a;
+  const std::size_t slash = path.rfind('/');
+  if (slash == 0) return true;
+  return !is_directory_as_written(path.substr(0, slash));
 }
 
 void parse_command_line(Context& ctx) {

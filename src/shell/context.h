@@ -28,7 +28,12 @@ struct Context : AnalysisContext, RunObserver {
   std::string user_config_dir;
   WindowKit* kit = nullptr;
   bool doc_to_stdout = false;  // the conventional form's "-o -": doc_out is standard output
-  std::string html_dir;        // the conventional form's --html: a site written there as well
+  // A batch run of the conventional form: every output is the file of exactly the name given,
+  // never a case variant found in its place (inputs are still found as the code names them);
+  // a file or site is built under a temporary name and takes its own when it is whole; a
+  // binary source is reported and skipped without a question.
+  bool conventional_batch = false;
+  std::string html_dir;  // the conventional form's --html: a site written there as well
   std::string html_encoding = "cp437";  // how the site decodes source bytes
   // Where the run keeps its work file, ending in "/": "" for the current directory (the DOS
   // form, the menu), a directory made for the run in the conventional form's batch runs.

@@ -6,6 +6,7 @@
 
 #include "platform/code_page.h"
 #include "platform/text.h"
+#include "run/doc_writer.h"
 #include "run/numeric.h"
 #include "shell/config_file.h"
 
@@ -63,10 +64,10 @@ const OptionSpec kOptions[] = {
      "none, foxpro, dbase4, foxbase, dbase3, or 0..4"},
     {"indented", 's', optional_argument, "EXT", "write indented copies (extension SRC by default)"},
     {"statements", kStatementsOption, required_argument, "lines|language",
-     "how lines become statements: lines, each line is\none statement of the few structure words "
-     "(the\ndefault); language, as FoxPro and dBase read\nthem: continued lines, comments, "
-     "strings, "
-     "TEXT\nblocks, shortened keywords, case-blind names\n(the default of --check)"},
+     "how lines become statements: language, as\nFoxPro and dBase read them: continued lines,\n"
+     "comments, strings, TEXT blocks, shortened\nkeywords, case-blind names (the default of\n"
+     "every run without the menu); lines, each line\nis one statement of the few structure "
+     "words\n(the menu's default)"},
     {"html", kHtmlOption, required_argument, "DIR",
      "documentation also as HTML pages in DIR, with\nlinks to lines, names and routines; implies "
      "--batch"},
@@ -141,6 +142,12 @@ std::vector<const OptionSpec*> long_matches(const std::string& typed) {
   return found;
 }
 
+std::string ascii_lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
 // Whether the text begins with a number in the sense of numeric_value.
 bool has_number(const std::string& text) {
   std::size_t i = 0;
@@ -189,6 +196,36 @@ bool extension_list(const std::string& text, std::vector<std::string>& out) {
   return true;
 }
 
+// The ranges of the numbers in the conventional form (the DOS form takes any number): a
+// structure level is indented by at most kMaxIndent blanks, a line holds at least
+// kMinLineLength characters (0 for no wrapping), and a page holds its heading and a line more.
+constexpr int16_t kMaxIndent = 20;
+constexpr int16_t kMinLineLength = 20;
+constexpr int16_t kMinPageLength = kPageHeadingLines + 1;
+
+bool number_in_range(int option, int16_t n) {
+  switch (option) {
+    case 'n':
+      return n >= 0 && n <= kMaxIndent;
+    case 'l':
+      return n == 0 || n >= kMinLineLength;
+    default:
+      return n >= kMinPageLength;
+  }
+}
+
+std::string number_wanted(int option) {
+  switch (option) {
+    case 'n':
+      return "a number from 0 to " + std::to_string(kMaxIndent);
+    case 'l':
+      return "0 for no wrapping, or a number from " + std::to_string(kMinLineLength);
+    default:
+      return "a number from " + std::to_string(kMinPageLength) + ", the " +
+             std::to_string(kPageHeadingLines) + " heading lines and one more";
+  }
+}
+
 void set_concordance(const std::string& letter, int16_t& local, int16_t& global) {
   if (letter == "L" || letter == "B") local = kOn;
   if (letter == "G" || letter == "B") global = kOn;
@@ -233,13 +270,14 @@ std::string conventional_help() {
   return out;
 }
 
-ConventionalResult parse_conventional(int argc, char** argv) {
+ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   ConventionalResult r;
   const std::string shorts = short_options();
   const std::vector<option> longs = long_options();
   bool statements_given = false;
   bool have_output = false;
-  std::string output;  // the last -o value
+  std::string& output = r.output;
+  int after_bare_indented = -1;  // the argument right after a -s without a value
   auto add_file = [&](const std::string& name) {
     r.inputs.push_back(name);
     r.settings.push_back({'f', name});
@@ -278,6 +316,9 @@ ConventionalResult parse_conventional(int argc, char** argv) {
     };
     switch (c) {
       case kFileArgument:
+        if (optind - 1 == after_bare_indented) r.word_after_bare_indented = value;
+        add_file(value);
+        break;
       case 'f':
         add_file(value);
         break;
@@ -294,9 +335,9 @@ ConventionalResult parse_conventional(int argc, char** argv) {
       case 'n':
       case 'l':
       case 'p': {
-        if (!has_number(value)) return bad_value("a number");
+        if (!has_number(value)) return bad_value(number_wanted(c));
         int16_t n = numeric_value(value);
-        if (n < 0) return bad_value("a number not below 0");
+        if (!number_in_range(c, n)) return bad_value(number_wanted(c));
         r.settings.push_back({c, value, n});
         break;
       }
@@ -323,6 +364,7 @@ ConventionalResult parse_conventional(int argc, char** argv) {
       }
       case 's':
         if (optarg && value.empty()) return bad_value("an extension such as SRC");
+        if (!optarg) after_bare_indented = optind;
         r.indented = true;
         r.settings.push_back({c, value});
         break;
@@ -355,7 +397,8 @@ ConventionalResult parse_conventional(int argc, char** argv) {
         r.check = true;
         break;
       case kFormatOption:
-        if (!parse_check_format(value, r.format)) return bad_value("gcc, json or sarif");
+        if (!parse_check_format(ascii_lower(value), r.format))
+          return bad_value("gcc, json or sarif");
         r.check = true;
         break;
       case kExtOption:
@@ -390,13 +433,14 @@ ConventionalResult parse_conventional(int argc, char** argv) {
   if (r.source_list && r.mak)
     return usage_error("-m reads one MAK list; several files or a directory are a list already");
   if (r.source_list || r.check || !r.tags_file.empty() || !r.etags_file.empty()) r.batch = true;
+  // The menu is for terminals: a FILE read from a pipe or written into one is documented once.
+  if (!terminal && !r.inputs.empty()) r.batch = true;
   if (r.batch && r.inputs.empty()) return usage_error("a batch run needs a FILE or a directory");
 
-  if (statements_given && !r.batch)
-    return usage_error(
-        "--statements is for --batch or --check runs; the menu shell keeps the lines' rules");
-  // A check reads the sources as the language does unless told otherwise.
-  if (r.check && !statements_given) r.settings.push_back({kStatementsOption, "language", 1});
+  // A batch run reads the sources as the language does unless told otherwise (a configuration
+  // file that chooses rules comes later and wins); the menu keeps the lines' rules.
+  if (r.batch && !statements_given)
+    r.settings.insert(r.settings.begin(), {kStatementsOption, "language", 1});
 
   // A batch run with nothing else to write documents to standard output, like other filters.
   r.doc_to_stdout = output == "-";
@@ -476,6 +520,7 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
     }
   }
   ctx.doc_to_stdout = r.doc_to_stdout;
+  ctx.conventional_batch = r.batch;  // the menu keeps the design's case-blind names
   ctx.html_dir = r.html_dir;
   ctx.html_encoding = r.encoding;
 }

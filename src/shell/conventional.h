@@ -44,14 +44,18 @@ struct ConventionalResult {
   bool indented = false;           // -s: copies are written
   CheckFormat format = CheckFormat::kGcc;
   std::vector<std::string> inputs;                // the FILE arguments, in order
+  std::string output;                             // the last -o value, "" when none is given
+  std::string word_after_bare_indented;           // a FILE right after a -s without a value
   bool source_list = false;                       // several FILEs or a directory among them
   std::vector<std::string> extensions = kSrcExt;  // of the sources a directory stands for
   std::string tags_file, etags_file;              // "" when not asked for, "-" for standard output
   std::vector<ConventionalSetting> settings;      // in the order given
 };
 
-// Reads the arguments (argv[1] on). Nothing is printed and nothing in ctx changes.
-ConventionalResult parse_conventional(int argc, char** argv);
+// Reads the arguments (argv[1] on). Nothing is printed and nothing in ctx changes. terminal
+// tells that standard input and output are a terminal: otherwise a FILE is documented in a
+// batch run, since the menu needs one.
+ConventionalResult parse_conventional(int argc, char** argv, bool terminal = true);
 
 // Applies the settings to ctx.opt in order (reading configuration files) and sets
 // ctx.doc_to_stdout. A batch run then goes through run_conventional_batch (batch_run.h).

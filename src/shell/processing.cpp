@@ -1,11 +1,14 @@
 #include "shell/processing.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "analysis/line_loop.h"
 #include "html/html_writer.h"
 #include "platform/file_system.h"
 #include "platform/signals.h"
+#include "platform/staged_directory.h"
 #include "platform/text.h"
 #include "run/collisions.h"
 #include "run/doc_writer.h"
@@ -27,6 +30,13 @@ constexpr Box kCompletedBox{.top = 10, .left = 20, .bottom = 15, .right = 60};
 int run_alert(Context& ctx, const std::string& text, const std::string& b1 = "",
               const std::string& b2 = "") {
   return ctx.alert(PrintMode::kWrap, text, kRunAlertBox, b1, b2);
+}
+
+// An alert about a file: the screen shows the text, the conventional form "FILE: reason".
+int file_alert(Context& ctx, const std::string& text, const std::string& file,
+               const std::string& reason, const std::string& b1 = "", const std::string& b2 = "") {
+  return ctx.alert(Problem{file, 0, text, ProblemKind::kAlert, reason}, PrintMode::kWrap,
+                   kRunAlertBox, b1, b2);
 }
 
 // The text after the last separator, up to the first "." of that text.
@@ -129,8 +139,8 @@ class Run {
   bool check_output_is_no_source() {
     if (!o_.doc_output || !text_doc_ || ctx_.doc_to_stdout) return true;
     // Nor the work file: the listing would be written into the store and deleted with it.
-    Collision c =
-        output_collision(OutputRole::kDocumentation, file_id(o_.output_name), std::nullopt, files_);
+    Collision c = output_collision(OutputRole::kDocumentation, output_id(o_.output_name),
+                                   std::nullopt, files_);
     if (c.clash == Clash::kSource) {
       run_alert(ctx_, "The documentation output " + o_.output_name + " is the source file " +
                           c.name + "; nothing is written.");
@@ -144,16 +154,63 @@ class Run {
     return true;
   }
 
+  // The documentation output as the conventional form's messages name it.
+  std::string output_shown() const {
+    return ctx_.doc_to_stdout ? "standard output" : o_.output_name;
+  }
+
+  // The file an output name stands for: exactly that name in the conventional form.
+  std::optional<FileId> output_id(const std::string& name) const {
+    return ctx_.conventional_batch ? file_id_as_written(name) : file_id(name);
+  }
+
   bool open_output() {
     if (!o_.doc_output || !text_doc_) return true;
-    if (!r_.doc_out.open(o_.output_name, ctx_.doc_to_stdout)) {
-      run_alert(ctx_,
-                "Output " + o_.output_name + " cannot be opened: " + r_.doc_out.error() + ".");
+    // In the conventional form a plain file is written under a temporary name beside it and
+    // takes its name when the run has written it whole: an interrupted or failed run leaves
+    // the file of before. A device or a pipe is written as it goes.
+    if (ctx_.conventional_batch && !ctx_.doc_to_stdout && device_path(o_.output_name).empty())
+      doc_target_ = replacement_target(o_.output_name);
+    bool opened = doc_target_.empty()
+                      ? r_.doc_out.open(o_.output_name, ctx_.doc_to_stdout, ctx_.conventional_batch)
+                      : r_.doc_out.open_as_written(temporary_name_beside(doc_target_));
+    if (!opened) {
+      file_alert(ctx_,
+                 "Output " + o_.output_name + " cannot be opened: " + r_.doc_out.error() + ".",
+                 output_shown(), r_.doc_out.error());
+      doc_target_.clear();
       return false;
     }
+    if (!doc_target_.empty())
+      doc_guard_.emplace(InterruptSlot::kTemporaryOutput, absolute_path(r_.doc_out.path()));
     text_writer_ = std::make_unique<TextDocWriter>(r_.doc_out, r_.line_length);
     ctx_.doc.add(text_writer_.get());
-    if (!ctx_.doc_to_stdout) files_.documentation = file_id(o_.output_name);
+    if (!ctx_.doc_to_stdout)
+      files_.documentation = output_id(doc_target_.empty() ? o_.output_name : doc_target_);
+    return true;
+  }
+
+  // Closes the documentation; a file built under a temporary name takes its own when it was
+  // written whole (keep) and goes otherwise. False when the documentation could not be written.
+  bool close_output(bool keep) {
+    const std::string temporary = r_.doc_out.path();
+    bool written = r_.doc_out.close();
+    if (doc_target_.empty()) return written;
+    std::string target;
+    target.swap(doc_target_);
+    if (!written || !keep) {
+      delete_file_as_written(temporary);
+      doc_guard_.reset();
+      return written;
+    }
+    std::string error;
+    bool placed = put_in_place(temporary, target, error);
+    doc_guard_.reset();
+    if (!placed) {
+      file_alert(ctx_, "Output " + o_.output_name + " could not be written: " + error + ".",
+                 output_shown(), error);
+      placement_failed_ = true;
+    }
     return true;
   }
 
@@ -193,19 +250,24 @@ class Run {
     return "File " + name + " does not exist.";
   }
 
+  int missing_alert(const std::string& name, const std::string& b1, const std::string& b2 = "") {
+    std::string reason = input_error(name);
+    if (reason.empty()) reason = is_directory(name) ? std::strerror(EISDIR) : "cannot be read";
+    return file_alert(ctx_, missing_text(name), name, reason, b1, b2);
+  }
+
   enum class Entry { kProcess, kSkip, kStop };
 
   // Opens the entry of a list that input_name names: a missing one is an alert that may stop
   // the run, a binary one an alert that may skip it.
   Entry open_entry() {
     if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
-      return run_alert(ctx_, missing_text(o_.input_name), "Process Next File",
-                       "Return to Main Menu") == 2
+      return missing_alert(o_.input_name, "Process Next File", "Return to Main Menu") == 2
                  ? Entry::kStop
                  : Entry::kSkip;
     }
     r_.source_line = 1;
-    if (!probe_is_text() && binary_alert("Continue Processing", "Go to Next File") != 1) {
+    if (!probe_is_text() && binary_skipped("Continue Processing", "Go to Next File", 1)) {
       r_.source_in.close();
       return Entry::kSkip;
     }
@@ -215,7 +277,7 @@ class Run {
   bool mak_loop() {
     const std::string list_name = o_.input_name;
     if (!r_.mak_in.open(list_name)) {
-      run_alert(ctx_, missing_text(list_name), "OK");
+      missing_alert(list_name, "OK");
       return false;
     }
     bool completed = true;
@@ -257,19 +319,24 @@ class Run {
     return completed;
   }
 
-  // A source that looks binary is a problem of that file.
-  int binary_alert(const std::string& b1, const std::string& b2) {
+  // A source that looks binary is a problem of that file: the alert asks whether to read it
+  // all the same, and the answer `skip` (or any answer but 1 when skip is 1) passes it by. A
+  // conventional batch run reports it and passes it by without asking.
+  bool binary_skipped(const std::string& b1, const std::string& b2, int skip) {
     std::string text = "File " + o_.input_name + " appears to be a binary file.";
-    return ctx_.alert(Problem{o_.input_name, 0, text, ProblemKind::kBinaryFile}, PrintMode::kWrap,
-                      kRunAlertBox, b1, b2);
+    Problem p{o_.input_name, 0, text, ProblemKind::kBinaryFile};
+    if (ctx_.conventional_batch) p.reason = "binary file, skipped";
+    const int answer = ctx_.alert(p, PrintMode::kWrap, kRunAlertBox, b1, b2);
+    if (ctx_.conventional_batch) return true;
+    return skip == 1 ? answer != 1 : answer == skip;
   }
 
   bool single_file() {
     if (!file_exists(o_.input_name) || !r_.source_in.open(o_.input_name)) {
-      run_alert(ctx_, missing_text(o_.input_name), "OK");
+      missing_alert(o_.input_name, "OK");
       return false;
     }
-    if (!probe_is_text() && binary_alert("Continue Processing", "Go to Main Menu") == 2) {
+    if (!probe_is_text() && binary_skipped("Continue Processing", "Go to Main Menu", 2)) {
       r_.source_in.close();
       return false;
     }
@@ -299,12 +366,20 @@ class Run {
     return "";
   }
 
+  // The conventional form's copy: beside the source where it was found, under exactly the
+  // name given (CUSTOMER.PRG found as customer.prg gives CUSTOMER.SRC, never customer.src).
+  static std::string exact_copy_path(const std::string& name) {
+    const std::size_t sep = last_separator(name);
+    if (sep == std::string::npos) return name;
+    return resolve_name(name.substr(0, sep)) + "/" + name.substr(sep + 1);
+  }
+
   void open_indented_copy() {
     if (!o_.make_indented) return;
     std::string name = indented_name(o_.input_name, o_.indent_ext);
     // The name is looked up once (a case variant that exists is the copy's file, as on DOS),
     // and each directory of copies is read once per run, not once per copy.
-    copy_path_ = written_names_.resolve(name);
+    copy_path_ = ctx_.conventional_batch ? exact_copy_path(name) : written_names_.resolve(name);
     std::string clash = copy_collision_text(output_collision(
         OutputRole::kIndentedCopy, file_id_as_written(copy_path_), file_id(o_.input_name), files_));
     if (!clash.empty()) {
@@ -350,7 +425,7 @@ class Run {
     }
     written_names_.created(copy_path_);
     temporary_guard_.reset();
-    if (std::optional<FileId> id = file_id(copy_name_))
+    if (std::optional<FileId> id = file_id_as_written(copy_path_))
       files_.copies.push_back({*id, o_.input_name});
   }
 
@@ -390,8 +465,10 @@ class Run {
 
   void report_failure() {
     if (r_.doc_out.failed()) {
-      run_alert(ctx_, "Output " + o_.output_name + " could not be written: " + r_.doc_out.error() +
-                          "; the documentation is incomplete.");
+      file_alert(ctx_,
+                 "Output " + o_.output_name + " could not be written: " + r_.doc_out.error() +
+                     "; the documentation is incomplete.",
+                 output_shown(), r_.doc_out.error());
     } else if (ctx_.store && ctx_.store->failed()) {
       run_alert(ctx_, std::string("The work file ") + kWorkFileName +
                           " could not be written: " + ctx_.store->error() + ".");
@@ -412,16 +489,19 @@ class Run {
   }
 
   void stop_early() {
-    r_.doc_out.close();
+    close_output(false);
     close_all();
   }
 
   void finish() {
-    bool written = r_.doc_out.close();
+    bool written = close_output(true);
     close_all();
+    if (placement_failed_) return;
     if (!written) {
-      run_alert(ctx_, "Output " + o_.output_name + " could not be written: " + r_.doc_out.error() +
-                          "; the documentation is incomplete.");
+      file_alert(ctx_,
+                 "Output " + o_.output_name + " could not be written: " + r_.doc_out.error() +
+                     "; the documentation is incomplete.",
+                 output_shown(), r_.doc_out.error());
       return;
     }
     if (html_writer_ && !write_site()) return;
@@ -448,9 +528,24 @@ class Run {
     for (const NamedFile& f : files_.sources) s.protected_files.push_back(f.name);
     for (const NamedFile& f : r_.included_files) s.protected_files.push_back(f.name);
     std::string error;
-    if (html_writer_->write(ctx_.html_encoding, s, error)) return true;
+    if (ctx_.conventional_batch ? write_staged_site(s, error)
+                                : html_writer_->write(ctx_.html_encoding, s, error))
+      return true;
     run_alert(ctx_, "The HTML pages in " + ctx_.html_dir + " could not be written: " + error + ".");
     return false;
+  }
+
+  // The conventional form's site: built in a directory beside the one named, which then
+  // takes the pages whole, in place of those an earlier run wrote.
+  bool write_staged_site(SiteSettings& s, std::string& error) {
+    StagedDirectory staged;
+    if (!staged.create(ctx_.html_dir, error)) return false;
+    s.directory = staged.path();
+    if (!html_writer_->write(ctx_.html_encoding, s, error)) return false;
+    std::vector<FileId> keep;
+    for (const NamedFile& f : files_.sources) keep.push_back(f.id);
+    for (const NamedFile& f : r_.included_files) keep.push_back(f.id);
+    return staged.commit(keep, error);
   }
 
   Context& ctx_;
@@ -464,6 +559,9 @@ class Run {
   WrittenNames written_names_;
   std::optional<DeleteOnInterrupt> work_file_guard_;
   std::optional<DeleteOnInterrupt> temporary_guard_;
+  std::string doc_target_;  // the file the documentation replaces when it is whole, or ""
+  std::optional<DeleteOnInterrupt> doc_guard_;
+  bool placement_failed_ = false;
   std::unique_ptr<TextDocWriter> text_writer_;
   std::unique_ptr<HtmlDocWriter> html_writer_;
   bool text_doc_ = true;  // a text listing is written (false when only HTML pages are)

@@ -1,7 +1,9 @@
 #include "shell/startup.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,21 @@
 namespace scrivlox {
 
 namespace {
+
+// A standard descriptor that the program was started without (">&-") would be taken by the
+// first file the run opens, and the documentation meant for standard output would be written
+// into it. Each one closed is held by /dev/null opened the other way round, so that reading or
+// writing it fails as it would have, and the failure is reported.
+void hold_closed_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
 
 bool terminal_available() {
   const char* term = std::getenv("TERM");
@@ -41,6 +58,7 @@ void set_defaults(Context& ctx) {
 }
 
 int run_program(int argc, char** argv) {
+  hold_closed_standard_descriptors();
   Context ctx;
   ctx.command_tail = command_tail_from(argc, argv);
   ctx.program_dir = program_directory(argc > 0 ? argv[0] : nullptr);
@@ -57,10 +75,27 @@ int run_program(int argc, char** argv) {
   // documentation target keep the run headless.
   ConventionalResult conv;
   if (!dos_form) {
-    conv = parse_conventional(argc, argv);
+    conv = parse_conventional(argc, argv, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
     if (conv.exit_now) {
       std::fputs(conv.message.c_str(), conv.status == 0 ? stdout : stderr);
+      if (conv.status == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::fprintf(stderr, "scrivlox: standard output: %s\n", std::strerror(errno));
+        return kStatusFailed;
+      }
       return conv.status;
+    }
+    if (!source_date_epoch_valid()) {
+      std::fprintf(stderr,
+                   "scrivlox: SOURCE_DATE_EPOCH: invalid value '%s' (a whole number of seconds "
+                   "since 1970-01-01 00:00 UTC)\n",
+                   std::getenv("SOURCE_DATE_EPOCH"));
+      return 2;
+    }
+    // The menu's FILE must be there; a batch run reports the same in its own format.
+    if (!conv.batch) {
+      const std::vector<Problem> refusals = conventional_refusals(conv);
+      for (const Problem& p : refusals) std::fputs(problem_line(p).c_str(), stderr);
+      if (!refusals.empty()) return kStatusFailed;
     }
   }
 

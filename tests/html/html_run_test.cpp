@@ -212,7 +212,8 @@ TEST(HtmlRun, WrongValuesAndUnwritableSites) {
       {"unknown code page", {"--html=site", "--encoding=no-such-page"}, 2, "no-such-page"},
       {"empty directory", {"--html="}, 2, "--html"},
       // The site not written: the run could not do its job.
-      {"a site under a file", {"--html=MAIN.PRG/site"}, 3, "could not be written"},
+      {"a site under a file", {"--html=MAIN.PRG/site"}, 3, "MAIN.PRG/site: Not a directory"},
+      {"a site over a file", {"--html=MAIN.PRG"}, 3, "MAIN.PRG: Not a directory"},
       {"a page over a source", {"--html=."}, 3, "is a source of the run"},
   };
   for (const Case& c : cases) {

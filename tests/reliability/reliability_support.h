@@ -61,6 +61,9 @@ struct Workspace {
 struct RunOptions {
   bool unprivileged = false;  // a run started by root gives up root first
   rlim_t file_size_limit = RLIM_INFINITY;
+  // Standard output: /dev/null unless a descriptor is given; kClosed starts the run without one.
+  static constexpr int kClosed = -2;
+  int out_fd = -1;
 };
 
 // A run of the program in the background; standard error goes to a file beside work/.
@@ -98,11 +101,12 @@ inline Child start(const Workspace& ws, const std::vector<std::string>& args,
   if (c.pid == 0) {
     if (chdir(ws.work.c_str()) != 0) _exit(127);
     int in = open("/dev/null", O_RDONLY);
-    int out = open("/dev/null", O_WRONLY);
+    int out = opts.out_fd >= 0 ? opts.out_fd : open("/dev/null", O_WRONLY);
     int er = open(c.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(in, 0);
     dup2(out, 1);
     dup2(er, 2);
+    if (opts.out_fd == RunOptions::kClosed) close(1);
     setenv("SOURCE_DATE_EPOCH", "1041480306", 1);
     unsetenv("TERM");
     if (opts.file_size_limit != RLIM_INFINITY) {

@@ -44,11 +44,13 @@ TEST(BatchWatcher, ExitStatusFromWhatTheRunFound) {
   } cases[] = {
       {"nothing found", true, {}, 0},
       {"a problem", true, {kQuote}, 1},
-      {"a binary file is a problem", true, {kBinary}, 1},
+      // A binary file is passed by: the run could not read all it was given.
+      {"a binary file", true, {kBinary}, 3},
       {"an alert: the run could not do its job", true, {kAlert}, 3},
-      {"an alert wins over problems", true, {kQuote, kAlert, kBinary}, 3},
-      {"problems do not count without --check", false, {kQuote, kBinary}, 0},
+      {"an alert wins over problems", true, {kQuote, kAlert}, 3},
+      {"problems do not count without --check", false, {kQuote}, 0},
       {"alerts do", false, {kAlert}, 3},
+      {"binary files do", false, {kBinary}, 3},
   };
   for (const Case& c : cases)
     EXPECT_EQ(watch(c.check, CheckFormat::kGcc, c.problems).status, c.status) << c.name;
@@ -66,12 +68,13 @@ TEST(BatchWatcher, EachFormatOnItsStream) {
   Watched sarif = watch(true, CheckFormat::kSarif, {kQuote, kAlert});
   EXPECT_EQ(sarif.err, "");
   EXPECT_NE(sarif.out.find("\"executionSuccessful\": false"), std::string::npos) << sarif.out;
-  // Without --check the kit shows the alerts, and nothing else is printed.
+  // Without --check the alerts alone are printed, in the same form.
   Watched plain = watch(false, CheckFormat::kGcc, {kQuote, kAlert});
-  EXPECT_EQ(plain.err + plain.out, "");
+  EXPECT_EQ(plain.err, "scrivlox: File gone.prg does not exist.\n");
+  EXPECT_EQ(plain.out, "");
 }
 
-// An alert goes through the watcher alone when it prints alerts; otherwise through the kit.
+// An alert goes through the watcher alone, with or without --check; the kit stays silent.
 TEST(BatchWatcher, AlertShownOnce) {
   for (bool check : {true, false}) {
     Context ctx;
@@ -83,15 +86,14 @@ TEST(BatchWatcher, AlertShownOnce) {
     BatchWatcher watcher(
         s, [&](const std::string& t) { err += t; }, [](const std::string&) {});
     ctx.set_observer(&watcher);
-    ctx.observer_prints_alerts = check;
+    ctx.observer_prints_alerts = true;
     ::testing::internal::CaptureStderr();
     int answer = ctx.alert(PrintMode::kWrap, "File main.prg appears to be missing.",
                            {.top = 10, .left = 10, .bottom = 15, .right = 70},
                            "Continue Processing", "Cancel");
     err += ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, 2);  // Esc, as the headless kit answers
-    EXPECT_EQ(err, check ? "scrivlox: File main.prg appears to be missing.\n"
-                         : "File main.prg appears to be missing.\n");
+    EXPECT_EQ(err, "scrivlox: File main.prg appears to be missing.\n");
     EXPECT_EQ(watcher.exit_status(), 3);
     ctx.set_observer(&ctx);
   }

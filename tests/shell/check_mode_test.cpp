@@ -25,8 +25,8 @@ class CheckMode : public ::testing::Test {
     // The name the program gives an included file: the current directory in front.
     dir_ = fs::canonical(tmp_.path).string() + "/";
   }
-  RunResult run(const std::vector<std::string>& args) {
-    return scrivlox::testing::run_in(tmp_.path, SCRIVLOX_BINARY, args);
+  RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    return scrivlox::testing::run_in(tmp_.path, SCRIVLOX_BINARY, args, env);
   }
   bool exists(const std::string& name) const { return fs::exists(tmp_.path / name); }
   // The listing's lines without their CR LF.
@@ -75,18 +75,22 @@ TEST_F(CheckMode, SameProblemsWithTheListingWrittenAndTheSameTexts) {
   }
 }
 
-// Without --statements a check reads the source as the language does: NEXT closes the FOR, so
-// the ENDIF closes the IF and nothing is left open. A documentation run keeps the lines.
+// Without --statements a run reads the source as the language does: NEXT closes the FOR, so
+// the ENDIF closes the IF and nothing is left open. So does a documentation run; the lines'
+// rules are asked for.
 TEST_F(CheckMode, UsesTheLanguagesRulesUnlessToldOtherwise) {
   const std::string language(kProblems, std::strstr(kProblems, "problems.prg:14"));
   EXPECT_EQ(run({"--check", "problems.prg"}).err, language);
   EXPECT_EQ(run({"--statements=lines", "--check", "problems.prg"}).err, kProblems);
   EXPECT_EQ(run({"--check", "-o", "-", "--statements=language", "problems.prg"}).err, language);
   RunResult batch = run({"--batch", "-o", "-", "problems.prg"});
-  EXPECT_NE(batch.out.find("Open FOR..ENDFOR from line    6"), std::string::npos);
-  RunResult menu = run({"--statements=language", "problems.prg"});
-  EXPECT_EQ(menu.status, 2);
-  EXPECT_NE(menu.err.find("the menu shell keeps the lines' rules"), std::string::npos);
+  EXPECT_EQ(batch.out.find("Open FOR..ENDFOR from line    6"), std::string::npos);
+  RunResult lines = run({"--batch", "--statements=lines", "problems.prg"});
+  EXPECT_NE(lines.out.find("Open FOR..ENDFOR from line    6"), std::string::npos);
+  // Standard output is no terminal: the FILE is documented, by the language's rules.
+  RunResult piped = run({"problems.prg"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, batch.out);
   RunResult bad = run({"--check", "--statements=foxpro", "problems.prg"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(
@@ -120,9 +124,9 @@ TEST_F(CheckMode, CleanProgramGivesStatus0AndNoOutput) {
   EXPECT_EQ(r.out, "");
 }
 
-// A missing input or an output that cannot be written: the run could not do its job (3). A
-// binary file (here a table's header, NUL bytes and all) is a problem of that file (1). Each is
-// reported once.
+// A missing input, an output that cannot be written or a binary file (here a table's header,
+// NUL bytes and all), passed by: the run could not do its job (3). Each is reported once, as
+// "scrivlox: FILE: reason"; a missing input or output is found before anything is read.
 TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
   write_file(tmp_.path / "binary.prg", std::string("\x03\x7E\x0C\x14\x02\x00\x00\x00", 8));
   struct Case {
@@ -130,18 +134,32 @@ TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
     int status;
     const char* line;
   } cases[] = {
-      {{"--check", "missing.prg"}, 3, "scrivlox: File missing.prg does not exist.\n"},
-      {{"--check", "binary.prg"}, 1, "binary.prg: File binary.prg appears to be a binary file.\n"},
+      {{"--check", "missing.prg"}, 3, "scrivlox: missing.prg: No such file or directory\n"},
+      {{"--check", "binary.prg"}, 3, "scrivlox: binary.prg: binary file, skipped\n"},
+      {{"--check", "binary.prg", "problems.prg"},
+       3,
+       "scrivlox: binary.prg: binary file, skipped\n"},
       {{"--check", "-o", "no-dir/out.lst", "clean.prg"},
        3,
-       "scrivlox: Output no-dir/out.lst cannot be opened: No such file or directory.\n"},
-      {{"--check", "clean.prg", "missing.prg"}, 3, "scrivlox: File missing.prg does not exist.\n"},
+       "scrivlox: no-dir/out.lst: No such file or directory\n"},
+      {{"--check", "clean.prg", "missing.prg"},
+       3,
+       "scrivlox: missing.prg: No such file or directory\n"},
+      {{"-g", "clean.prg", "missing.prg"}, 3, "scrivlox: missing.prg: No such file or directory\n"},
+      {{"--check", "-o", "clean.prg", "clean.prg"},
+       3,
+       "scrivlox: clean.prg: output names the source file clean.prg\n"},
+      {{"--tags=t", "--etags=./t", "clean.prg"}, 3, "scrivlox: ./t: named for two outputs\n"},
+      {{"-g", "-o", ".", "clean.prg"}, 3, "scrivlox: .: Is a directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     RunResult r = run(c.args);
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, c.line);
+    // With problems.prg after the binary file, only its problems follow the notice.
+    EXPECT_EQ(r.err.substr(0, std::strlen(c.line)), c.line);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(exists("t"));
   }
 }
 
@@ -154,8 +172,13 @@ TEST_F(CheckMode, BinaryFilesJudgedByTheirContent) {
   EXPECT_EQ(run({"--check", "boxed.prg"}).status, 0);
   EXPECT_EQ(run({"--check", "--statements=lines", "boxed.prg"}).status, 0);
   RunResult controls = run({"--check", "controls.prg"});
-  EXPECT_EQ(controls.status, 1);
-  EXPECT_EQ(controls.err, "controls.prg: File controls.prg appears to be a binary file.\n");
+  EXPECT_EQ(controls.status, 3);
+  EXPECT_EQ(controls.err, "scrivlox: controls.prg: binary file, skipped\n");
+  // A documentation run passes it by too, and writes nothing.
+  RunResult listed = run({"-g", "controls.prg"});
+  EXPECT_EQ(listed.status, 3);
+  EXPECT_EQ(listed.err, "scrivlox: controls.prg: binary file, skipped\n");
+  EXPECT_EQ(listed.out, "");
   RunResult dos = run({"/Fboxed.prg", "/Oboxed.lst", "/G"});
   EXPECT_EQ(dos.status, 0);
   EXPECT_EQ(dos.err, "File boxed.prg appears to be a binary file.\n");
@@ -165,7 +188,7 @@ TEST_F(CheckMode, UsageErrorGivesStatus2AndRunsNothing) {
   RunResult r = run({"--check", "-o", "out.lst", "--indent=wide", "problems.prg"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
-            "scrivlox: invalid value 'wide' for --indent (a number)\n"
+            "scrivlox: invalid value 'wide' for --indent (a number from 0 to 20)\n"
             "Try 'scrivlox --help'.\n");
   EXPECT_FALSE(exists("out.lst"));
   EXPECT_FALSE(exists("tavrel.var"));
@@ -175,18 +198,38 @@ TEST_F(CheckMode, StandardOutputCarriesOnlyTheDocumentation) {
   RunResult checked = run({"--check", "--statements=lines", "-o", "-", "problems.prg"});
   EXPECT_EQ(checked.status, 1);
   EXPECT_EQ(checked.err, kProblems);
-  RunResult batch = run({"--batch", "--output=-", "problems.prg"});
+  RunResult batch = run({"--batch", "--statements=lines", "--output=-", "problems.prg"});
   EXPECT_EQ(batch.status, 0);  // only the check mode turns problems into a status
   EXPECT_EQ(batch.err, "");
   EXPECT_EQ(batch.out, checked.out);
   // The same documentation as a file would hold.
-  run({"-g", "-o", "problems.lst", "problems.prg"});
+  run({"-g", "--statements=lines", "-o", "problems.lst", "problems.prg"});
   EXPECT_EQ(batch.out, read_file(tmp_.path / "problems.lst"));
   EXPECT_NE(batch.out.find("END IF statement encountered"), std::string::npos);
+}
 
-  RunResult menu = run({"-o", "-", "problems.prg"});
-  EXPECT_EQ(menu.status, 2);
-  EXPECT_EQ(menu.out, "");
+// A run refused before it reads: nothing is written, and the message says why.
+TEST_F(CheckMode, RefusedRunsWriteNothing) {
+  const std::string missing = dir_ + "NOSUCH.PRG";
+  RunResult path = run({missing, "--check"});
+  EXPECT_EQ(path.status, 3);
+  EXPECT_EQ(path.err, "scrivlox: " + missing + ": No such file or directory\n");
+  // "-s IND": IND is a FILE, and the message says where the extension goes.
+  RunResult blank = run({"-g", "-o", "out.lst", "-s", "IND", "clean.prg"});
+  EXPECT_EQ(blank.status, 3);
+  EXPECT_EQ(blank.err,
+            "scrivlox: IND: No such file or directory (an extension goes right after the "
+            "option: -sIND)\n");
+  EXPECT_FALSE(exists("out.lst"));
+  EXPECT_FALSE(exists("clean.SRC"));
+  RunResult epoch = run({"-g", "-o", "out.lst", "clean.prg"}, {"SOURCE_DATE_EPOCH=abc"});
+  EXPECT_EQ(epoch.status, 2);
+  EXPECT_EQ(epoch.err,
+            "scrivlox: SOURCE_DATE_EPOCH: invalid value 'abc' (a whole number of seconds since "
+            "1970-01-01 00:00 UTC)\n");
+  EXPECT_FALSE(exists("out.lst"));
+  // The DOS form takes the clock as it comes.
+  EXPECT_EQ(run({"/Fclean.prg", "/Oout.lst", "/G"}, {"SOURCE_DATE_EPOCH=abc"}).status, 0);
 }
 
 TEST_F(CheckMode, HelpAndVersionGoToStandardOutput) {

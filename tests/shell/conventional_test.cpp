@@ -214,7 +214,8 @@ TEST(Conventional, WhereTheFormsDiffer) {
   EXPECT_EQ(conventional({"--line=72"}).opt.line_length, 72);
 }
 
-// A first argument that names an existing file or directory is never a DOS option.
+// A first argument that names an existing file or directory, or a file in an existing
+// directory (other than the root alone), is never a DOS option.
 TEST(Conventional, ExistingPathIsNoDosOption) {
   std::string tmpl = (std::filesystem::temp_directory_path() / "Fscrivlox-XXXXXX").string();
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
@@ -224,8 +225,17 @@ TEST(Conventional, ExistingPathIsNoDosOption) {
     std::string first;
     bool dos;
   } cases[] = {
-      {"/FMAIN.PRG", true}, {"/?", true},  {"/G", true},   {tmpl, false},
-      {file, false},        {"-g", false}, {"//x", false},
+      {"/FMAIN.PRG", true},
+      {"/?", true},
+      {"/G", true},
+      {"/FMAIN.PRG /G", true},
+      {"/Fapp/MAIN.PRG", true},  // no folder "/Fapp"
+      {tmpl, false},
+      {file, false},
+      {tmpl + "/NOSUCH.PRG", false},  // mistyped, in a folder that exists
+      {"/tmp/NOSUCH.PRG", false},
+      {"-g", false},
+      {"//x", false},
   };
   for (Case& c : cases) {
     std::string prog = "scrivlox";
@@ -307,6 +317,12 @@ TEST(Conventional, UsageErrorsNameTheArgumentAndEndWithStatus2) {
       {{"--tags=-", "--etags=-", "m.prg"}, "only one of"},
       {{"-c", "no-such-file.cfg"}, "'no-such-file.cfg'"},
       {{"-n", "x", "--help"}, "'x' for -n"},  // the first word that is wrong decides
+      // Values out of range, each naming the valid ones.
+      {{"-n", "21"}, "'21' for -n (a number from 0 to 20)"},
+      {{"-l", "5"}, "'5' for -l (0 for no wrapping, or a number from 20)"},
+      {{"--line-length=19"}, "'19' for --line-length"},
+      {{"-p", "0"}, "'0' for -p (a number from 6, the 5 heading lines and one more)"},
+      {{"-p", "5"}, "'5' for -p"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -318,6 +334,41 @@ TEST(Conventional, UsageErrorsNameTheArgumentAndEndWithStatus2) {
     EXPECT_NE(first.find(c.names), std::string::npos) << r.message;
     EXPECT_EQ(r.message.substr(first.size()), "Try 'scrivlox --help'.\n");
   }
+}
+
+// The smallest and largest values of each range, and words in any letter case.
+TEST(Conventional, ValuesAtTheEndsOfTheirRangesAndWordsInAnyCase) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-n", "0"},
+                                             {"-n", "20"},
+                                             {"-l", "0"},
+                                             {"-l", "20"},
+                                             {"-p", "6"},
+                                             {"--format=JSON", "m.prg"},
+                                             {"--statements=Language", "m.prg"},
+                                             {"--vars=Both"}}) {
+    ConventionalResult r = conventional(args).result;
+    EXPECT_FALSE(r.exit_now) << ::testing::PrintToString(args) << r.message;
+  }
+  EXPECT_EQ(conventional({"--format=SARIF", "m.prg"}).result.format, CheckFormat::kSarif);
+}
+
+// The statement rules: the language's for every run without the menu, the lines' for the
+// menu; --statements chooses for either.
+TEST(Conventional, StatementRulesByDefaultAndAsChosen) {
+  struct Case {
+    std::vector<std::string> args;
+    StatementRules rules;
+  } cases[] = {
+      {{"-g", "m.prg"}, StatementRules::kLanguage},
+      {{"--check", "m.prg"}, StatementRules::kLanguage},
+      {{"--tags=tags", "m.prg"}, StatementRules::kLanguage},
+      {{"-g", "--statements=lines", "m.prg"}, StatementRules::kLines},
+      {{"m.prg"}, StatementRules::kLines},
+      {{"--statements=language", "m.prg"}, StatementRules::kLanguage},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(conventional(c.args).opt.statements, c.rules) << ::testing::PrintToString(c.args);
 }
 
 TEST(Conventional, HelpAndVersionEndAtOnceWithStatus0) {

@@ -99,6 +99,15 @@ TEST_F(WholeTree, CheckFormatsParseAndNameEveryProblem) {
   EXPECT_EQ(sarif.status, 3);  // the missing file: the run could not do all of its job
   ASSERT_TRUE(Json::accept(sarif.out)) << sarif.out;
   Json run0 = Json::parse(sarif.out)["runs"][0];
+  // A missing input is found before anything is read: the log holds its notification alone.
+  EXPECT_EQ(run0["results"].size(), 0u);
+  Json notice = run0["invocations"][0]["toolExecutionNotifications"][0];
+  EXPECT_EQ(notice["message"]["text"], "No such file or directory");
+  EXPECT_EQ(notice["locations"][0]["physicalLocation"]["artifactLocation"]["uri"], "missing.prg");
+
+  sarif = run({"--check", "--format=sarif", "app/"});
+  ASSERT_TRUE(Json::accept(sarif.out)) << sarif.out;
+  run0 = Json::parse(sarif.out)["runs"][0];
   ASSERT_EQ(run0["results"].size(), 3u);
   Json where = run0["results"][2]["locations"][0]["physicalLocation"];
   EXPECT_EQ(where["artifactLocation"]["uri"], "app/main.prg");
@@ -106,8 +115,6 @@ TEST_F(WholeTree, CheckFormatsParseAndNameEveryProblem) {
   EXPECT_EQ(where["region"]["startLine"], 4);
   EXPECT_EQ(run0["originalUriBaseIds"]["SRCROOT"]["uri"],
             "file://" + fs::canonical(tmp_.path).string() + "/");
-  EXPECT_EQ(run0["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"],
-            "File missing.prg does not exist.");
 }
 
 TEST_F(WholeTree, TagsFindEveryRoutineFromTheTagsFilesFolder) {
@@ -139,8 +146,7 @@ TEST_F(WholeTree, TagsFindEveryRoutineFromTheTagsFilesFolder) {
   const std::string main_prg = file("app/main.prg");
   RunResult over = run({"--tags=app/main.prg", "app"});
   EXPECT_EQ(over.status, 3);
-  EXPECT_EQ(over.err,
-            "The tags file app/main.prg is the source file app/main.prg; nothing is written.\n");
+  EXPECT_EQ(over.err, "scrivlox: app/main.prg: output names the source file app/main.prg\n");
   EXPECT_EQ(file("app/main.prg"), main_prg);
   const std::string tags = file("app/tags");
   EXPECT_EQ(run({"--tags=app/tags", "missing.prg"}).status, 3);
@@ -152,7 +158,7 @@ TEST_F(WholeTree, UnreadableOrEmptyDirectoriesAreReportedAndTheRunGoesOn) {
   RunResult r = run({"--check", "empty", "app/main.prg"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err,
-            "scrivlox: Directory empty holds no source files (.prg, .spr, .mpr).\n"
+            "scrivlox: empty: no source files (.prg, .spr, .mpr)\n"
             "app/main.prg:4: Open IF..ENDIF from line    2\n");
   RunResult other = run({"--check", "--ext=txt", "app"});
   EXPECT_EQ(other.err, "");  // notes.txt holds a routine and nothing wrong
