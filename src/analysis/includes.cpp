@@ -12,14 +12,25 @@ constexpr const char* kIncludeMarker = "## ";
 constexpr std::size_t kIncludeMarkerWidth = 3;
 }  // namespace
 
-std::string included_name(const AnalysisContext& ctx, const std::string& text) {
+bool find_included_name(std::string_view text, std::size_t& start, std::size_t& length) {
   std::size_t dollar = text.find('$');
-  if (dollar == std::string::npos) return "";
+  if (dollar == std::string_view::npos) return false;
   std::size_t open = text.find('\'', dollar + 1);
-  if (open == std::string::npos) return "";
+  if (open == std::string_view::npos) return false;
   std::size_t close = text.find('\'', open + 1);
-  if (close == std::string::npos) return "";
-  std::string name = trim(text.substr(open + 1, close - open - 1));
+  if (close == std::string_view::npos) return false;
+  start = open + 1;
+  std::size_t end = close;
+  while (start < end && text[start] == ' ') ++start;
+  while (end > start && text[end - 1] == ' ') --end;
+  length = end - start;
+  return true;
+}
+
+std::string included_name(const AnalysisContext& ctx, const std::string& text) {
+  std::size_t start = 0, length = 0;
+  if (!find_included_name(text, start, length)) return "";
+  std::string name = text.substr(start, length);
   if (last_separator(name) == std::string::npos) name = ctx.opt.source_path + name;
   return name;
 }

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis_context.h"
 
 namespace scrivlox {
+
+// Where the name an INCLUDE statement's text holds stands: between the single quotes after the
+// first "$", blanks trimmed. False when the text names none.
+bool find_included_name(std::string_view text, std::size_t& start, std::size_t& length);
 
 // The file an INCLUDE statement names, or "" when it names none.
 std::string included_name(const AnalysisContext& ctx, const std::string& text);

@@ -23,6 +23,12 @@ struct ModelSettings {
   bool follow_includes = false;
   // A file is judged binary by its first 4 KB (true) or by its first two bytes (false).
   bool binary_by_content = true;
+  // The listing's width of one structure level (its marks are this many blanks behind each
+  // marker letter); 0 or less for none. The depths do not depend on it.
+  int indent_width = 3;
+  // Where load_file_model looks for an INCLUDE file named without a folder (the run's source
+  // path, "" for the current directory); a name with a folder is read as written.
+  std::string source_path;
 };
 
 // Finds the file an INCLUDE statement of `from` names, as the code names it (letter case

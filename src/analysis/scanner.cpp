@@ -187,6 +187,51 @@ void find_token_ends(std::string_view text, uint64_t (&bits)[kTokenEndWords],
   }
 }
 
+void read_lines_statement(const std::string& text, LinesReading& out) {
+  out.first_word.clear();
+  out.tokens.clear();
+  out.unpaired.clear();
+  out.subroutine = false;
+  out.tokens_before_subroutine = out.quotes_before_subroutine = 0;
+  if (text.empty() || text[0] == '*') return;
+  bool word_pending = true;
+  std::size_t token_start = 0;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!kTable.ends_token[static_cast<unsigned char>(text[i])]) continue;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (i > token_start) out.tokens.push_back({uint32_t(token_start), uint32_t(i - token_start)});
+    if (word_pending) {
+      assign_upper(out.first_word, text.data() + token_start, i - token_start, false);
+      if (!out.first_word.empty() && out.first_word[0] >= '1' && out.first_word[0] <= '9') {
+        out.first_word.clear();
+        while (i + 1 < n && text[i + 1] == ' ') ++i;
+      } else {
+        word_pending = false;
+        out.first_word_at = uint32_t(token_start);
+        if (out.first_word.size() >= kMinSubroutineWord &&
+            std::string_view(kSubroutineWords).find(out.first_word.c_str()) !=
+                std::string_view::npos) {
+          out.subroutine = true;
+          out.tokens_before_subroutine = out.tokens.size();
+          out.quotes_before_subroutine = out.unpaired.size();
+        }
+      }
+    }
+    if (c == '"' || c == '\'') {
+      // As pass_quote reads it: the byte where the scan stands is the mark.
+      const char mark = text[i];
+      const std::size_t close = text.find(mark, i + 1);
+      if (close != std::string::npos) {
+        i = close;
+      } else {
+        out.unpaired.push_back({uint32_t(i), mark});
+      }
+    }
+    token_start = i + 1;
+  }
+}
+
 void scan_statement(AnalysisContext& ctx, const std::string& text, std::string& first_word) {
   if (text.empty() || text[0] == '*') return;
   RunState& r = ctx.run;

@@ -388,6 +388,7 @@ void read_statement(std::string_view text, StatementReading& out, bool names,
         std::size_t at = text.find(close, i + 1);
         if (at == std::string_view::npos || at >= end) {
           out.unpaired = c;
+          out.unpaired_at = uint32_t(i);
           literal(i, end, false);
           return;
         }

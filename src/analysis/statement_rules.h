@@ -62,6 +62,7 @@ struct StatementReading {
   std::string first_word;       // upper case; the leading run of letters, digits and "_"
   std::vector<NameSpan> names;  // in the order met; none from comments and strings
   char unpaired = 0;            // '"', '\'' or '[' of a string that is never closed
+  uint32_t unpaired_at = 0;     // where that mark stands in the statement's text
   // With literals_wanted: the strings and the comment, in order; an unclosed string runs to
   // the statement's end.
   std::vector<LiteralSpan> literals;

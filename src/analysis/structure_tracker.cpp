@@ -15,6 +15,27 @@ constexpr const char* kKeywordText =
 
 const KeywordPlaces kKeywordPlaces(kKeywordText);
 
+// A first word is looked for inside kKeywordText: where it is found first, counted from 1,
+// tells which structure word it stands for (so "EN" is found in ENDDO, and closes a DO).
+constexpr int place_of(std::string_view word) {
+  return int(std::string_view(kKeywordText).find(word)) + 1;
+}
+constexpr int kPlaceDo = place_of("DO");
+constexpr int kPlaceEndDo = place_of("ENDDO");
+constexpr int kPlaceCase = place_of("CASE");
+constexpr int kPlaceOtherwise = place_of("OTHERWISE");
+constexpr int kPlaceEndCase = place_of("ENDCASE");
+constexpr int kPlaceFor = place_of("FOR");
+constexpr int kPlaceEndFor = place_of("ENDFOR");
+constexpr int kPlaceIf = place_of("IF");
+constexpr int kPlaceElse = place_of("ELSE");
+constexpr int kPlaceEndIf = place_of("ENDIF");
+constexpr int kPlaceScan = place_of("SCAN");
+constexpr int kPlaceEndScan = place_of("ENDSCAN");
+constexpr int kPlaceText = place_of("TEXT");
+constexpr int kPlaceEndText = place_of("ENDTEXT");
+static_assert(kPlaceDo == 1 && kPlaceEndDo == 4 && kPlaceEndText == 76);
+
 // The first letters that may begin a keyword, as strchr over kStructureLetters finds them: the
 // NUL that ends the letters is found too.
 struct StructureLetters {
@@ -224,7 +245,7 @@ void Tracker::run(const std::string& first_word) {
     }
   };
   switch (p) {
-    case 1: {  // DO
+    case kPlaceDo: {
       auto holds = [&](const char* word) {
         return general ? upper(text_).find(word) != std::string::npos : holds_upper(text_, word);
       };
@@ -237,16 +258,16 @@ void Tracker::run(const std::string& first_word) {
       }
       break;
     }
-    case 4:
+    case kPlaceEndDo:
       close('D', "ENDDO");
       break;
-    case 10:  // CASE
+    case kPlaceCase:
       next_case();
       break;
-    case 15:  // OTHERWISE
+    case kPlaceOtherwise:
       otherwise();
       break;
-    case 25:  // ENDCASE
+    case kPlaceEndCase:
       if (top_is('C')) {
         r_.structure_stack.pop_back();
         --r_.case_depth;
@@ -259,31 +280,31 @@ void Tracker::run(const std::string& first_word) {
         mismatch("ENDCASE");
       }
       break;
-    case 33:  // FOR
+    case kPlaceFor:
       open_block('F', "N");
       break;
-    case 37:
+    case kPlaceEndFor:
       close('F', "ENDFOR");
       break;
-    case 44:  // IF
+    case kPlaceIf:
       open_if();
       break;
-    case 47:  // ELSE
+    case kPlaceElse:
       else_branch();
       break;
-    case 52:
+    case kPlaceEndIf:
       close('I', "ENDIF");
       break;
-    case 58:  // SCAN
+    case kPlaceScan:
       open_block('S', "S");
       break;
-    case 63:
+    case kPlaceEndScan:
       close('S', "ENDSCAN");
       break;
-    case 71:  // TEXT
+    case kPlaceText:
       open_block('X', " ");
       break;
-    case 76:
+    case kPlaceEndText:
       close('X', "ENDTEXT");
       break;
     default:
@@ -410,6 +431,48 @@ int32_t current_physical_line(const AnalysisContext& ctx) {
   std::size_t i = std::size_t(r.include_level > 0 ? r.include_level - 1 : 0);
   return i < r.include_line.size() ? r.include_line[i] : 0;
 }
+
+LinesWord lines_structure_word(const std::string& first_word, std::string_view text) {
+  if (first_word.empty() || !std::strchr(kStructureLetters, first_word[0]) || first_word.size() < 2)
+    return LinesWord::kNone;
+  const std::size_t hit = std::string_view(kKeywordText).find(first_word.c_str());
+  switch (hit != std::string_view::npos ? int(hit) + 1 : 0) {
+    case kPlaceDo:
+      if (holds_upper(text, "WHILE")) return LinesWord::kDoWhile;
+      if (holds_upper(text, "CASE")) return LinesWord::kDoCase;
+      return LinesWord::kNone;
+    case kPlaceEndDo:
+      return LinesWord::kEndDo;
+    case kPlaceCase:
+      return LinesWord::kCase;
+    case kPlaceOtherwise:
+      return LinesWord::kOtherwise;
+    case kPlaceEndCase:
+      return LinesWord::kEndCase;
+    case kPlaceFor:
+      return LinesWord::kFor;
+    case kPlaceEndFor:
+      return LinesWord::kEndFor;
+    case kPlaceIf:
+      return LinesWord::kIf;
+    case kPlaceElse:
+      return LinesWord::kElse;
+    case kPlaceEndIf:
+      return LinesWord::kEndIf;
+    case kPlaceScan:
+      return LinesWord::kScan;
+    case kPlaceEndScan:
+      return LinesWord::kEndScan;
+    case kPlaceText:
+      return LinesWord::kText;
+    case kPlaceEndText:
+      return LinesWord::kEndText;
+    default:
+      return LinesWord::kNone;
+  }
+}
+
+const char* mismatch_message(const char* word) { return message_for(word); }
 
 void track_statement(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
                      int32_t& case_number, const std::string* copy_text) {

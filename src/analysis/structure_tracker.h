@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis_context.h"
 #include "analysis/statement_rules.h"
@@ -22,6 +23,34 @@ std::string open_structure_line(const OpenStructure& s);
 // Where the current line is: its file and physical line, for the problem reports.
 const std::string& current_file(const AnalysisContext& ctx);
 int32_t current_physical_line(const AnalysisContext& ctx);
+
+// What a first word makes of a statement under the lines' rules, as track_statement reads it:
+// the word is looked for inside the structure words' text, so a part of one counts ("EN" is
+// ENDDO); DO opens a loop when the statement holds WHILE anywhere, else a DO CASE when it holds
+// CASE. text is the statement as form_statement makes it.
+enum class LinesWord : uint8_t {
+  kNone,
+  kDoWhile,
+  kDoCase,
+  kEndDo,
+  kCase,
+  kOtherwise,
+  kEndCase,
+  kFor,
+  kEndFor,
+  kIf,
+  kElse,
+  kEndIf,
+  kScan,
+  kEndScan,
+  kText,
+  kEndText,
+};
+LinesWord lines_structure_word(const std::string& first_word, std::string_view text);
+
+// The message for a structure word ("ELSE", "ENDDO", ...) that does not fit the innermost open
+// structure, as the listing prints it.
+const char* mismatch_message(const char* word);
 
 // case_number is the running CASE number of the innermost DO CASE, kept per pass of the line
 // loop. copy_text, when given, is what the indented copy gets instead of text.

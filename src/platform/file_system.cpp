@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -89,10 +90,16 @@ bool content_looks_binary(const std::string& path) {
   if (!in.open(path)) return false;
   unsigned char buf[kBinaryProbe];
   const std::size_t n = in.read_raw(buf, sizeof buf);
+  return bytes_look_binary(std::string_view(reinterpret_cast<const char*>(buf), n));
+}
+
+bool bytes_look_binary(std::string_view bytes) {
+  const std::size_t n = std::min(bytes.size(), kBinaryProbe);
   std::size_t controls = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (buf[i] == 0) return true;
-    if (buf[i] < 32 && !text_control(buf[i])) ++controls;
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0) return true;
+    if (c < 32 && !text_control(c)) ++controls;
   }
   return controls * kControlShare > n;
 }

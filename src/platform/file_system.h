@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace scrivlox {
 
@@ -33,5 +34,7 @@ std::string output_error(const std::string& path, bool directory_wanted = false)
 // Ctrl-Z and Esc do occur in sources). Bytes of 128 and more are text in the DOS code pages:
 // box-drawing comments are common at the top of a source. False when the file cannot be read.
 bool content_looks_binary(const std::string& path);
+// The same test over bytes in memory: the first 4 KB of `bytes` are looked at.
+bool bytes_look_binary(std::string_view bytes);
 
 }  // namespace scrivlox

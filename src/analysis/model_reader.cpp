@@ -1,0 +1,1087 @@
+// The model reader: one file's bytes (and its INCLUDE files') into the records of file_model.h.
+//
+// It reads as the line loops read, under either statement rules, and keeps the structure state
+// the tracker keeps (the stack of open structures, the listing's marks, the copy's depth, the
+// CASE numbers, the listing line that restarts with each routine) in a state of its own, so
+// that the marks equal the listing's, the depths the indented copy's and the problems the
+// listing's messages, while nothing outside the model is touched. The statements are read by
+// the same pure functions the loops use (statement_rules.h for the language's rules,
+// read_lines_statement and lines_structure_word for the lines'); only the state moves here.
+#include "analysis/model_reader.h"
+
+#include <algorithm>
+
+#include "analysis/includes.h"
+#include "analysis/scanner.h"
+#include "analysis/statement_rules.h"
+#include "analysis/structure_tracker.h"
+#include "analysis/subroutines.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
+#include "xref/keywords.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr int kTab = 9;
+constexpr int kFirstPrintable = 32;
+constexpr std::size_t kProbeBytes = 2;
+constexpr int kFirstHighByte = 128;
+// The listing's mark of a line read from an INCLUDE file, put in front of the structure marks.
+constexpr std::string_view kIncludeMarker = "## ";
+constexpr std::size_t kMaxFiles = UINT16_MAX;
+// Where FUNCTION starts in the subroutine words: a first word found before it is a PROCEDURE.
+constexpr std::string_view kSubroutineWords = "PROCEDURE FUNCTION";
+constexpr std::size_t kFunctionAt = 10;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_word_byte(char c) {
+  return is_ascii_letter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == '_';
+}
+// The bytes of a program or file name after DO, SET PROCEDURE TO or IN.
+bool is_path_byte(char c) {
+  return is_word_byte(c) || c == '.' || c == '\\' || c == '/' || c == ':' || c == '-' || c == '~';
+}
+
+bool upper_is(std::string_view word, std::string_view upper_word) {
+  if (word.size() != upper_word.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (to_upper(word[k]) != upper_word[k]) return false;
+  return true;
+}
+
+// The word (any case) is the keyword or a shortening of it to four letters or more.
+bool shortens(std::string_view word, std::string_view keyword) {
+  std::string up(word);
+  for (char& c : up) c = to_upper(c);
+  return is_shortening(up, keyword);
+}
+
+std::string base_name_of(const std::string& path) {
+  std::size_t sep = last_separator(path);
+  std::string file = sep == std::string::npos ? path : path.substr(sep + 1);
+  return file.substr(0, file.find('.'));
+}
+
+// The lines of a file's bytes as the line reader gives them: CR LF, LF or a lone CR end a line,
+// a Ctrl-Z ends the text.
+void split_lines(std::string_view bytes, ModelFile& file) {
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    if (bytes[i] == kCtrlZ) {
+      file.after_ctrl_z.assign(bytes.substr(i));
+      return;
+    }
+    std::size_t j = i;
+    while (j < n && bytes[j] != '\r' && bytes[j] != '\n' && bytes[j] != kCtrlZ) ++j;
+    ModelLine line;
+    line.text.assign(bytes.substr(i, j - i));
+    if (j == n || bytes[j] == kCtrlZ) {
+      line.end = LineEnd::kNone;
+      file.lines.push_back(std::move(line));
+      if (j < n) file.after_ctrl_z.assign(bytes.substr(j));
+      return;
+    }
+    if (bytes[j] == '\r' && j + 1 < n && bytes[j + 1] == '\n') {
+      line.end = LineEnd::kCrLf;
+      j += 2;
+    } else {
+      line.end = bytes[j] == '\r' ? LineEnd::kCr : LineEnd::kLf;
+      ++j;
+    }
+    file.lines.push_back(std::move(line));
+    i = j;
+  }
+}
+
+StructureKind structure_kind_of(char kind) {
+  switch (kind) {
+    case 'F':
+      return StructureKind::kFor;
+    case 'D':
+      return StructureKind::kDoWhile;
+    case 'C':
+      return StructureKind::kDoCase;
+    case 'S':
+      return StructureKind::kScan;
+    case 'X':
+      return StructureKind::kText;
+    default:
+      return StructureKind::kIf;
+  }
+}
+
+// One statement's text with the place of each of its bytes in the file.
+struct PlacedText {
+  std::string_view text;
+  uint16_t file = 0;
+  int32_t first_line = 0;
+  // Language: where each physical line starts in the joined text. Lines: the blanks cut off in
+  // front of the one line.
+  const std::vector<uint32_t>* starts = nullptr;
+  std::size_t cut = 0;
+
+  Span span(std::size_t at, std::size_t length) const {
+    Span s;
+    s.file = file;
+    s.line = first_line;
+    std::size_t base = 0;
+    if (starts) {
+      std::size_t k = 0;
+      while (k + 1 < starts->size() && (*starts)[k + 1] <= at) ++k;
+      s.line = first_line + int32_t(k);
+      base = (*starts)[k];
+      s.column = int32_t(at - base + 1);
+    } else {
+      s.column = int32_t(at + cut + 1);
+    }
+    s.length = int32_t(length);
+    return s;
+  }
+};
+
+class Reader {
+ public:
+  Reader(const ModelSettings& settings, const IncludeLoader& includes, FileModel& model)
+      : s_(settings),
+        includes_(includes),
+        m_(model),
+        w_(settings.indent_width > 0 ? std::size_t(settings.indent_width) : 0) {}
+
+  void read_top(const std::string& path, std::string_view bytes) {
+    m_.rules = s_.rules;
+    m_.files.emplace_back();
+    m_.files[0].path = path;
+    Routine main;
+    main.name = base_name_of(path);
+    main.kind = RoutineKind::kMain;
+    m_.routines.push_back(main);
+    const bool binary =
+        s_.binary_by_content
+            ? bytes_look_binary(bytes)
+            : !((bytes.size() < 1 || static_cast<unsigned char>(bytes[0]) < kFirstHighByte) &&
+                (bytes.size() < 2 || static_cast<unsigned char>(bytes[1]) < kFirstHighByte));
+    if (binary) {
+      m_.binary = true;
+      const std::string message = "File " + path + " appears to be a binary file.";
+      m_.problems.push_back({ModelProblemKind::kBinaryFile, Span{}, message, message});
+      return;
+    }
+    // Under the lines' rules the control bytes among the first two (but TAB and the line ends)
+    // are dropped, as the binary-file test's probe gives them back.
+    std::string kept;
+    if (s_.rules == ModelRules::kLines) {
+      const std::size_t probe = std::min(bytes.size(), kProbeBytes);
+      for (std::size_t i = 0; i < probe; ++i) {
+        const int b = static_cast<unsigned char>(bytes[i]);
+        if (b == kTab || b >= kFirstPrintable || b == '\r' || b == '\n') kept += char(b);
+      }
+      kept.append(bytes.substr(probe));
+      bytes = kept;
+    }
+    split_lines(bytes, m_.files[0]);
+    read_file(0, 1);
+    // The end of the file closes its last routine.
+    close_routine();
+    bar_.clear();
+    finish_routines();
+  }
+
+ private:
+  struct Open {
+    char kind;
+    int32_t listing_start;
+    uint16_t file;
+    int32_t line;
+    int32_t structure;
+  };
+
+  // ---- the structure state, as the tracker keeps it
+
+  void add_level(std::string_view marker) {
+    bar_ += marker;
+    bar_.append(w_, ' ');
+    ++depth_;
+  }
+  void add_blank_levels(int levels) {
+    bar_.append(std::size_t(levels) * (w_ + 1), ' ');
+    depth_ += levels;
+  }
+  void remove_levels(int levels) {
+    const std::size_t n = std::size_t(levels) * (w_ + 1);
+    bar_.resize(bar_.size() > n ? bar_.size() - n : 0);
+    depth_ = depth_ > levels ? depth_ - levels : 0;
+  }
+  bool top_is(char kind) const { return !stack_.empty() && stack_.back().kind == kind; }
+
+  void push(char kind) {
+    Structure st;
+    st.kind = structure_kind_of(kind);
+    st.opener = word_span_;
+    st.routine = routine_;
+    m_.structures.push_back(st);
+    stack_.push_back(
+        {kind, listing_line_, file_, stmt_first_line_, int32_t(m_.structures.size() - 1)});
+  }
+  void closed_by_statement(const Open& o) {
+    m_.structures[std::size_t(o.structure)].closer = word_span_;
+  }
+
+  // The marks and depth of the statement in progress are set now.
+  void write() {
+    for (int32_t k = 0; k < stmt_lines_; ++k) {
+      ModelLine& line = m_.files[file_].lines[std::size_t(stmt_first_line_ - 1 + k)];
+      line.marks = bar_;
+      line.depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
+    }
+  }
+  void mismatch(const char* word) {
+    write();
+    const std::string message = mismatch_message(word);
+    m_.problems.push_back({ModelProblemKind::kStructure, word_span_, message, message});
+  }
+  void report_open(const Open& o) {
+    const OpenStructure s{o.kind, o.listing_start, "", o.line};
+    const Structure& st = m_.structures[std::size_t(o.structure)];
+    m_.problems.push_back(
+        {ModelProblemKind::kOpenStructure, st.opener,
+         std::string("Open ") + structure_label(o.kind) + " from line " + std::to_string(o.line),
+         open_structure_line(s)});
+  }
+  void branch_of_top() {
+    if (!stack_.empty())
+      m_.structures[std::size_t(stack_.back().structure)].branches.push_back(word_span_);
+  }
+
+  void do_case(int32_t& case_number) {
+    if (case_depth_ > 0) {
+      if (case_numbers_.size() < std::size_t(case_depth_))
+        case_numbers_.resize(std::size_t(case_depth_));
+      case_numbers_[std::size_t(case_depth_ - 1)] = case_number;
+    }
+    ++case_depth_;
+    case_number = 0;
+    push('C');
+    write();
+    add_blank_levels(2);
+  }
+  void open_block(char kind, std::string_view marker) {
+    push(kind);
+    write();
+    add_level(marker);
+  }
+  void open_if() {
+    write();
+    push('I');
+    add_level("T");
+  }
+  void next_case(int32_t& case_number) {
+    if (!top_is('C')) {
+      mismatch("CASE");
+      return;
+    }
+    branch_of_top();
+    remove_levels(1);
+    write();
+    ++case_number;
+    std::string digits = std::to_string(case_number);
+    if (digits.size() < w_ + 1) digits.append(w_ + 1 - digits.size(), ' ');
+    bar_ += digits;
+    ++depth_;
+  }
+  void branch(char kind, const char* word, std::string_view marker) {
+    if (!top_is(kind)) {
+      mismatch(word);
+      return;
+    }
+    branch_of_top();
+    remove_levels(1);
+    write();
+    add_level(marker);
+  }
+  void restore_case_number(int32_t& case_number) {
+    case_number = (case_depth_ > 0 && std::size_t(case_depth_) <= case_numbers_.size())
+                      ? case_numbers_[std::size_t(case_depth_ - 1)]
+                      : 0;
+  }
+  void pop_structure(int32_t& case_number) {
+    if (stack_.back().kind == 'C') {
+      --case_depth_;
+      restore_case_number(case_number);
+      remove_levels(2);
+    } else {
+      remove_levels(1);
+    }
+    stack_.pop_back();
+  }
+
+  // The lines' rules: the closer of the innermost structure only.
+  void close_lines(char kind, const char* word) {
+    if (top_is(kind)) {
+      closed_by_statement(stack_.back());
+      stack_.pop_back();
+      remove_levels(1);
+      write();
+    } else {
+      mismatch(word);
+    }
+  }
+
+  void track_lines(LinesWord word, int32_t& case_number) {
+    switch (word) {
+      case LinesWord::kDoWhile:
+        open_block('D', "W");
+        break;
+      case LinesWord::kDoCase:
+        do_case(case_number);
+        break;
+      case LinesWord::kEndDo:
+        close_lines('D', "ENDDO");
+        break;
+      case LinesWord::kCase:
+        next_case(case_number);
+        break;
+      case LinesWord::kOtherwise:
+        branch('C', "OTHERWISE", "O");
+        break;
+      case LinesWord::kEndCase:
+        if (top_is('C')) {
+          closed_by_statement(stack_.back());
+          stack_.pop_back();
+          --case_depth_;
+          restore_case_number(case_number);
+          remove_levels(2);
+          write();
+        } else {
+          mismatch("ENDCASE");
+        }
+        break;
+      case LinesWord::kFor:
+        open_block('F', "N");
+        break;
+      case LinesWord::kEndFor:
+        close_lines('F', "ENDFOR");
+        break;
+      case LinesWord::kIf:
+        open_if();
+        break;
+      case LinesWord::kElse:
+        branch('I', "ELSE", "F");
+        break;
+      case LinesWord::kEndIf:
+        close_lines('I', "ENDIF");
+        break;
+      case LinesWord::kScan:
+        open_block('S', "S");
+        break;
+      case LinesWord::kEndScan:
+        close_lines('S', "ENDSCAN");
+        break;
+      case LinesWord::kText:
+        open_block('X', " ");
+        break;
+      case LinesWord::kEndText:
+        close_lines('X', "ENDTEXT");
+        break;
+      case LinesWord::kNone:
+        write();
+        break;
+    }
+  }
+
+  // The language's rules: a closer of an outer structure closes the ones inside it.
+  void close_recovering(char kind, const char* word, int32_t& case_number) {
+    std::size_t at = stack_.size();
+    while (at > 0 && stack_[at - 1].kind != kind) --at;
+    if (at == 0) {
+      mismatch(word);
+      return;
+    }
+    closed_by_statement(stack_[at - 1]);
+    std::vector<Open> closed(stack_.rbegin(), stack_.rend() - long(at));
+    while (stack_.size() >= at) pop_structure(case_number);
+    write();
+    for (const Open& o : closed) report_open(o);
+  }
+
+  void track_language(Command command, int32_t& case_number) {
+    switch (command) {
+      case Command::kDoWhile:
+        open_block('D', "W");
+        break;
+      case Command::kDoCase:
+        do_case(case_number);
+        break;
+      case Command::kEndDo:
+        close_recovering('D', "ENDDO", case_number);
+        break;
+      case Command::kCase:
+        next_case(case_number);
+        break;
+      case Command::kOtherwise:
+        branch('C', "OTHERWISE", "O");
+        break;
+      case Command::kEndCase:
+        close_recovering('C', "ENDCASE", case_number);
+        break;
+      case Command::kFor:
+        open_block('F', "N");
+        break;
+      case Command::kEndFor:
+      case Command::kNext:
+        close_recovering('F', "ENDFOR", case_number);
+        break;
+      case Command::kIf:
+        open_if();
+        break;
+      case Command::kElse:
+        branch('I', "ELSE", "F");
+        break;
+      case Command::kEndIf:
+        close_recovering('I', "ENDIF", case_number);
+        break;
+      case Command::kScan:
+        open_block('S', "S");
+        break;
+      case Command::kEndScan:
+        close_recovering('S', "ENDSCAN", case_number);
+        break;
+      case Command::kText:
+        open_block('X', " ");
+        break;
+      case Command::kEndText:
+        close_recovering('X', "ENDTEXT", case_number);
+        break;
+      default:
+        write();
+        break;
+    }
+  }
+
+  // ---- routines
+
+  // The structures still open end with their routine, each reported, innermost first.
+  void close_routine() {
+    while (!stack_.empty()) {
+      report_open(stack_.back());
+      if (stack_.back().kind == 'C') --case_depth_;
+      stack_.pop_back();
+    }
+  }
+
+  void start_routine(const std::string& head_text, std::size_t name_at, const PlacedText& placed,
+                     const std::string& first_word) {
+    close_routine();
+    Routine r;
+    r.name = subroutine_name_of(head_text, first_word);
+    r.kind = kSubroutineWords.find(first_word) < kFunctionAt ? RoutineKind::kProcedure
+                                                             : RoutineKind::kFunction;
+    r.file = file_;
+    r.first_line = stmt_first_line_;
+    if (!r.name.empty()) r.name_span = placed.span(name_at, r.name.size());
+    m_.routines.push_back(std::move(r));
+    routine_ = int32_t(m_.routines.size() - 1);
+    listing_line_ = 1;
+    bar_.clear();
+  }
+
+  // Each routine ends where the next one of its file begins, or with its file.
+  void finish_routines() {
+    for (std::size_t i = 0; i < m_.routines.size(); ++i) {
+      Routine& r = m_.routines[i];
+      int32_t last = int32_t(m_.files[r.file].lines.size());
+      for (std::size_t j = i + 1; j < m_.routines.size(); ++j) {
+        if (m_.routines[j].file == r.file) {
+          last = m_.routines[j].first_line - 1;
+          break;
+        }
+      }
+      r.last_line = last;
+    }
+  }
+
+  // ---- names and calls
+
+  int keyword_of(std::string_view name) const {
+    if (!s_.keywords || s_.keywords->words.empty()) return 0;
+    return s_.rules == ModelRules::kLanguage ? find_keyword_whole(*s_.keywords, name)
+                                             : find_keyword(*s_.keywords, name);
+  }
+
+  static std::size_t skip_blanks_at(std::string_view t, std::size_t i) {
+    while (i < t.size() && is_blank(t[i])) ++i;
+    return i;
+  }
+  static std::size_t path_end(std::string_view t, std::size_t i) {
+    while (i < t.size() && is_path_byte(t[i])) ++i;
+    return i;
+  }
+  // The end of the parenthesised expression that opens at i (or the text's end).
+  static std::size_t expression_end(std::string_view t, std::size_t i) {
+    int depth = 0;
+    for (; i < t.size(); ++i) {
+      if (t[i] == '(') ++depth;
+      if (t[i] == ')' && --depth == 0) return i + 1;
+    }
+    return t.size();
+  }
+
+  void add_call(CallKind kind, std::string target, const Span& span, bool resolvable = true,
+                std::string text = "", std::string in_file = "") {
+    Call c;
+    c.kind = kind;
+    c.target = std::move(target);
+    c.in_file = std::move(in_file);
+    c.resolvable = resolvable;
+    c.text = std::move(text);
+    c.span = span;
+    c.routine = routine_;
+    c.statement = int32_t(m_.statements.size() - 1);
+    m_.calls.push_back(std::move(c));
+  }
+
+  // The program a DO (or ON ... DO) names at i: a name, a file, a macro or an expression.
+  void do_target(const PlacedText& p, std::size_t i, CallKind kind) {
+    std::string_view t = p.text;
+    i = skip_blanks_at(t, i);
+    if (i >= t.size()) return;
+    if (t[i] == '&' || t[i] == '(') {
+      const std::size_t end = t[i] == '(' ? expression_end(t, i) : path_end(t, i + 1);
+      const std::size_t e = std::max(end, i + 1);
+      add_call(kind, "", p.span(i, e - i), false, std::string(t.substr(i, e - i)));
+      return;
+    }
+    if (t[i] == '"' || t[i] == '\'' || t[i] == '[') {
+      const char close = t[i] == '[' ? ']' : t[i];
+      std::size_t e = t.find(close, i + 1);
+      e = e == std::string_view::npos ? t.size() : e + 1;
+      add_call(kind, "", p.span(i, e - i), false, std::string(t.substr(i, e - i)));
+      return;
+    }
+    const std::size_t e = path_end(t, i);
+    if (e == i) return;
+    const std::string target(t.substr(i, e - i));
+    const Span span = p.span(i, e - i);
+    const std::size_t dot = target.rfind('.');
+    if (kind == CallKind::kDo && dot != std::string::npos) {
+      add_call(CallKind::kDoFile, target, span);
+      return;
+    }
+    // DO name IN file
+    std::size_t k = skip_blanks_at(t, e);
+    if (kind == CallKind::kDo && k + 2 <= t.size() && upper_is(t.substr(k, 2), "IN") &&
+        (k + 2 == t.size() || is_blank(t[k + 2]))) {
+      const std::size_t f = skip_blanks_at(t, k + 2);
+      const std::size_t fe = path_end(t, f);
+      add_call(CallKind::kDoIn, target, span, true, "", std::string(t.substr(f, fe - f)));
+      return;
+    }
+    add_call(kind, target, span);
+  }
+
+  // The word at i (letters, digits, "_"), and where it ends.
+  static std::string_view word_at(std::string_view t, std::size_t i, std::size_t& end) {
+    end = i;
+    while (end < t.size() && is_word_byte(t[end])) ++end;
+    return t.substr(i, end - i);
+  }
+
+  void read_calls(const PlacedText& p, const std::string& first_word, std::size_t after_first,
+                  bool loop_do) {
+    std::string_view t = p.text;
+    if (first_word == "DO" && !loop_do) {
+      do_target(p, after_first, CallKind::kDo);
+    } else if (first_word == "ON") {
+      std::size_t e = 0;
+      std::size_t i = skip_blanks_at(t, after_first);
+      std::string_view second = word_at(t, i, e);
+      CallKind kind = CallKind::kOnKey;
+      bool known = true;
+      if (upper_is(second, "KEY"))
+        kind = CallKind::kOnKey;
+      else if (upper_is(second, "ERROR") || (second.size() >= 4 && shortens(second, "ERROR")))
+        kind = CallKind::kOnError;
+      else if (shortens(second, "ESCAPE"))
+        kind = CallKind::kOnEscape;
+      else
+        known = false;
+      if (known) {
+        // The DO of the rest, outside strings.
+        for (std::size_t k = e; k + 2 <= t.size(); ++k) {
+          if (t[k] == '"' || t[k] == '\'') {
+            std::size_t c = t.find(t[k], k + 1);
+            if (c == std::string_view::npos) break;
+            k = c;
+            continue;
+          }
+          if (upper_is(t.substr(k, 2), "DO") && is_blank(t[k - 1]) &&
+              (k + 2 == t.size() || is_blank(t[k + 2]))) {
+            do_target(p, k + 2, kind);
+            break;
+          }
+        }
+      }
+    } else if (first_word == "SET") {
+      std::size_t e = 0;
+      std::size_t i = skip_blanks_at(t, after_first);
+      std::string_view second = word_at(t, i, e);
+      if (shortens(second, "PROCEDURE")) {
+        std::size_t k = skip_blanks_at(t, e);
+        std::size_t te = 0;
+        if (upper_is(word_at(t, k, te), "TO")) {
+          k = te;
+          for (;;) {
+            k = skip_blanks_at(t, k);
+            std::size_t fe = path_end(t, k);
+            if (fe == k) break;
+            std::string_view name = t.substr(k, fe - k);
+            if (upper_is(name, "ADDITIVE")) break;
+            add_call(CallKind::kSetProcedure, std::string(name), p.span(k, fe - k));
+            k = skip_blanks_at(t, fe);
+            if (k >= t.size() || t[k] != ',') break;
+            ++k;
+          }
+        }
+      }
+    }
+  }
+
+  // name( ... ) where the name is no keyword: a call of a function or procedure. A name after
+  // "." or "->" is an object's member, and the routine's own name is none.
+  void function_calls(const PlacedText& p, const std::vector<NameSpan>& names,
+                      std::size_t skip_name_at) {
+    std::string_view t = p.text;
+    for (const NameSpan& n : names) {
+      const std::size_t end = n.start + n.length;
+      if (end >= t.size() || t[end] != '(' || n.start == skip_name_at) continue;
+      if (n.start > 0 && (t[n.start - 1] == '.' || t[n.start - 1] == '>' || t[n.start - 1] == '&'))
+        continue;
+      const std::string_view name = t.substr(n.start, n.length);
+      if (keyword_of(name) != 0) continue;
+      add_call(CallKind::kFunction, std::string(name), p.span(n.start, n.length));
+    }
+  }
+
+  void record_names(const PlacedText& p, const std::vector<NameSpan>& names, StatementKind kind,
+                    std::size_t first_at, std::size_t routine_name_at) {
+    std::string_view t = p.text;
+    // STORE ... TO a, b: the names after TO are assigned.
+    bool store = false;
+    std::size_t to_at = std::string_view::npos;
+    if (!names.empty() && names[0].start == first_at &&
+        shortens(t.substr(names[0].start, names[0].length), "STORE")) {
+      store = true;
+      for (const NameSpan& n : names)
+        if (upper_is(t.substr(n.start, n.length), "TO")) to_at = n.start;
+    }
+    for (const NameSpan& n : names) {
+      const std::string_view name = t.substr(n.start, n.length);
+      if (name.empty() || !is_ascii_letter(static_cast<unsigned char>(name[0]))) continue;
+      NameUse u;
+      u.name.assign(name);
+      u.span = p.span(n.start, n.length);
+      if (keyword_of(name) != 0) u.flags |= kNameKeyword;
+      if (kind == StatementKind::kDeclaration && n.start != first_at) u.flags |= kNameDeclared;
+      if (kind == StatementKind::kAssignment && n.start == first_at) u.flags |= kNameAssigned;
+      if (store && to_at != std::string_view::npos && n.start > to_at) u.flags |= kNameAssigned;
+      if (n.start > 0 && t[n.start - 1] == '&') u.flags |= kNameMacro;
+      if (n.start == routine_name_at) u.flags |= kNameRoutineName;
+      u.routine = routine_;
+      u.statement = int32_t(m_.statements.size() - 1);
+      m_.names.push_back(std::move(u));
+    }
+  }
+
+  static bool is_declaration(const std::string& w) {
+    static const char* const kWords[] = {"PARAMETERS", "LPARAMETERS", "PRIVATE", "PUBLIC",
+                                         "LOCAL",      "DIMENSION",   "DECLARE"};
+    for (const char* k : kWords)
+      if (is_shortening(w, k)) return true;
+    return false;
+  }
+
+  // The parameters of the routine in progress: the names of its first PARAMETERS statement.
+  void note_parameters(const PlacedText& p, const std::vector<NameSpan>& names,
+                       const std::string& first_word, std::size_t first_at) {
+    if (!is_shortening(first_word, "PARAMETERS") && !is_shortening(first_word, "LPARAMETERS"))
+      return;
+    Routine& r = m_.routines[std::size_t(routine_)];
+    if (!r.parameters.empty()) return;
+    for (const NameSpan& n : names)
+      if (n.start != first_at) r.parameters.emplace_back(p.text.substr(n.start, n.length));
+  }
+
+  void add_statement(StatementKind kind, const std::string& first_word, const Span& word_span) {
+    Statement st;
+    st.file = file_;
+    st.first_line = stmt_first_line_;
+    st.last_line = stmt_first_line_ + stmt_lines_ - 1;
+    st.kind = kind;
+    st.first_word = first_word;
+    st.first_word_span = word_span;
+    st.routine = routine_;
+    m_.statements.push_back(std::move(st));
+    const int32_t index = int32_t(m_.statements.size() - 1);
+    for (int32_t k = 0; k < stmt_lines_; ++k)
+      m_.files[file_].lines[std::size_t(stmt_first_line_ - 1 + k)].statement = index;
+  }
+
+  // ---- INCLUDE files
+
+  void include(const std::string& text, const PlacedText& placed, int level) {
+    std::size_t start = 0, length = 0;
+    if (!find_included_name(text, start, length)) return;
+    const std::string name = text.substr(start, length);
+    const Span span = placed.span(start, length);
+    add_call(CallKind::kInclude, name, span);
+    if (!s_.follow_includes || !includes_ || name.empty()) return;
+    if (level >= kMaxIncludeLevel || m_.files.size() >= kMaxFiles) return;
+    std::string found, bytes;
+    if (!includes_(name, m_.files[file_].path, found, bytes)) {
+      const std::string message = "INCLUDE file " + name + " not found.";
+      m_.problems.push_back({ModelProblemKind::kMissingInclude, span, message, message});
+      return;
+    }
+    ModelFile f;
+    f.path = found;
+    f.included_at = placed.first_line;
+    f.included_from = file_;
+    split_lines(bytes, f);
+    m_.files.push_back(std::move(f));
+    const uint16_t outer = file_;
+    bar_.insert(0, kIncludeMarker);
+    read_file(uint16_t(m_.files.size() - 1), level + 1);
+    bar_.erase(0, kIncludeMarker.size());
+    file_ = outer;
+  }
+
+  // ---- the loops
+
+  void read_file(uint16_t file, int level) {
+    file_ = file;
+    if (s_.rules == ModelRules::kLanguage)
+      read_language(level);
+    else
+      read_lines(level);
+  }
+
+  void read_lines(int level) {
+    int32_t case_number = 0;
+    std::string text;
+    LinesReading reading;
+    const std::size_t count = m_.files[file_].lines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      const uint16_t here = file_;
+      ModelLine* line = &m_.files[here].lines[i];
+      const int32_t physical = int32_t(i + 1);
+      if (line->text.empty()) {
+        line->role = LineRole::kBlank;
+        line->marks = bar_;
+        line->depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
+        ++listing_line_;
+        continue;
+      }
+      const std::size_t cut = leading_blanks(line->text);
+      std::string_view raw = line->text;
+      std::size_t end = raw.size();
+      while (end > cut && is_blank(raw[end - 1])) --end;
+      text.assign(raw.substr(cut, end - cut));
+      text += ' ';
+      for (char& c : text)
+        if (c == '\t') c = ' ';
+      line->role = cut == raw.size()                               ? LineRole::kBlank
+                   : raw[cut] == '*' || raw.substr(cut, 2) == "&&" ? LineRole::kComment
+                                                                   : LineRole::kCode;
+      stmt_first_line_ = physical;
+      stmt_lines_ = 1;
+      read_lines_statement(text, reading);
+      PlacedText placed{text, here, physical, nullptr, cut};
+      word_span_ = reading.first_word.empty()
+                       ? placed.span(0, 0)
+                       : placed.span(reading.first_word_at, reading.first_word.size());
+      const LinesWord word = lines_structure_word(reading.first_word, text);
+      StatementKind kind = StatementKind::kPlain;
+      if (line->role == LineRole::kComment) kind = StatementKind::kComment;
+      if (reading.subroutine) kind = StatementKind::kRoutine;
+      switch (word) {
+        case LinesWord::kDoWhile:
+        case LinesWord::kDoCase:
+        case LinesWord::kFor:
+        case LinesWord::kIf:
+        case LinesWord::kScan:
+        case LinesWord::kText:
+          kind = StatementKind::kOpener;
+          break;
+        case LinesWord::kCase:
+        case LinesWord::kOtherwise:
+        case LinesWord::kElse:
+          kind = StatementKind::kBranch;
+          break;
+        case LinesWord::kNone:
+          break;
+        default:
+          kind = StatementKind::kCloser;
+          break;
+      }
+      if (reading.first_word == "INCLUDE") kind = StatementKind::kInclude;
+      if (kind == StatementKind::kPlain && is_declaration(reading.first_word))
+        kind = StatementKind::kDeclaration;
+      if (kind == StatementKind::kPlain && !reading.first_word.empty()) {
+        const std::size_t after = reading.first_word_at + reading.first_word.size();
+        const std::size_t next = skip_blanks_at(text, after);
+        if (next < text.size() && text[next] == '=') kind = StatementKind::kAssignment;
+      }
+      // The tokens before the subroutine starts, and its quotation marks, belong to the routine
+      // before it, as the scanner records them.
+      auto quote = [&](const LinesReading::Quote& q) {
+        const char* which = q.mark == '"' ? "double" : "single";
+        const Span span = placed.span(q.at, 1);
+        m_.problems.push_back({ModelProblemKind::kQuote, span,
+                               std::string("Mismatched ") + which + " quotation marks in line " +
+                                   std::to_string(physical),
+                               std::string("Mismatched ") + which + " quotation marks in line " +
+                                   number_field(listing_line_, 5)});
+      };
+      for (std::size_t q = 0; q < reading.quotes_before_subroutine && reading.subroutine; ++q)
+        quote(reading.unpaired[q]);
+      std::size_t routine_name_at = std::string_view::npos;
+      if (reading.subroutine) {
+        const std::string name = subroutine_name_of(text, reading.first_word);
+        routine_name_at =
+            name.empty() ? std::string_view::npos : text.find(name, reading.first_word.size());
+        start_routine(text, routine_name_at, placed, reading.first_word);
+      }
+      add_statement(kind, reading.first_word, word_span_);
+      for (std::size_t q = reading.subroutine ? reading.quotes_before_subroutine : 0;
+           q < reading.unpaired.size(); ++q)
+        quote(reading.unpaired[q]);
+      record_names(placed, reading.tokens, kind, reading.first_word_at, routine_name_at);
+      if (kind != StatementKind::kComment) {
+        const bool loop_do = word == LinesWord::kDoWhile || word == LinesWord::kDoCase;
+        read_calls(placed, reading.first_word, reading.first_word_at + reading.first_word.size(),
+                   loop_do);
+        function_calls(placed, reading.tokens, routine_name_at);
+      }
+      if (kind == StatementKind::kDeclaration)
+        note_parameters(placed, reading.tokens, reading.first_word, reading.first_word_at);
+      track_lines(word, case_number);
+      ++listing_line_;
+      if (reading.first_word == "INCLUDE") include(text, placed, level);
+      file_ = here;
+    }
+  }
+
+  void read_language(int level) {
+    int32_t case_number = 0;
+    bool in_text = false;
+    std::string joined;
+    std::vector<uint32_t> starts;
+    StatementReading reading;
+    const std::size_t count = m_.files[file_].lines.size();
+    std::size_t first = 0, pending = 0;  // the statement in progress: its first line and count
+    for (std::size_t i = 0; i < count; ++i) {
+      ModelLine& line = m_.files[file_].lines[i];
+      if (in_text && !ends_text_block(line.text)) {
+        line.role = LineRole::kText;
+        line.marks = bar_;
+        line.depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
+        ++listing_line_;
+        continue;
+      }
+      if (line.text.empty()) {
+        if (pending > 0)
+          finish_language(first, pending, joined, starts, reading, case_number, in_text, level);
+        pending = 0;
+        ModelLine& again = m_.files[file_].lines[i];
+        again.role = LineRole::kBlank;
+        again.marks = bar_;
+        again.depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
+        ++listing_line_;
+        continue;
+      }
+      in_text = false;
+      if (pending == 0) first = i;
+      ++pending;
+      if (!continues(line.text)) {
+        finish_language(first, pending, joined, starts, reading, case_number, in_text, level);
+        pending = 0;
+      }
+    }
+    if (pending > 0)
+      finish_language(first, pending, joined, starts, reading, case_number, in_text, level);
+  }
+
+  void finish_language(std::size_t first, std::size_t count, std::string& joined,
+                       std::vector<uint32_t>& starts, StatementReading& reading,
+                       int32_t& case_number, bool& in_text, int level) {
+    const uint16_t here = file_;
+    std::vector<ModelLine>& lines = m_.files[here].lines;
+    joined.clear();
+    starts.clear();
+    for (std::size_t k = 0; k < count; ++k) {
+      starts.push_back(uint32_t(joined.size() + (k > 0 ? 1 : 0)));
+      join_line(joined, lines[first + k].text, k == 0);
+    }
+    const std::string text = joined;
+    stmt_first_line_ = int32_t(first + 1);
+    stmt_lines_ = int32_t(count);
+    read_statement(text, reading, true);
+    PlacedText placed{text, here, stmt_first_line_, &starts, 0};
+    const std::size_t after = reading.start + reading.first_word.size();
+    word_span_ = placed.span(reading.start, reading.first_word.size());
+    StatementKind kind = StatementKind::kPlain;
+    switch (reading.command) {
+      case Command::kComment:
+        kind = StatementKind::kComment;
+        break;
+      case Command::kOutput:
+        kind = StatementKind::kOutput;
+        break;
+      case Command::kAssignment:
+        kind = StatementKind::kAssignment;
+        break;
+      case Command::kSubroutine:
+        kind = StatementKind::kRoutine;
+        break;
+      case Command::kDoWhile:
+      case Command::kDoCase:
+      case Command::kFor:
+      case Command::kIf:
+      case Command::kScan:
+      case Command::kText:
+        kind = StatementKind::kOpener;
+        break;
+      case Command::kCase:
+      case Command::kOtherwise:
+      case Command::kElse:
+        kind = StatementKind::kBranch;
+        break;
+      case Command::kPlain:
+        break;
+      default:
+        kind = StatementKind::kCloser;
+        break;
+    }
+    const bool hash_include =
+        reading.start < text.size() && text[reading.start] == '#' &&
+        upper_is(std::string_view(text).substr(reading.start + 1, 7), "INCLUDE");
+    if (reading.first_word == "INCLUDE" || hash_include) kind = StatementKind::kInclude;
+    if (kind == StatementKind::kPlain && is_declaration(reading.first_word))
+      kind = StatementKind::kDeclaration;
+    const bool blank = reading.start >= text.size();
+    const bool comment_only = std::string_view(text).substr(reading.start, 2) == "&&";
+    if (comment_only) kind = StatementKind::kComment;
+    lines[first].role = blank                                 ? LineRole::kBlank
+                        : kind == StatementKind::kComment     ? LineRole::kComment
+                        : reading.command == Command::kOutput ? LineRole::kText
+                                                              : LineRole::kCode;
+    for (std::size_t k = 1; k < count; ++k) lines[first + k].role = LineRole::kContinuation;
+
+    std::size_t routine_name_at = std::string_view::npos;
+    if (reading.command == Command::kSubroutine) {
+      std::string head(text);
+      for (char& c : head)
+        if (c == '\t') c = ' ';
+      head = trim_left(head);
+      const std::string name = subroutine_name_of(head, reading.first_word);
+      if (!name.empty()) routine_name_at = text.find(name, after);
+      start_routine(head, routine_name_at, placed, reading.first_word);
+      depth_ = 0;
+    }
+    add_statement(kind, reading.first_word, word_span_);
+    if (reading.unpaired) {
+      const char* which = reading.unpaired == '"'    ? "double"
+                          : reading.unpaired == '\'' ? "single"
+                                                     : "bracket";
+      const Span span = placed.span(reading.unpaired_at, 1);
+      m_.problems.push_back({ModelProblemKind::kQuote, span,
+                             std::string("Mismatched ") + which + " quotation marks in line " +
+                                 std::to_string(span.line),
+                             std::string("Mismatched ") + which + " quotation marks in line " +
+                                 number_field(listing_line_, 5)});
+    }
+    record_names(placed, reading.names, kind, reading.start, routine_name_at);
+    if (kind != StatementKind::kComment && kind != StatementKind::kOutput) {
+      const bool loop_do =
+          reading.command == Command::kDoWhile || reading.command == Command::kDoCase;
+      read_calls(placed, reading.first_word, after, loop_do);
+      function_calls(placed, reading.names, routine_name_at);
+      if (hash_include) {
+        std::size_t i = skip_blanks_at(text, reading.start + 8);
+        std::size_t e = i;
+        if (i < text.size() && (text[i] == '"' || text[i] == '<')) {
+          const char close = text[i] == '<' ? '>' : '"';
+          e = text.find(close, i + 1);
+          if (e != std::string::npos)
+            add_call(CallKind::kInclude, text.substr(i + 1, e - i - 1),
+                     placed.span(i + 1, e - i - 1));
+        } else {
+          e = path_end(text, i);
+          if (e > i) add_call(CallKind::kInclude, text.substr(i, e - i), placed.span(i, e - i));
+        }
+      }
+    }
+    if (kind == StatementKind::kDeclaration)
+      note_parameters(placed, reading.names, reading.first_word, reading.start);
+    if (reading.command == Command::kSubroutine) {
+      // PROCEDURE name(a, b): the names in the parentheses are its parameters.
+      Routine& r = m_.routines.back();
+      for (const NameSpan& n : reading.names)
+        if (routine_name_at != std::string_view::npos && n.start > routine_name_at)
+          r.parameters.emplace_back(text.substr(n.start, n.length));
+    }
+    track_language(reading.command, case_number);
+    if (reading.command == Command::kText) in_text = true;
+    listing_line_ += int32_t(count);
+    if (reading.first_word == "INCLUDE") include(text, placed, level);
+    file_ = here;
+  }
+
+  const ModelSettings& s_;
+  const IncludeLoader& includes_;
+  FileModel& m_;
+  const std::size_t w_;
+  std::vector<Open> stack_;
+  std::vector<int32_t> case_numbers_;
+  int32_t case_depth_ = 0;
+  std::string bar_;
+  int32_t depth_ = 0;
+  int32_t listing_line_ = 1;
+  int32_t routine_ = 0;
+  uint16_t file_ = 0;
+  int32_t stmt_first_line_ = 0, stmt_lines_ = 0;
+  Span word_span_;
+};
+
+}  // namespace
+
+FileModel read_file_model(const std::string& path, std::string_view bytes,
+                          const ModelSettings& settings, const IncludeLoader& includes) {
+  FileModel model;
+  Reader(settings, includes, model).read_top(path, bytes);
+  return model;
+}
+
+bool load_file_model(const std::string& path, const ModelSettings& settings, FileModel& model,
+                     std::string& error) {
+  std::string bytes;
+  if (!read_whole_file(path, bytes)) {
+    error = "cannot be read";
+    return false;
+  }
+  const std::string source_path = settings.source_path;
+  IncludeLoader loader = [source_path](const std::string& name, const std::string&,
+                                       std::string& found, std::string& data) {
+    found = last_separator(name) == std::string::npos ? source_path + name : name;
+    if (!file_exists(found)) return false;
+    return read_whole_file(resolve_name(found), data);
+  };
+  model = read_file_model(path, bytes, settings, loader);
+  return true;
+}
+
+}  // namespace scrivlox
