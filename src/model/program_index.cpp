@@ -485,6 +485,40 @@ std::vector<int32_t> not_resolvable_calls(const ProgramIndex& index) {
   return out;
 }
 
+std::vector<ExtensionCount> extensions_read(const ProgramIndex& index) {
+  std::vector<ExtensionCount> out;
+  for (const IndexedFile& file : index.files) {
+    std::string ext;
+    const size_t dot = file.base_upper.rfind('.');
+    if (dot != std::string::npos && dot != 0) {
+      ext = file.base_upper.substr(dot);
+      for (char& c : ext) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+    auto it = std::find_if(out.begin(), out.end(),
+                           [&](const ExtensionCount& e) { return e.extension == ext; });
+    if (it == out.end()) {
+      out.push_back({ext, 1});
+    } else {
+      ++it->files;
+    }
+  }
+  return out;
+}
+
+std::string extensions_text(const ProgramIndex& index) {
+  std::string out =
+      std::to_string(index.files.size()) + (index.files.size() == 1 ? " file" : " files");
+  const char* separator = ": ";
+  for (const ExtensionCount& e : extensions_read(index)) {
+    out += separator + (e.extension.empty() ? std::string("no extension") : e.extension) + " " +
+           std::to_string(e.files);
+    separator = ", ";
+  }
+  return out;
+}
+
 namespace {
 
 const char* routine_word(RoutineKind kind) {

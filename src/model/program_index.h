@@ -155,6 +155,17 @@ std::vector<UnresolvedTarget> unresolved_targets(const ProgramIndex& index);
 // Calls through a macro, an expression or a string, in id order.
 std::vector<int32_t> not_resolvable_calls(const ProgramIndex& index);
 
+struct ExtensionCount {
+  std::string extension;  // lower case, with its dot (".prg"); "" for names without one
+  int32_t files = 0;
+};
+
+// The extensions of the run's files, in the order first met, with the files of each.
+std::vector<ExtensionCount> extensions_read(const ProgramIndex& index);
+
+// "6 files: .prg 5, .spr 1".
+std::string extensions_text(const ProgramIndex& index);
+
 enum class IndexProblemKind : uint8_t {
   kShadowedRoutine,  // a routine the language never runs: another's name has its first N
   kMergedVariables,  // two variables of one routine that the language reads as one

@@ -67,6 +67,10 @@ void DocFanOut::contents_entry(const ContentsEntry& entry) {
   for (DocWriter* w : writers_) w->contents_entry(entry);
 }
 
+void DocFanOut::report_text(const ReportText& line) {
+  for (DocWriter* w : writers_) w->report_text(line);
+}
+
 void DocFanOut::file_started(std::string_view file, std::string_view main_program) {
   for (DocWriter* w : writers_) w->file_started(file, main_program);
 }
@@ -293,6 +297,12 @@ void TextDocWriter::contents_entry(const ContentsEntry& entry) {
   out_.write(fixed(entry.name, kContentsFileColumn - 1) +
              fixed(entry.file, kContentsPageColumn - kContentsFileColumn) +
              signed_number(entry.page) + " ");
+  line_end();
+}
+
+void TextDocWriter::report_text(const ReportText& line) {
+  if (line.page) page_started(*line.page);
+  out_.write(line.text.data(), line.text.size());
   line_end();
 }
 

@@ -88,6 +88,13 @@ struct SourceLine {
   std::string_view bytes;
 };
 
+// A line of a report laid out by its maker (the call reports): its text as printed, ended by
+// its own line end. A page may start in front of it.
+struct ReportText {
+  std::optional<PageStart> page;
+  std::string_view text;
+};
+
 struct ContentsEntry {
   std::string_view name;  // 20 characters, blank-padded
   std::string_view file;  // 25 characters, blank-padded
@@ -105,6 +112,7 @@ class DocWriter {
   virtual void report_line(const ReportLine& line) = 0;
   virtual void contents_heading() = 0;
   virtual void contents_entry(const ContentsEntry& entry) = 0;
+  virtual void report_text(const ReportText& /*line*/) {}
 
   // The run's files, lines, INCLUDE files and subroutines as they come, for a writer that
   // shows the sources themselves; the paged text needs none of it. A subroutine starts on the
@@ -141,6 +149,7 @@ class DocFanOut : public DocWriter {
   void report_line(const ReportLine& line) override;
   void contents_heading() override;
   void contents_entry(const ContentsEntry& entry) override;
+  void report_text(const ReportText& line) override;
   void file_started(std::string_view file, std::string_view main_program) override;
   void source_line(const SourceLine& line) override;
   bool wants_source_lines() const override { return source_readers_ > 0; }
@@ -176,6 +185,7 @@ class TextDocWriter : public DocWriter {
   void report_line(const ReportLine& line) override;
   void contents_heading() override;
   void contents_entry(const ContentsEntry& entry) override;
+  void report_text(const ReportText& line) override;
 
   // A report line written as it is put together, the same bytes as report_line: its start
   // (the page in front, when one starts, and the name or, on a continuation, blanks), then
