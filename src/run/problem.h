@@ -14,7 +14,11 @@ enum class ProblemKind {
   kQuote,          // an unpaired quotation mark
   kOpenStructure,  // a structure still open where its subroutine or file ends
   kBinaryFile,     // a file that looks binary rather than source text
-  kAlert,          // an alert of the run: a missing file, an output that failed
+  // Names the language reads only to their significant length (10 characters):
+  kShadowedRoutine,  // a routine that never runs: another's name is the same to the language
+  kMergedVariables,  // two variables of one routine that are one to the language
+  kCutCall,          // a call that reaches its routine only by the significant part
+  kAlert,            // an alert of the run: a missing file, an output that failed
 };
 
 struct Problem {

@@ -25,6 +25,15 @@ const KindInfo kKinds[kProblemKinds] = {
     {"unpaired-quote", "A quotation mark without its partner on the line"},
     {"open-structure", "A control structure left open at the end of its subroutine or file"},
     {"binary-file", "A file that looks binary rather than program source"},
+    {"shadowed-routine",
+     "A routine that never runs: to the language its name is another's, the same in its first "
+     "characters"},
+    {"merged-variables",
+     "Two variables of one routine that the language reads as one, the same in their first "
+     "characters"},
+    {"cut-call",
+     "A call that reaches its routine only because the language reads the first "
+     "characters of a name"},
     {"alert", "An alert of the run"},
 };
 // Rules are the kinds of findings in the source; alerts are notifications, not results.
