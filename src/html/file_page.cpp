@@ -5,6 +5,7 @@
 
 #include "html/html_text.h"
 #include "html/parallel_parts.h"
+#include "html/site_names.h"
 #include "platform/code_page.h"
 #include "platform/dos.h"
 #include "xref/xref_store.h"
@@ -40,8 +41,10 @@ FilePages::FilePages(const SiteLinks& links, const GlobalNames& names, const Sit
   }
   messages_at_.resize(site.files.size());
   for (uint32_t fi = 0; fi < site.files.size(); ++fi) {
-    for (uint32_t m : site.files[fi].messages)
-      if (site.messages[m].line != kNoLine) messages_at_[fi].push_back({site.messages[m].line, m});
+    const std::vector<uint32_t>& messages = site.files[fi].messages;
+    for (uint32_t i = 0; i < messages.size(); ++i)
+      if (site.messages[messages[i]].line != kNoLine)
+        messages_at_[fi].push_back({site.messages[messages[i]].line, i});
     std::stable_sort(messages_at_[fi].begin(), messages_at_[fi].end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
   }
@@ -78,8 +81,11 @@ LocalTables FilePages::local_tables(uint32_t file, uint32_t r) const {
     return t.names[a.second].name < t.names[b.second].name;
   });
   LocalTables sorted(site.language);
+  IdMaker ids;
+  const std::string prefix = links_.anchors[r] + ".";
   for (const auto& k : keyed) {
     sorted.index.emplace(t.names[k.second].name, uint32_t(sorted.names.size()));
+    sorted.ids.push_back(ids.make(prefix, t.names[k.second].name));
     sorted.names.push_back(std::move(t.names[k.second]));
   }
   return sorted;
@@ -149,13 +155,12 @@ void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_
         b += links_.routine_href(file, span.a);
         break;
       case LinkTarget::kLocal:
-        b += "<a href=\"#R";
-        append_number(b, span.a);
-        b += "-N";
-        append_number(b, span.b);
+        b += "<a href=\"#";
+        b += tables_[span.a].ids[span.b];
         break;
       default:
         b += "<a href=\"";
+        b += links_.root(file);
         b += names_.href(span.a);
         break;
     }
@@ -168,14 +173,14 @@ void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_
   b += "</span>";
 }
 
-void FilePages::include_open(std::string& b, const SiteFile& f, uint32_t block) const {
-  const IncludeBlock& inc = f.includes[block - 1];
+void FilePages::include_open(std::string& b, uint32_t file, uint32_t block) const {
+  const IncludeBlock& inc = links_.site.files[file].includes[block - 1];
   b += "<div class=\"inc\" id=\"I" + std::to_string(block) + "\"><div class=\"inc-name\">INCLUDE ";
   auto page = include_page(inc.name);
   if (page.empty()) {
     b += links_.text(inc.name);
   } else {
-    append_link(b, page, links_.text(inc.name));
+    append_link(b, links_.root(file) + page, links_.text(inc.name));
   }
   b += "</div>\n";
 }
@@ -218,7 +223,7 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
         open.pop_back();
       }
       if (next_block <= f.includes.size() && f.includes[next_block - 1].first_line == li) {
-        include_open(b, f, uint32_t(next_block));
+        include_open(b, file, uint32_t(next_block));
         open.push_back(uint32_t(next_block++));
         continue;
       }
@@ -231,8 +236,8 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
            site.routines[f.routines[next_routine]].first_line <= li) {
       uint32_t r = f.routines[next_routine++];
       if (site.routines[r].main_program) continue;
-      b += "<div class=\"routine-start\">";
-      append_link(b, "#R" + std::to_string(r), links_.routine_name(r));
+      b += "<div class=\"routine-start\" id=\"" + links_.anchors[r] + "\">";
+      append_link(b, "#" + links_.section_id(r), links_.routine_name(r));
       b += "</div>\n";
     }
     const SiteLine& l = f.lines[li];
@@ -249,8 +254,8 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
     b += "</div>\n";
     for (; next_message < messages.size() && messages[next_message].first == li; ++next_message) {
       uint32_t k = messages[next_message].second;
-      b += "<div class=\"msg\" id=\"M" + std::to_string(k) + "\">" +
-           links_.text(site.messages[k].text) + "</div>\n";
+      b += "<div class=\"msg\" id=\"M" + std::to_string(k + 1) + "\">" +
+           links_.text(site.messages[f.messages[k]].text) + "</div>\n";
     }
   }
   if (to < f.lines.size()) return;
@@ -261,7 +266,7 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
   }
 }
 
-void FilePages::local_table(std::string& b, uint32_t file, uint32_t r, const LocalTables& t,
+void FilePages::local_table(std::string& b, uint32_t file, const LocalTables& t,
                             bool keywords) const {
   b += std::string("<table class=\"xref\">\n<caption>") +
        (keywords ? "Local keyword cross-reference" : "Local variable cross-reference") +
@@ -269,8 +274,7 @@ void FilePages::local_table(std::string& b, uint32_t file, uint32_t r, const Loc
   for (uint32_t i = 0; i < t.names.size(); ++i) {
     const LocalName& n = t.names[i];
     if (n.keyword != keywords) continue;
-    b += "<tr id=\"R" + std::to_string(r) + "-N" + std::to_string(i) + "\"><th>" +
-         links_.text(n.name) + "</th><td>";
+    b += "<tr id=\"" + t.ids[i] + "\"><th>" + links_.text(n.name) + "</th><td>";
     for (uint32_t li : n.lines) {
       append_link(b, "#" + links_.line_id(file, li), links_.line_label(file, li));
       b += ' ';
@@ -280,32 +284,51 @@ void FilePages::local_table(std::string& b, uint32_t file, uint32_t r, const Loc
   b += "</table>\n";
 }
 
+bool FilePages::shown_routine(uint32_t r) const {
+  const SiteRoutine& rt = links_.site.routines[r];
+  return !rt.main_program || rt.first_line < rt.end_line;
+}
+
 void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
                                 const LocalTables& t) const {
   const Site& site = links_.site;
   const SiteRoutine& rt = site.routines[r];
-  b += "<section class=\"routine\" id=\"R" + std::to_string(r) + "\">\n<h3>" +
+  b += "<section class=\"routine\" id=\"" + links_.section_id(r) + "\">\n<h3>" +
        links_.routine_name(r) + "</h3>\n<p>";
   if (rt.first_line < rt.end_line) {
     b += "Line ";
-    append_link(b, links_.routine_href(file, r), links_.line_label(file, rt.first_line));
+    append_link(b, "#" + links_.line_id(file, rt.first_line),
+                links_.line_label(file, rt.first_line));
   } else {
     b += "No lines";
   }
   b += rt.main_program ? ", the main program of the file.</p>\n" : ".</p>\n";
-  // Calls made from this routine, each callee once with its call lines.
+  // Calls made from this routine: each callee once, with the number of calls and their lines.
   std::vector<uint32_t> made;
   for (uint32_t c : site.files[file].calls)
     if (site.calls[c].caller == r) made.push_back(c);
+  // In the order of each callee's first call.
+  std::unordered_map<uint32_t, std::size_t> place;
+  for (uint32_t c : made) place.emplace(site.calls[c].callee, place.size());
+  std::stable_sort(made.begin(), made.end(), [&](uint32_t a, uint32_t b) {
+    return place[site.calls[a].callee] < place[site.calls[b].callee];
+  });
   if (!made.empty()) {
     b += "<p class=\"calls\">Calls: ";
-    for (uint32_t c : made) {
-      const CallSite& call = site.calls[c];
-      append_link(b, links_.routine_href(file, call.callee), links_.routine_name(call.callee));
-      b += " (";
-      append_link(b, "#" + links_.line_id(file, call.line),
-                  "line " + links_.line_label(file, call.line));
+    for (std::size_t i = 0; i < made.size();) {
+      const uint32_t callee = site.calls[made[i]].callee;
+      std::size_t end = i;
+      while (end < made.size() && site.calls[made[end]].callee == callee) ++end;
+      append_link(b, links_.routine_href(file, callee), links_.routine_name(callee));
+      b += end - i == 1 ? " (1 call: " : " (" + std::to_string(end - i) + " calls: ";
+      for (std::size_t k = i; k < end; ++k) {
+        const CallSite& call = site.calls[made[k]];
+        if (k > i) b += ", ";
+        append_link(b, "#" + links_.line_id(file, call.line),
+                    "line " + links_.line_label(file, call.line));
+      }
       b += ") ";
+      i = end;
     }
     b += "</p>\n";
   }
@@ -314,7 +337,7 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
     b += "<p class=\"called\">Called from: ";
     for (std::size_t i = 0; i < from.size() && i < kCallersShown; ++i) {
       const CallSite& call = site.calls[from[i]];
-      std::string who = call.caller == kNoRoutine ? links_.text(base_of(site.files[call.file].name))
+      std::string who = call.caller == kNoRoutine ? links_.text(links_.shown(call.file))
                                                   : links_.routine_name(call.caller);
       append_link(b, links_.line_href(file, call.file, call.line),
                   who + " line " + links_.line_label(call.file, call.line));
@@ -324,20 +347,21 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
       b += "and " + std::to_string(from.size() - kCallersShown) + " more calls.";
     b += "</p>\n";
   }
-  if (links_.s.local_vars) local_table(b, file, r, t, false);
-  if (links_.s.local_keys) local_table(b, file, r, t, true);
+  if (links_.s.local_vars) local_table(b, file, t, false);
+  if (links_.s.local_keys) local_table(b, file, t, true);
   b += "</section>\n";
 }
 
 void FilePages::head(std::string& b, uint32_t file) const {
   const Site& site = links_.site;
   const SiteFile& f = site.files[file];
-  std::string name = links_.text(f.name);
-  page_head(b, name);
+  const std::string& root = links_.root(file);
+  std::string name = links_.text(links_.shown(file));
+  page_head(b, name + ": source, routines and calls - " + links_.text(links_.s.title), root);
   b += "<header>\n<nav>";
-  append_link(b, kIndexFile, "Table of contents");
-  if (file > 0) append_link(b, links_.pages[file - 1], "Previous file");
-  if (file + 1 < site.files.size()) append_link(b, links_.pages[file + 1], "Next file");
+  append_link(b, root + kIndexFile, "Table of contents");
+  if (file > 0) append_link(b, links_.page_href(file, file - 1), "Previous file");
+  if (file + 1 < site.files.size()) append_link(b, links_.page_href(file, file + 1), "Next file");
   append_link(b, "#listing", "Listing");
   b += "</nav>\n<h1>" + name + "</h1>\n</header>\n";
   b += "<section id=\"messages\">\n<h2>Messages</h2>\n";
@@ -361,9 +385,10 @@ void FilePages::head(std::string& b, uint32_t file) const {
   b += "<section id=\"routines\">\n<h2>Routines</h2>\n<table>\n<tr><th>Routine</th><th>Line</th>"
        "<th>Called from</th></tr>\n";
   for (uint32_t r : f.routines) {
+    if (!shown_routine(r)) continue;
     const SiteRoutine& rt = site.routines[r];
     b += "<tr><td>";
-    append_link(b, "#R" + std::to_string(r), links_.routine_name(r));
+    append_link(b, "#" + links_.section_id(r), links_.routine_name(r));
     b += "</td><td>";
     if (rt.first_line < rt.end_line)
       append_link(b, links_.routine_href(file, r), links_.line_label(file, rt.first_line));
@@ -371,7 +396,7 @@ void FilePages::head(std::string& b, uint32_t file) const {
   }
   b += "</table>\n</section>\n<section id=\"calls\">\n<h2>Calls</h2>\n";
   if (!pictures_.files[file].empty()) {
-    b += "<object class=\"graph\" type=\"image/svg+xml\" data=\"" + pictures_.files[file] +
+    b += "<object class=\"graph\" type=\"image/svg+xml\" data=\"" + base_of(pictures_.files[file]) +
          "\">The picture of the calls of this file.</object>\n";
   } else {
     b += "<p class=\"note\">" + pictures_.notes[file] + "</p>\n";
@@ -385,7 +410,8 @@ void FilePages::tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) 
     b += "</section>\n<section id=\"cross-references\">\n<h2>Routines, their calls and "
          "cross-references</h2>\n";
   for (uint32_t i = from; i < to; ++i)
-    routine_section(b, file, f.routines[i], tables_[f.routines[i]]);
+    if (shown_routine(f.routines[i]))
+      routine_section(b, file, f.routines[i], tables_[f.routines[i]]);
   if (to < f.routines.size()) return;
   b += "</section>\n";
   page_foot(b);

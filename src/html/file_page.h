@@ -30,6 +30,7 @@ struct LocalName {
 struct LocalTables {
   explicit LocalTables(bool fold = false) : index(name_index(fold)) {}
   std::vector<LocalName> names;  // in the reports' order
+  std::vector<std::string> ids;  // of their rows
   NameIndex index;
 };
 
@@ -53,10 +54,11 @@ class FilePages {
                  LineTokens& tokens, Scratch& sc) const;
   LinkSpan name_target(const SiteLine& l, std::string_view name, TokenSpan at) const;
   LocalTables local_tables(uint32_t file, uint32_t r) const;
-  void local_table(std::string& b, uint32_t file, uint32_t r, const LocalTables& t,
-                   bool keywords) const;
+  void local_table(std::string& b, uint32_t file, const LocalTables& t, bool keywords) const;
+  // A main program without lines (a file that begins with its first routine) is not shown.
+  bool shown_routine(uint32_t r) const;
   void routine_section(std::string& b, uint32_t file, uint32_t r, const LocalTables& t) const;
-  void include_open(std::string& b, const SiteFile& f, uint32_t block) const;
+  void include_open(std::string& b, uint32_t file, uint32_t block) const;
   std::string include_page(const std::string& name) const;
 
   const SiteLinks& links_;
@@ -64,7 +66,8 @@ class FilePages {
   const SitePictures& pictures_;
   std::unordered_map<std::string, std::string> include_pages_;
   std::vector<LocalTables> tables_;  // by routine, when local tables are asked for
-  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> messages_at_;  // (line, message) by file
+  // By file: (line, its place among the file's messages), in line order.
+  std::vector<std::vector<std::pair<uint32_t, uint32_t>>> messages_at_;
 };
 
 }  // namespace scrivlox

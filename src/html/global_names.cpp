@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "html/line_tokens.h"
+#include "html/site_names.h"
 #include "xref/xref_store.h"
 
 namespace scrivlox {
@@ -18,8 +19,7 @@ uint32_t ref_line(LineRef r) { return uint32_t(r); }
 
 std::string GlobalNames::href(uint32_t g) const {
   const GlobalName& gn = names[g];
-  return chunk_page(gn.keyword ? "keys" : "vars", gn.chunk) + "#" + (gn.keyword ? "key-" : "var-") +
-         std::to_string(gn.order);
+  return chunk_page(gn.keyword ? "keys" : "vars", gn.chunk) + "#" + gn.id;
 }
 
 void collect_global_names(const SiteLinks& links, GlobalNames& out) {
@@ -36,7 +36,7 @@ void collect_global_names(const SiteLinks& links, GlobalNames& out) {
       for (const TokenSpan& n : names) {
         std::string_view name = t.substr(n.start, n.size);
         auto [it, added] = index.try_emplace(name, uint32_t(global.size()));
-        if (added) global.push_back({name, links.is_keyword(name)});
+        if (added) global.push_back({name, links.is_keyword(name), 0, 0, 0, 0, {}});
         ++global[it->second].count;
         ids.push_back(it->second);
       }
@@ -77,6 +77,7 @@ void collect_global_names(const SiteLinks& links, GlobalNames& out) {
     std::vector<uint32_t>& list = keywords ? out.key_names : out.var_names;
     std::vector<std::vector<Piece>>& pages = keywords ? out.key_pages : out.var_pages;
     pages.assign(1, {});
+    IdMaker ids;
     std::size_t room = kUsesPerPage;
     for (const auto& [key, g] : keyed) {
       GlobalName& gn = global[g];
@@ -87,6 +88,7 @@ void collect_global_names(const SiteLinks& links, GlobalNames& out) {
       }
       gn.chunk = uint32_t(pages.size());
       gn.order = uint32_t(list.size());
+      gn.id = ids.make(keywords ? "k-" : "v-", gn.name);
       list.push_back(g);
       uint32_t from = 0;
       for (;;) {
@@ -114,8 +116,7 @@ void global_list(std::string& b, const SiteLinks& links, const GlobalNames& g, b
     b += "<tr";
     if (first) {
       b += " id=\"";
-      b += keywords ? "key-" : "var-";
-      b += std::to_string(gn.order);
+      b += gn.id;
       b += "\"";
     }
     b += "><th>";

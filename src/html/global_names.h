@@ -20,7 +20,8 @@ struct GlobalName {
   uint32_t count = 0;
   uint32_t first_use = 0;
   uint32_t chunk = 0;  // the list page where its entry starts
-  uint32_t order = 0;  // its place in its list, for the entry's id
+  uint32_t order = 0;  // its place in its list
+  std::string id;      // of its entry: v-<name> or k-<name>
 };
 
 // A run of one name's uses on one page of its list.

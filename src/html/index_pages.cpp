@@ -23,7 +23,12 @@ IndexPages::IndexPages(const SiteLinks& links, const GlobalNames& names)
     keyed.push_back({collation_key(site.routines[r].name), r});
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& k : keyed) routine_order_.push_back(k.second);
+  for (const auto& k : keyed) {
+    const SiteRoutine& rt = site.routines[k.second];
+    // A main program without lines is no routine to show.
+    if (rt.main_program && rt.first_line >= rt.end_line) continue;
+    routine_order_.push_back(k.second);
+  }
 }
 
 std::size_t IndexPages::file_pages() const {
@@ -31,7 +36,7 @@ std::size_t IndexPages::file_pages() const {
 }
 
 std::size_t IndexPages::routine_pages() const {
-  return chunks(links_.site.routines.size(), kRoutinesPerPage);
+  return chunks(routine_order_.size(), kRoutinesPerPage);
 }
 
 void IndexPages::list_nav(std::string& b, const std::string& stem, const std::string& anchor,
@@ -63,7 +68,7 @@ void IndexPages::files_list(std::string& b, std::size_t chunk) const {
     const SiteFile& f = site.files[i];
     const std::string& page = links_.pages[i];
     b += "<tr><td>";
-    append_link(b, page, links_.text(f.name));
+    append_link(b, page, links_.text(links_.shown(uint32_t(i))));
     b += "</td><td>" + std::to_string(f.lines.size()) + "</td><td>" +
          std::to_string(f.routines.size()) + "</td><td>" + std::to_string(f.messages.size());
     std::size_t shown = 0;
@@ -97,9 +102,9 @@ void IndexPages::routines_list(std::string& b, std::size_t chunk) const {
     uint32_t r = routine_order_[i];
     const SiteRoutine& rt = site.routines[r];
     b += "<tr><td>";
-    append_link(b, links_.routine_href(kNoRoutine, r), links_.routine_name(r));
+    append_link(b, links_.routine_href(kFromRoot, r), links_.routine_name(r));
     b += "</td><td>";
-    append_link(b, links_.pages[rt.file], links_.text(site.files[rt.file].name));
+    append_link(b, links_.pages[rt.file], links_.text(links_.shown(rt.file)));
     b += "</td><td>";
     b += rt.first_line < rt.end_line ? links_.line_label(rt.file, rt.first_line) : "";
     b += "</td></tr>\n";
@@ -121,8 +126,15 @@ void IndexPages::names_section(std::string& b, bool keywords, std::size_t chunk)
 void IndexPages::render_index(std::string& b) const {
   const SiteSettings& s = links_.s;
   const Site& site = links_.site;
-  page_head(b, "Table of contents: " + links_.text(s.title));
-  b += "<header>\n<h1>Table of contents</h1>\n<p>" + links_.text(s.title) + "</p>\n<nav>";
+  page_head(b, links_.text(s.title) + ": table of contents");
+  b += "<header>\n<h1>" + links_.text(s.title) + ": table of contents</h1>\n";
+  if (!s.about.empty()) {
+    b += "<dl class=\"about\">\n";
+    for (const auto& [label, value] : s.about)
+      b += "<dt>" + links_.text(label) + "</dt><dd>" + links_.text(value) + "</dd>\n";
+    b += "</dl>\n";
+  }
+  b += "<nav>";
   append_link(b, "#files", "Source files");
   append_link(b, "#routines", "Routines");
   if (s.global_vars) append_link(b, "#vars", "Variables");
@@ -146,13 +158,49 @@ void IndexPages::render_index(std::string& b) const {
   page_foot(b);
 }
 
+std::string IndexPages::list_title(const std::string& stem, std::size_t chunk) const {
+  const Site& site = links_.site;
+  std::string what, first, last;
+  std::size_t count = 0;
+  if (stem == "files") {
+    what = "Source files";
+    count = file_pages();
+    std::size_t from = (chunk - 1) * kFilesPerPage;
+    std::size_t end = std::min(site.files.size(), chunk * kFilesPerPage);
+    if (from < end) {
+      first = links_.text(links_.shown(uint32_t(from)));
+      last = links_.text(links_.shown(uint32_t(end - 1)));
+    }
+  } else if (stem == "routines") {
+    what = "Routines";
+    count = routine_pages();
+    std::size_t from = (chunk - 1) * kRoutinesPerPage;
+    std::size_t end = std::min(routine_order_.size(), chunk * kRoutinesPerPage);
+    if (from < end) {
+      first = links_.routine_name(routine_order_[from]);
+      last = links_.routine_name(routine_order_[end - 1]);
+    }
+  } else {
+    const bool keywords = stem == "keys";
+    what = keywords ? "Keywords" : "Variables";
+    count = names_.pages(keywords);
+    const std::vector<Piece>& page = (keywords ? names_.key_pages : names_.var_pages)[chunk - 1];
+    if (!page.empty()) {
+      first = links_.text(names_.names[page.front().name].name);
+      last = links_.text(names_.names[page.back().name].name);
+    }
+  }
+  std::string title = what + ", page " + std::to_string(chunk) + " of " + std::to_string(count);
+  if (!first.empty()) title += ": " + first + (first == last ? "" : " to " + last);
+  return title;
+}
+
 void IndexPages::render_list_page(std::string& b, const std::string& stem,
                                   std::size_t chunk) const {
-  page_head(
-      b, "Table of contents, page " + std::to_string(chunk) + ": " + links_.text(links_.s.title));
+  page_head(b, list_title(stem, chunk) + " - " + links_.text(links_.s.title));
   b += "<header>\n<nav>";
   append_link(b, kIndexFile, "Table of contents");
-  b += "</nav>\n</header>\n";
+  b += "</nav>\n<h1>" + list_title(stem, chunk) + "</h1>\n</header>\n";
   if (stem == "files") files_list(b, chunk);
   if (stem == "routines") routines_list(b, chunk);
   if (stem == "vars") names_section(b, false, chunk);

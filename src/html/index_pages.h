@@ -24,6 +24,8 @@ struct IndexPages {
   void render_list_page(std::string& b, const std::string& stem, std::size_t chunk) const;
 
  private:
+  // What a list page shows: the list, the page and the range of its entries.
+  std::string list_title(const std::string& stem, std::size_t chunk) const;
   void list_nav(std::string& b, const std::string& stem, const std::string& anchor,
                 std::size_t chunk, std::size_t count) const;
   void files_list(std::string& b, std::size_t chunk) const;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "html/html_text.h"
+#include "html/site_names.h"
 #include "platform/code_page.h"
 #include "platform/dos.h"
 
@@ -29,10 +30,11 @@ void append_number(std::string& b, uint32_t n) {
   while (k) b += digits[--k];
 }
 
-void page_head(std::string& b, const std::string& title) {
+void page_head(std::string& b, const std::string& title, const std::string& root) {
   b += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   b += title;
   b += "</title>\n<link rel=\"stylesheet\" href=\"";
+  b += root;
   b += kStyleFile;
   b += "\">\n</head>\n<body>\n";
 }
@@ -51,8 +53,23 @@ SiteLinks::SiteLinks(const Site& site_in, CodePage& cp_in, const SiteSettings& s
     : site(site_in), cp(cp_in), s(settings) {
   // A multi-byte code page decodes through one iconv state: one thread then.
   threads = cp.single_byte() ? std::max(1u, std::thread::hardware_concurrency()) : 1;
-  for (std::size_t i = 0; i < site.files.size(); ++i)
-    pages.push_back(page_name(i + 1, site.files[i].name));
+  std::vector<std::string> paths;
+  for (const SiteFile& f : site.files) paths.push_back(f.name);
+  common = common_folders(paths);
+  pages = page_names(paths);
+  for (const std::string& p : pages) {
+    std::string up;
+    for (char c : p)
+      if (c == '/') up += "../";
+    roots.push_back(up);
+  }
+  anchors.resize(site.routines.size());
+  for (const SiteFile& f : site.files) {
+    IdMaker ids;
+    for (uint32_t r : f.routines)
+      anchors[r] = site.routines[r].main_program ? ids.make("main", "")
+                                                 : ids.make("r-", site.routines[r].name);
+  }
   callers.resize(site.routines.size());
   for (uint32_t c = 0; c < site.calls.size(); ++c)
     if (site.calls[c].callee != kNoRoutine) callers[site.calls[c].callee].push_back(c);
@@ -65,6 +82,19 @@ std::string SiteLinks::label_utf8(std::string_view bytes) const {
   std::string out;
   cp.decode(bytes, out);
   return out;
+}
+
+std::string_view SiteLinks::shown(uint32_t file) const {
+  return after_folders(site.files[file].name, common);
+}
+
+const std::string& SiteLinks::root(uint32_t from) const {
+  static const std::string here;
+  return from == kFromRoot ? here : roots[from];
+}
+
+std::string SiteLinks::page_href(uint32_t from, uint32_t file) const {
+  return from == file ? std::string() : root(from) + pages[file];
 }
 
 std::string SiteLinks::line_id(uint32_t file, uint32_t line) const {
@@ -99,7 +129,7 @@ void SiteLinks::append_line_link(std::string& b, uint32_t file, uint32_t line) c
 }
 
 std::string SiteLinks::line_href(uint32_t from, uint32_t file, uint32_t line) const {
-  return (from == file ? std::string() : pages[file]) + "#" + line_id(file, line);
+  return page_href(from, file) + "#" + line_id(file, line);
 }
 
 std::string SiteLinks::line_label(uint32_t file, uint32_t line) const {
@@ -111,8 +141,9 @@ std::string SiteLinks::line_label(uint32_t file, uint32_t line) const {
 
 std::string SiteLinks::routine_href(uint32_t from, uint32_t r) const {
   const SiteRoutine& rt = site.routines[r];
-  if (rt.first_line < rt.end_line) return line_href(from, rt.file, rt.first_line);
-  return pages[rt.file];
+  if (rt.first_line >= rt.end_line) return root(from) + pages[rt.file];
+  if (rt.main_program) return line_href(from, rt.file, rt.first_line);
+  return page_href(from, rt.file) + "#" + anchors[r];
 }
 
 }  // namespace scrivlox

@@ -28,11 +28,15 @@ std::string chunk_page(const std::string& stem, std::size_t chunk);
 void append_number(std::string& b, uint32_t n);
 
 // The frame of every page: the document's head with its title (markup) and the style sheet.
-void page_head(std::string& b, const std::string& title);
+// `root` leads from the page to the site's directory.
+void page_head(std::string& b, const std::string& title, const std::string& root = "");
 void page_foot(std::string& b);
 
 // Appends <a href="href">inner</a>; both are markup already.
 void append_link(std::string& b, const std::string& href, const std::string& inner);
+
+// "From" a page of the site's own directory (the index and its lists), not a file's page.
+inline constexpr uint32_t kFromRoot = UINT32_MAX;
 
 struct SiteLinks {
   SiteLinks(const Site& site, CodePage& cp, const SiteSettings& settings);
@@ -40,7 +44,10 @@ struct SiteLinks {
   const Site& site;
   CodePage& cp;
   const SiteSettings& s;
-  std::vector<std::string> pages;              // by file
+  std::size_t common = 0;                      // how many folders all sources share
+  std::vector<std::string> pages;              // by file, relative to the site's directory
+  std::vector<std::string> roots;              // by file: "../" for each folder of its page
+  std::vector<std::string> anchors;            // by routine: its id in the listing
   std::vector<std::vector<uint32_t>> callers;  // by routine: the calls that reach it
   unsigned threads = 1;                        // that render pages at once
 
@@ -49,13 +56,23 @@ struct SiteLinks {
   // A name as UTF-8, unescaped (for DOT labels).
   std::string label_utf8(std::string_view bytes) const;
 
+  // The path of a file as the site shows it: relative to the common folder.
+  std::string_view shown(uint32_t file) const;
+  // The site's directory as seen from a page (kFromRoot: the directory itself).
+  const std::string& root(uint32_t from) const;
+  // The page of a file from a page: "" for the page itself.
+  std::string page_href(uint32_t from, uint32_t file) const;
+  // The id of a routine's section among the page's cross-references.
+  std::string section_id(uint32_t r) const { return "about-" + anchors[r]; }
+
   std::string line_id(uint32_t file, uint32_t line) const;
   void append_line_id(std::string& b, const SiteLine& l) const;
-  // A link to a line of a page, from another page, its number as the text.
+  // A link to a line of a page, from the site's directory, its number as the text.
   void append_line_link(std::string& b, uint32_t file, uint32_t line) const;
   std::string line_href(uint32_t from, uint32_t file, uint32_t line) const;
   // The number of a line as a reader sees it: an included line names its file.
   std::string line_label(uint32_t file, uint32_t line) const;
+  // A routine's heading in its listing (the first line of a main program).
   std::string routine_href(uint32_t from, uint32_t r) const;
   std::string routine_name(uint32_t r) const { return text(site.routines[r].name); }
 

@@ -42,6 +42,12 @@ bool SiteOutput::open_page(OutputFile& out, const std::string& name) {
     error = path + " is a source of the run; the site is not written over it";
     return false;
   }
+  // A page in a subfolder (one that follows a source folder) makes its folder first.
+  std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string folder = dir_ + name.substr(0, slash);
+    if (made_.insert(folder).second && !make_directories(folder, error)) return false;
+  }
   if (!out.open(path)) {
     error = path + ": " + out.error();
     return false;

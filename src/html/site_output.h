@@ -3,6 +3,7 @@
 // reason the site could not be written.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ class SiteOutput {
 
   std::string dir_;
   std::vector<FileIdentity> protected_;
+  std::set<std::string> made_;  // subfolders made so far
 };
 
 }  // namespace scrivlox

@@ -24,8 +24,8 @@ SitePictures draw_pictures(const SiteLinks& links, SiteOutput& out) {
   for (uint32_t f = 0; f < site.files.size(); ++f) {
     CallGraph g = call_graph(
         site, f, [&](uint32_t r) { return links.label_utf8(site.routines[r].name); },
-        [&](uint32_t r) { return links.routine_href(kNoRoutine, r); },
-        [&](uint32_t file) { return links.label_utf8(base_of(site.files[file].name)); });
+        [&](uint32_t r) { return links.root(f) + links.routine_href(kFromRoot, r); },
+        [&](uint32_t file) { return links.label_utf8(links.shown(file)); });
     if (g.arrows == 0) {
       p.notes[f] = "No routine of this file calls another routine of the run.";
       continue;

@@ -11,7 +11,6 @@
 #include "html/site_pictures.h"
 #include "html/site_style.h"
 #include "platform/file_system.h"
-#include "platform/text.h"
 
 namespace scrivlox {
 
@@ -19,7 +18,6 @@ namespace {
 
 constexpr uint32_t kLinesPerPart = 5000;
 constexpr uint32_t kRoutinesPerPart = 200;
-constexpr std::size_t kPageNameRoom = 40;
 
 enum class PartKind : uint8_t { kIndex, kList, kFileHead, kFileLines, kFileTail };
 
@@ -125,21 +123,6 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
 }
 
 }  // namespace
-
-std::string page_name(std::size_t index, const std::string& file) {
-  std::string base = base_of(file);
-  std::string safe;
-  for (char c : base) {
-    unsigned char u = static_cast<unsigned char>(c);
-    safe += (is_ascii_letter(u) || (u >= '0' && u <= '9') || c == '.' || c == '-' || c == '_')
-                ? c
-                : '_';
-    if (safe.size() == kPageNameRoom) break;
-  }
-  std::string number = std::to_string(index);
-  if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
-  return "p" + number + "-" + safe + ".html";
-}
 
 bool write_site(const Site& site, CodePage& code_page, const SiteSettings& settings,
                 std::string& error) {

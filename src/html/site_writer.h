@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "html/site_model.h"
@@ -25,7 +26,9 @@ class CodePage;
 
 struct SiteSettings {
   std::string directory;
-  std::string title;
+  std::string title;  // what the site documents: the run's input, as named
+  // What the index says of the run: when, by which version, with which settings (label, value).
+  std::vector<std::pair<std::string, std::string>> about;
   bool local_vars = false;
   bool local_keys = false;
   bool global_vars = false;
@@ -51,8 +54,5 @@ inline constexpr std::size_t kMaxPictureArrows = 600;
 // Writes the site; false with the reason when a file of it could not be written.
 bool write_site(const Site& site, CodePage& code_page, const SiteSettings& settings,
                 std::string& error);
-
-// The page of a file: its place in the run and a name made from its file name.
-std::string page_name(std::size_t index, const std::string& file);
 
 }  // namespace scrivlox

@@ -278,6 +278,8 @@ struct ClockTime {
 class HeadingClock {
  public:
   ClockTime now();
+  // Whether the readings come from SOURCE_DATE_EPOCH (in UTC); known after the first reading.
+  bool fixed() const { return fixed_; }
 
  private:
   bool started_ = false;

@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -22,24 +23,41 @@ void (*volatile g_restore)() = nullptr;
 char g_dir_name[kNameRoom];
 volatile sig_atomic_t g_dir_fd = -1;
 
-// Deletes the files of the held directory and the directory. getdents64 and unlinkat are
-// system calls, safe in a handler, where opendir would allocate.
-void empty_directory() {
-  const int fd = g_dir_fd;
-  if (fd < 0) return;
-  alignas(8) static char buf[8192];
+// Deletes everything in a directory, its subdirectories (down to kMaxDepth levels) with their
+// files. getdents64, openat and unlinkat are system calls, safe in a handler, where opendir
+// would allocate; each level reads into a buffer of its own.
+constexpr int kMaxDepth = 16;
+
+void empty_at(int fd, int depth) {
+  alignas(8) static char bufs[kMaxDepth][4096];
+  char* buf = bufs[depth];
   for (;;) {
-    long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+    long n = syscall(SYS_getdents64, fd, buf, sizeof bufs[0]);
     if (n <= 0) break;
     for (long at = 0; at < n;) {
       const char* entry = buf + at;
       unsigned short length;
       std::memcpy(&length, entry + 16, sizeof length);
+      const unsigned char type = static_cast<unsigned char>(entry[18]);
       const char* name = entry + 19;
-      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) unlinkat(fd, name, 0);
       at += length;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      if (type != DT_DIR && unlinkat(fd, name, 0) == 0) continue;
+      if (depth + 1 >= kMaxDepth) continue;
+      const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) continue;
+      empty_at(sub, depth + 1);
+      close(sub);
+      unlinkat(fd, name, AT_REMOVEDIR);
     }
   }
+}
+
+// Deletes the held directory with everything in it.
+void empty_directory() {
+  const int fd = g_dir_fd;
+  if (fd < 0) return;
+  empty_at(fd, 0);
   rmdir(g_dir_name);
 }
 

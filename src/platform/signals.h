@@ -28,8 +28,8 @@ class DeleteOnInterrupt {
   InterruptSlot slot_;
 };
 
-// Registers a directory of files (one level, no subdirectories) that an interruption deletes
-// with everything in it: a site being built. One at a time; the directory is held open so
+// Registers a directory (files, and subdirectories down to 16 levels) that an interruption
+// deletes with everything in it: a site being built. One at a time; the directory is held open so
 // that the handler can list it without allocating.
 class EmptyOnInterrupt {
  public:

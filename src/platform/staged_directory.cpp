@@ -13,23 +13,47 @@ namespace scrivlox {
 
 namespace {
 
-// The plain files of a directory, by name.
-std::vector<std::string> files_in(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return names;
+// The plain files of a directory and of its subdirectories, by their paths relative to it
+// ("a.html", "d01/b.html"); with `folders`, the subdirectories too, deepest first.
+void files_in(const std::string& dir, const std::string& under, std::vector<std::string>& names,
+              std::vector<std::string>* folders) {
+  DIR* d = opendir((dir + under).c_str());
+  if (!d) return;
+  std::vector<std::string> subs;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     struct stat st;
-    if (name == "." || name == ".." || lstat((dir + name).c_str(), &st) != 0) continue;
-    if (S_ISREG(st.st_mode)) names.push_back(name);
+    if (name == "." || name == ".." || lstat((dir + under + name).c_str(), &st) != 0) continue;
+    if (S_ISREG(st.st_mode)) names.push_back(under + name);
+    if (S_ISDIR(st.st_mode)) subs.push_back(under + name + "/");
   }
   closedir(d);
+  for (const std::string& sub : subs) {
+    files_in(dir, sub, names, folders);
+    if (folders) folders->push_back(sub);
+  }
+}
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  files_in(dir, "", names, nullptr);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-// The names a manifest lists: plain names only, never a path that leads out of the directory.
+// A name a manifest may list: a path inside the directory, never one that leads out of it.
+bool inside(const std::string& name) {
+  if (name.empty() || name[0] == '/') return false;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = name.find('/', start);
+    std::string part = name.substr(start, end == std::string::npos ? end : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
 std::set<std::string> manifest_names(const std::string& file) {
   std::set<std::string> names;
   std::string text;
@@ -39,8 +63,7 @@ std::set<std::string> manifest_names(const std::string& file) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string name = text.substr(start, end - start);
-    if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos)
-      names.insert(name);
+    if (inside(name)) names.insert(name);
     start = end + 1;
   }
   return names;
@@ -88,7 +111,10 @@ bool StagedDirectory::create(const std::string& final_dir, std::string& error) {
 
 void StagedDirectory::remove_staged() {
   if (path_.empty()) return;
-  for (const std::string& name : files_in(path_)) unlink((path_ + name).c_str());
+  std::vector<std::string> names, folders;
+  files_in(path_, "", names, &folders);
+  for (const std::string& name : names) unlink((path_ + name).c_str());
+  for (const std::string& folder : folders) rmdir((path_ + folder).c_str());
   rmdir(path_.c_str());
   guard_.reset();
   path_.clear();
@@ -127,6 +153,7 @@ bool StagedDirectory::commit(const std::vector<FileId>& keep, std::string& error
   const std::set<std::string> now(written.begin(), written.end());
   for (const std::string& name : written) {
     if (name == kManifest) continue;
+    if (name.find('/') != std::string::npos && !make_parents(dir + name, error)) return false;
     if (rename((path_ + name).c_str(), (dir + name).c_str()) != 0) {
       error = dir + name + ": " + std::strerror(errno);
       return false;
@@ -136,6 +163,11 @@ bool StagedDirectory::commit(const std::vector<FileId>& keep, std::string& error
   for (const std::string& name : before) {
     if (now.count(name) || name == kManifest) continue;
     if (lstat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink((dir + name).c_str());
+    // Its folders go with it once they are empty; a folder with a file no run wrote stays.
+    for (std::size_t slash = name.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = name.rfind('/', slash - 1)) {
+      if (rmdir((dir + name.substr(0, slash)).c_str()) != 0) break;
+    }
   }
   if (rename((path_ + kManifest).c_str(), (dir + kManifest).c_str()) != 0) {
     error = dir + kManifest + ": " + std::strerror(errno);

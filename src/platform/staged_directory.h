@@ -6,7 +6,8 @@
 // commit wrote are left alone. Until the commit, an interruption removes the staged directory
 // with its files, and so does a StagedDirectory that goes without a commit.
 //
-// The staged directory holds files only, one level: what a site is made of.
+// The staged directory holds files, in subdirectories too (a site's pages follow the source
+// folders); the manifest lists them by their paths relative to the directory.
 #pragma once
 
 #include <optional>

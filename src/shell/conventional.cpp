@@ -523,6 +523,9 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
   ctx.conventional_batch = r.batch;  // the menu keeps the design's case-blind names
   ctx.html_dir = r.html_dir;
   ctx.html_encoding = r.encoding;
+  ctx.html_extensions.clear();
+  for (const std::string& e : r.extensions)
+    ctx.html_extensions += (ctx.html_extensions.empty() ? "" : ",") + e;
 }
 
 }  // namespace scrivlox

@@ -1,6 +1,7 @@
 #include "shell/processing.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -509,11 +510,44 @@ class Run {
       ctx_.kit->show_alert(PrintMode::kWrap, "Processing Completed", kCompletedBox, "OK", "", "");
   }
 
+  // What the index says of the run.
+  std::vector<std::pair<std::string, std::string>> site_facts() {
+    HeadingClock clock;
+    const ClockTime t = clock.now();
+    char made[64];
+    std::snprintf(made, sizeof made, "%04d-%02d-%02d %02d:%02d:%02d %s", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second,
+                  clock.fixed() ? "UTC (SOURCE_DATE_EPOCH)" : "local time");
+    auto both = [](int16_t local, int16_t global) -> std::string {
+      if (local != kOff && global != kOff) return "per routine and program-wide";
+      if (local != kOff) return "per routine";
+      return global != kOff ? "program-wide" : "none";
+    };
+    std::string keywords = "none told apart: no keyword list";
+    if (r_.keywords_on) keywords = keyword_file_name(o_.language);
+    const bool language = o_.statements == StatementRules::kLanguage;
+    return {
+        {"Made", made},
+        {"By", std::string("scrivlox ") + SCRIVLOX_VERSION},
+        {"Statement rules", language
+                                ? "the language's (continued lines, comments, strings, TEXT blocks)"
+                                : "the lines' (each line one statement)"},
+        {"Extensions", ctx_.html_extensions},
+        {"Code page", ctx_.html_encoding},
+        {"INCLUDE files", o_.process_includes != kOff ? "read and shown inline" : "not read"},
+        {"Variable cross-references", both(o_.local_vars, o_.global_vars)},
+        {"Keyword cross-references", both(o_.local_keys, o_.global_keys)},
+        {"Keyword list", keywords},
+    };
+  }
+
   bool write_site() {
     ctx_.on_alert = nullptr;  // from here on an alert is about the pages themselves
     SiteSettings s;
     s.directory = ctx_.html_dir;
-    s.title = o_.page_header.empty() ? o_.input_name : o_.page_header;
+    // The heading pattern is the paged text's own: the pages name the run's input.
+    s.title = o_.input_name;
+    s.about = site_facts();
     s.local_vars = o_.local_vars != kOff;
     s.local_keys = o_.local_keys != kOff;
     s.global_vars = o_.global_vars != kOff;
@@ -525,6 +559,10 @@ class Run {
         return (whole ? find_keyword_whole(keywords, name) : find_keyword(keywords, name)) != 0;
       };
     }
+    if ((o_.local_keys != kOff || o_.global_keys != kOff) && !r_.keywords_on && o_.language <= 0)
+      run_alert(ctx_,
+                "No keyword list is loaded: the keyword cross-references of the pages are "
+                "empty.");
     for (const NamedFile& f : files_.sources) s.protected_files.push_back(f.name);
     for (const NamedFile& f : r_.included_files) s.protected_files.push_back(f.name);
     std::string error;

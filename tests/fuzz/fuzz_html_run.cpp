@@ -12,6 +12,7 @@
 
 #include "../html/page_check.h"
 #include "fuzz_support.h"
+#include "html/site_names.h"
 #include "html/site_writer.h"
 #include "platform/text.h"
 #include "shell/processing.h"
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   if (access("tavrel.var", F_OK) == 0) std::abort();
   if (!std::filesystem::exists(site + "/index.html")) return 0;  // the run stopped early
-  for (const auto& entry : std::filesystem::directory_iterator(site)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
     if (entry.path().extension() != ".html") continue;
     std::string page;
     if (!read_whole_file(entry.path().string(), page)) std::abort();
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   if (o.mak_list || code_page != 0) return 0;
   std::string page;
-  if (!read_whole_file(site + "/" + page_name(1, o.input_name), page)) return 0;
+  if (!read_whole_file(site + "/" + page_names({o.input_name})[0], page)) return 0;
   CodePage cp;
   if (!cp.open("cp437")) std::abort();
   InputFile in;

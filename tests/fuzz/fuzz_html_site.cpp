@@ -11,6 +11,7 @@
 #include "../html/page_check.h"
 #include "fuzz_support.h"
 #include "html/site_model.h"
+#include "html/site_names.h"
 #include "html/site_writer.h"
 #include "html/source_tokens.h"
 #include "platform/text.h"
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string error;
   std::filesystem::remove_all(s.directory);
   if (!write_site(site, cp, s, error)) std::abort();
-  for (const auto& entry : std::filesystem::directory_iterator(s.directory)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(s.directory)) {
     if (entry.path().extension() != ".html") continue;
     std::string page;
     if (!read_whole_file(entry.path().string(), page)) std::abort();
@@ -108,10 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       std::abort();
     }
   }
+  std::vector<std::string> paths;
+  for (const SiteFile& f : site.files) paths.push_back(f.name);
+  const std::vector<std::string> pages = page_names(paths);
   for (std::size_t f = 0; f < site.files.size(); ++f) {
     std::string page;
-    if (!read_whole_file(s.directory + "/" + page_name(f + 1, site.files[f].name), page))
-      std::abort();
+    if (!read_whole_file(s.directory + "/" + pages[f], page)) std::abort();
     auto codes = testing::line_codes(page);
     if (codes.size() != sources[f].size()) std::abort();
     for (std::size_t i = 0; i < codes.size(); ++i) {

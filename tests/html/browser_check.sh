@@ -34,6 +34,6 @@ if [ ! -s "$work/index.html.dom" ]; then
   tail -5 "$work/browser.log"
   exit 77
 fi
-page=$(cd site && ls p0001-*.html)
+page=INVOICE.PRG.html
 dump "$page"
 python3 "$here/check_dom.py" "$work/index.html.dom" "$work/$page.dom"

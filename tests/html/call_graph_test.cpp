@@ -76,18 +76,17 @@ TEST(CallGraph, PagesSayWhyAPictureIsMissing) {
     WrittenSite w;
     testing::write_test_site(c.site, "cp437", s, w);
     ASSERT_TRUE(w.ok) << w.error;
-    std::string calls =
-        between(w.page("site/p0001-A.PRG.html"), "<section id=\"calls\">", "</section>");
-    bool svg = std::filesystem::exists(w.dir.path / "site" / "p0001-A.PRG.svg");
+    std::string calls = between(w.page("site/A.PRG.html"), "<section id=\"calls\">", "</section>");
+    bool svg = std::filesystem::exists(w.dir.path / "site" / "A.PRG.svg");
     if (*c.note) {
       EXPECT_NE(calls.find(c.note), std::string::npos) << c.name << ": " << calls;
       EXPECT_FALSE(svg) << c.name;
     } else {
-      EXPECT_NE(calls.find("data=\"p0001-A.PRG.svg\""), std::string::npos) << c.name;
+      EXPECT_NE(calls.find("data=\"A.PRG.svg\""), std::string::npos) << c.name;
       EXPECT_TRUE(svg) << c.name;
     }
     // The other pages are written all the same.
-    EXPECT_NE(w.page("site/p0002-B.PRG.html").find("id=\"L1\""), std::string::npos) << c.name;
+    EXPECT_NE(w.page("site/B.PRG.html").find("id=\"L1\""), std::string::npos) << c.name;
   }
 }
 

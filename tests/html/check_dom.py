@@ -70,7 +70,7 @@ def load(path):
 def main(index_path, page_path):
     faults = []
     index, page = load(index_path), load(page_path)
-    pages = {h.split("#")[0] for h, _, _ in index.links if h.startswith("p0")}
+    pages = {h.split("#")[0] for h, _, _ in index.links if h.endswith(".PRG.html") or ".PRG.html#" in h}
     if len(pages) != 4:
         faults.append("the index links %d source pages, not 4" % len(pages))
     for name in ("OpenFiles", "CustMenu", "PrintInv"):
@@ -88,7 +88,7 @@ def main(index_path, page_path):
     if not any(i.startswith("I1-L") for i in page.ids):
         faults.append("the included COMMON.PRG is not shown inline")
     calls = [(h, t) for h, t, c in page.links if "call" in c]
-    if not any(t == "CustMenu" and "#L" in h for h, t in calls):
+    if not any(t == "CustMenu" and "#r-CustMenu" in h for h, t in calls):
         faults.append("DO CustMenu does not link its routine")
     for f in faults:
         print(f)

@@ -1,16 +1,18 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Checks a generated documentation site with a real HTML parser.
 
 Every page must parse without a single parse error (html5lib in strict mode: balanced tags,
 valid characters, proper nesting), hold no script element and no duplicate id, and name no
 outside address. Every relative link, in the pages and in the SVG pictures, must lead to a file
-of the site and, with a fragment, to an element of that id in it.
+of the site (pages stand in subfolders too, so a link is read from its page's folder) and, with
+a fragment, to an element of that id in it.
 
 Usage: check_site.py SITE_DIR [--expect-pages N]
 Exits 0 when the site is sound, 1 with one line per fault otherwise.
 """
 
 import os
+import posixpath
 import sys
 import urllib.parse
 import xml.etree.ElementTree as ET
@@ -38,7 +40,11 @@ def main(argv):
     faults = []
     ids = {}    # file -> set of ids
     links = []  # (from file, href)
-    for name in sorted(os.listdir(site)):
+    names = []
+    for folder, _, files in os.walk(site):
+        for f in files:
+            names.append(os.path.relpath(os.path.join(folder, f), site).replace(os.sep, "/"))
+    for name in sorted(names):
         path = os.path.join(site, name)
         if name.endswith(".html"):
             doc = parse_page(path, faults)
@@ -76,7 +82,10 @@ def main(argv):
         if parts.scheme or parts.netloc:
             faults.append("%s: outside address %s" % (origin, href))
             continue
-        target = urllib.parse.unquote(parts.path) or origin
+        target = origin
+        if parts.path:
+            target = posixpath.normpath(
+                posixpath.join(posixpath.dirname(origin), urllib.parse.unquote(parts.path)))
         if target not in ids:
             faults.append("%s: link %s leads to no file of the site" % (origin, href))
             continue

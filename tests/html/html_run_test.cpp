@@ -3,6 +3,7 @@
 // hold the exact text and the links; the text listing of the same run keeps its bytes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include "../support/run_program.h"
@@ -65,8 +66,8 @@ TEST(HtmlRun, PagesHoldTheSourceAndItsLinks) {
       EXPECT_EQ(testing::page_fault(text), "") << e.path();
       EXPECT_EQ(text.find("<script"), std::string::npos) << e.path();
     }
-  std::string main = h.page("p0001-MAIN.PRG.html");
-  std::string lib = h.page("p0002-LIB.PRG.html");
+  std::string main = h.page("MAIN.PRG.html");
+  std::string lib = h.page("LIB.PRG.html");
   const char* const want[] = {"* Main",
                               "nTotal = 0",
                               "DO AddUp WITH nTotal",
@@ -76,9 +77,9 @@ TEST(HtmlRun, PagesHoldTheSourceAndItsLinks) {
                               "IF nTotal > 1"};
   for (int n = 1; n <= 7; ++n) EXPECT_EQ(h.code(main, n), want[n - 1]) << "line " << n;
   // The call links its routine, and the routine its caller.
-  EXPECT_NE(between(main, "id=\"L3\"", "</div>").find("href=\"p0002-LIB.PRG.html#L1\">AddUp</a>"),
+  EXPECT_NE(between(main, "id=\"L3\"", "</div>").find("href=\"LIB.PRG.html#r-AddUp\">AddUp</a>"),
             std::string::npos);
-  EXPECT_NE(between(lib, "Called from:", "</p>").find("p0001-MAIN.PRG.html#L3"), std::string::npos);
+  EXPECT_NE(between(lib, "Called from:", "</p>").find("MAIN.PRG.html#L3"), std::string::npos);
   // nTotal in MAIN's table with its three lines, and the line's structure message at line 7.
   EXPECT_NE(main.find("<th>nTotal</th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a> <a "
                       "href=\"#L5\">5</a> <a href=\"#L7\">7</a> </td>"),
@@ -88,7 +89,7 @@ TEST(HtmlRun, PagesHoldTheSourceAndItsLinks) {
   // The index: both files, the routine, and the program-wide table naming both files' uses.
   std::string index = h.page("index.html");
   EXPECT_NE(index.find(">AddUp</a>"), std::string::npos);
-  EXPECT_NE(between(index, "<th>n</th>", "</tr>").find("p0002-LIB.PRG.html#L3"), std::string::npos);
+  EXPECT_NE(between(index, "<th>n</th>", "</tr>").find("LIB.PRG.html#L3"), std::string::npos);
 }
 
 TEST(HtmlRun, EncodingChoosesHowBytesAreRead) {
@@ -100,7 +101,7 @@ TEST(HtmlRun, EncodingChoosesHowBytesAreRead) {
     HtmlRun h;
     RunResult r = h.run({"--html=site", c.option});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(h.code(h.page("p0001-MAIN.PRG.html"), 6), c.line6) << c.option;
+    EXPECT_EQ(h.code(h.page("MAIN.PRG.html"), 6), c.line6) << c.option;
   }
 }
 
@@ -121,7 +122,7 @@ TEST(HtmlRun, AlertsOfTheRunStandInTheIndex) {
   std::string messages =
       between(h.page("index.html"), "<section id=\"run-messages\">", "</section>");
   EXPECT_NE(messages.find("GONE.PRG does not exist."), std::string::npos) << messages;
-  EXPECT_TRUE(fs::exists(h.dir.path / "site" / "p0002-LIB.PRG.html"));
+  EXPECT_TRUE(fs::exists(h.dir.path / "site" / "LIB.PRG.html"));
 }
 
 // Under the language's rules a statement may run over several lines: a routine starts at the
@@ -133,9 +134,9 @@ TEST(HtmlRun, ContinuedStatementsUnderTheLanguagesRules) {
   testing::write_file(h.dir.path / "LIB.PRG", "FUNCTION Calc(a, ;\r\n  b)\r\nRETURN a + b\r\n");
   RunResult r = h.run({"--statements=language", "--html=site"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string main = h.page("p0001-MAIN.PRG.html");
-  std::string lib = h.page("p0002-LIB.PRG.html");
-  EXPECT_NE(between(main, "id=\"L1\"", "</div>").find("href=\"p0002-LIB.PRG.html#L1\">Calc</a>"),
+  std::string main = h.page("MAIN.PRG.html");
+  std::string lib = h.page("LIB.PRG.html");
+  EXPECT_NE(between(main, "id=\"L1\"", "</div>").find("href=\"LIB.PRG.html#r-Calc\">Calc</a>"),
             std::string::npos);
   // "b" on line 2 is Calc's, as the continued FUNCTION statement is.
   std::string calc = between(lib, "<h3>Calc</h3>", "</section>");
@@ -165,7 +166,7 @@ TEST(HtmlRun, NamesAndCallsFollowTheLanguagesRules) {
                       "PrintInv = 1\r\n");
   RunResult r = h.run({"--statements=language", "--html=site"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string main = h.page("p0001-MAIN.PRG.html");
+  std::string main = h.page("MAIN.PRG.html");
   ASSERT_EQ(testing::page_fault(main), "");
   std::string vars = between(main, "Local variable cross-reference", "</table>");
   std::string keys = between(main, "Local keyword cross-reference", "</table>");
@@ -191,15 +192,97 @@ TEST(HtmlRun, NamesAndCallsFollowTheLanguagesRules) {
   EXPECT_NE(between(main, "id=\"L5\"", "</div>").find("\">  lnText DO AddUp</span>"),
             std::string::npos);
   // The call stands on the continued line, and AddUp is called from there alone.
-  EXPECT_NE(between(main, "id=\"L9\"", "</div>").find("href=\"p0002-LIB.PRG.html#L1\">AddUp</a>"),
+  EXPECT_NE(between(main, "id=\"L9\"", "</div>").find("href=\"LIB.PRG.html#r-AddUp\">AddUp</a>"),
             std::string::npos);
-  std::string called = between(h.page("p0002-LIB.PRG.html"), "Called from:", "</p>");
-  EXPECT_NE(called.find("p0001-MAIN.PRG.html#L9"), std::string::npos) << called;
+  std::string called = between(h.page("LIB.PRG.html"), "Called from:", "</p>");
+  EXPECT_NE(called.find("MAIN.PRG.html#L9"), std::string::npos) << called;
   EXPECT_EQ(called.find("#L5"), std::string::npos) << called;
   // The index: one program-wide entry of the name.
   std::string index = h.page("index.html");
   EXPECT_NE(index.find("<th>lnTotal</th>"), std::string::npos);
   EXPECT_EQ(index.find("<th>LNTOTAL</th>"), std::string::npos);
+}
+
+// The index names the run: when (the fixed clock of the tests), by which version, with which
+// settings and code page; the page heading's pattern is the paged text's and shows nowhere.
+// LIB.PRG begins with its PROCEDURE: its main program has no lines and no row.
+TEST(HtmlRun, TheIndexSaysHowTheSiteWasMade) {
+  HtmlRun h;
+  RunResult r = h.run({"--html=site", "-H", "\\N  \\S  \\D \\T  Page \\P"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string index = h.page("index.html");
+  std::string about = between(index, "<dl class=\"about\">", "</dl>");
+  for (const char* fact :
+       {"<dt>Made</dt><dd>2003-01-02 04:05:06 UTC (SOURCE_DATE_EPOCH)</dd>",
+        "<dt>By</dt><dd>scrivlox ", "<dt>Code page</dt><dd>cp437</dd>",
+        "<dt>Extensions</dt><dd>prg,spr,mpr</dd>", "<dt>Statement rules</dt><dd>the language&#39;s",
+        "<dt>Keyword list</dt><dd>FOXPRO.WKY</dd>",
+        "<dt>Variable cross-references</dt><dd>per routine and program-wide</dd>"})
+    EXPECT_NE(about.find(fact), std::string::npos) << fact << "\n" << about;
+  EXPECT_NE(index.find("<title>APP.MAK: table of contents</title>"), std::string::npos);
+  for (const char* page : {"index.html", "MAIN.PRG.html", "LIB.PRG.html"}) {
+    std::string text = h.page(page);
+    EXPECT_EQ(text.find("\\P"), std::string::npos) << page;
+    EXPECT_EQ(text.find("\\N"), std::string::npos) << page;
+  }
+  EXPECT_NE(h.page("LIB.PRG.html").find("<title>LIB.PRG: "), std::string::npos);
+  EXPECT_EQ(index.find(">LIB</a>"), std::string::npos);
+  EXPECT_EQ(h.page("LIB.PRG.html").find("<h3>LIB</h3>"), std::string::npos);
+  EXPECT_NE(h.page("MAIN.PRG.html").find("<h3>MAIN</h3>"), std::string::npos);
+}
+
+// Keyword cross-references asked for without a keyword list: the run could not do all of its
+// job (3) and says why, and the index says so too.
+TEST(HtmlRun, KeywordsWithoutAListAreReported) {
+  HtmlRun h;
+  RunResult r = testing::run_in(h.dir.path, SCRIVLOX_BINARY,
+                                {"-g", "-m", "--keys=both", "--html=site", "APP.MAK"});
+  ASSERT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("No keyword list is loaded"), std::string::npos) << r.err;
+  EXPECT_NE(h.page("index.html").find("<dt>Keyword list</dt><dd>none told apart"),
+            std::string::npos);
+}
+
+// Page names and anchors come from each file alone: the same tree with one more file gives
+// the same pages and the same ids in them.
+TEST(HtmlRun, NamesAndAnchorsLastWhenFilesAreAdded) {
+  TempDir dir;
+  testing::write_file(dir.path / "app/a/MAIN.PRG", "DO AddUp\r\nx = 1\r\nIF x > 1\r\n");
+  testing::write_file(dir.path / "app/b/LIB.PRG",
+                      "PROCEDURE AddUp\r\nn = 1\r\nRETURN\r\nPROCEDURE AddUp\r\nRETURN\r\n");
+  testing::write_file(dir.path / "app/b/MORE.PRG", "PROCEDURE Other\r\nDO AddUp\r\nRETURN\r\n");
+  testing::write_file(dir.path / "app/one.mak", "a/MAIN.PRG\r\nb/LIB.PRG\r\n");
+  testing::write_file(dir.path / "app/two.mak", "b/MORE.PRG\r\na/MAIN.PRG\r\nb/LIB.PRG\r\n");
+  auto ids_of = [&](const fs::path& site) {
+    std::map<std::string, std::set<std::string>> pages;
+    for (const auto& e : fs::recursive_directory_iterator(site)) {
+      std::string name = fs::relative(e.path(), site).string();
+      if (e.path().extension() != ".html" || name.find('/') == std::string::npos) continue;
+      std::string text = read_file(e.path());
+      for (std::size_t at = text.find(" id=\""); at != std::string::npos;
+           at = text.find(" id=\"", at + 1))
+        pages[name].insert(text.substr(at + 5, text.find('"', at + 5) - at - 5));
+    }
+    return pages;
+  };
+  for (const char* mak : {"one.mak", "two.mak"}) {
+    RunResult r =
+        testing::run_in(dir.path / "app", SCRIVLOX_BINARY,
+                        {"-g", "-m", "--vars=both", std::string("--html=") + mak + ".site", mak});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  auto one = ids_of(dir.path / "app/one.mak.site");
+  auto two = ids_of(dir.path / "app/two.mak.site");
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(two.size(), 3u);
+  for (const auto& [page, ids] : one) EXPECT_EQ(two[page], ids) << page;
+  const std::set<std::string>& lib = one["b/LIB.PRG.html"];
+  for (const char* id : {"r-AddUp", "r-AddUp-2", "L1", "L5", "about-r-AddUp-2", "r-AddUp.n"})
+    EXPECT_EQ(lib.count(id), 1u) << id;
+  // A call links the first AddUp by its name, from a page in another folder.
+  EXPECT_NE(read_file(dir.path / "app/two.mak.site/a/MAIN.PRG.html")
+                .find("href=\"../b/LIB.PRG.html#r-AddUp\">AddUp</a>"),
+            std::string::npos);
 }
 
 TEST(HtmlRun, WrongValuesAndUnwritableSites) {

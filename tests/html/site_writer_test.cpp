@@ -95,15 +95,14 @@ TEST(SiteWriter, LinesHoldTheirExactText) {
   WrittenSite w;
   testing::write_test_site(two_files(), "cp437", all_tables(), w);
   ASSERT_TRUE(w.ok) << w.error;
-  std::string main = w.page("site/p0001-MAIN.PRG.html");
+  std::string main = w.page("site/MAIN.PRG.html");
   for (int n = 1; n <= 8; ++n) {
     std::string want = kMain[n - 1];
     if (n == 6) want = "cName = \"Café\"";
     EXPECT_EQ(code_of(main, "L" + std::to_string(n)), want) << "line " << n;
   }
   // Nothing of the source becomes markup.
-  for (const char* page :
-       {"site/index.html", "site/p0001-MAIN.PRG.html", "site/p0002-LIB.PRG.html"})
+  for (const char* page : {"site/index.html", "site/MAIN.PRG.html", "site/LIB.PRG.html"})
     EXPECT_EQ(w.page(page).find("<script"), std::string::npos) << page;
 }
 
@@ -117,7 +116,7 @@ TEST(SiteWriter, CodePagesDecodeTheHighBytes) {
     WrittenSite w;
     testing::write_test_site(two_files(), c.code_page, all_tables(), w);
     ASSERT_TRUE(w.ok) << w.error;
-    EXPECT_EQ(code_of(w.page("site/p0001-MAIN.PRG.html"), "L6"), c.line6) << c.code_page;
+    EXPECT_EQ(code_of(w.page("site/MAIN.PRG.html"), "L6"), c.line6) << c.code_page;
   }
 }
 
@@ -125,14 +124,14 @@ TEST(SiteWriter, CallsLinkBothWays) {
   WrittenSite w;
   testing::write_test_site(two_files(), "cp437", all_tables(), w);
   ASSERT_TRUE(w.ok) << w.error;
-  std::string main = w.page("site/p0001-MAIN.PRG.html");
-  std::string lib = w.page("site/p0002-LIB.PRG.html");
+  std::string main = w.page("site/MAIN.PRG.html");
+  std::string lib = w.page("site/LIB.PRG.html");
   EXPECT_NE(between(main, "id=\"L3\"", "</div>")
-                .find("<a class=\"call\" href=\"p0002-LIB.PRG.html#L1\">AddUp</a>"),
+                .find("<a class=\"call\" href=\"LIB.PRG.html#r-AddUp\">AddUp</a>"),
             std::string::npos);
-  EXPECT_NE(between(lib, "Called from:", "</p>").find("href=\"p0001-MAIN.PRG.html#L3\""),
+  EXPECT_NE(between(lib, "Called from:", "</p>").find("href=\"MAIN.PRG.html#L3\""),
             std::string::npos);
-  EXPECT_NE(between(main, "class=\"calls\"", "</p>").find("href=\"p0002-LIB.PRG.html#L1\""),
+  EXPECT_NE(between(main, "class=\"calls\"", "</p>").find("href=\"LIB.PRG.html#r-AddUp\""),
             std::string::npos);
 }
 
@@ -140,7 +139,7 @@ TEST(SiteWriter, CrossReferencesLinkEveryUse) {
   WrittenSite w;
   testing::write_test_site(two_files(), "cp437", all_tables(), w);
   ASSERT_TRUE(w.ok) << w.error;
-  std::string main = w.page("site/p0001-MAIN.PRG.html");
+  std::string main = w.page("site/MAIN.PRG.html");
   // The local table of MAIN: nTotal on lines 2, 3 and 5, and the name in the code links there.
   std::string row = between(main, "<th>nTotal</th>", "</tr>");
   EXPECT_EQ(row, "<td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a> <a href=\"#L5\">5</a> </td>");
@@ -154,8 +153,8 @@ TEST(SiteWriter, CrossReferencesLinkEveryUse) {
   // Program-wide: every use a link to its page and line.
   std::string global = between(w.page("site/index.html"), "<th>nTotal</th>", "</tr>");
   for (const char* line : {"#L2\"", "#L3\"", "#L5\""})
-    EXPECT_NE(global.find(std::string("p0001-MAIN.PRG.html") + line), std::string::npos) << line;
-  EXPECT_NE(between(w.page("site/index.html"), "<th>n</th>", "</tr>").find("p0002-LIB.PRG.html#L2"),
+    EXPECT_NE(global.find(std::string("MAIN.PRG.html") + line), std::string::npos) << line;
+  EXPECT_NE(between(w.page("site/index.html"), "<th>n</th>", "</tr>").find("LIB.PRG.html#L2"),
             std::string::npos);
   // "n = n + 1" names n twice: its line stands once.
   std::string n_row = between(w.page("site/index.html"), "<th>n</th>", "</tr>");
@@ -166,7 +165,7 @@ TEST(SiteWriter, MessagesStandAtTheirLinesAndOnTop) {
   WrittenSite w;
   testing::write_test_site(two_files(), "cp437", all_tables(), w);
   ASSERT_TRUE(w.ok) << w.error;
-  std::string main = w.page("site/p0001-MAIN.PRG.html");
+  std::string main = w.page("site/MAIN.PRG.html");
   std::size_t line7 = main.find("id=\"L7\"");
   std::size_t line8 = main.find("id=\"L8\"");
   std::size_t msg = main.find("class=\"msg\"", line7);
@@ -174,9 +173,8 @@ TEST(SiteWriter, MessagesStandAtTheirLinesAndOnTop) {
   EXPECT_NE(between(main, "<section id=\"messages\">", "</section>").find("href=\"#L7\""),
             std::string::npos);
   // The index counts the problem and links it.
-  std::string row = between(w.page("site/index.html"), "src/MAIN.PRG</a>", "</tr>");
-  EXPECT_NE(row.find("<td>1 <a href=\"p0001-MAIN.PRG.html#L7\">7</a></td>"), std::string::npos)
-      << row;
+  std::string row = between(w.page("site/index.html"), "MAIN.PRG</a>", "</tr>");
+  EXPECT_NE(row.find("<td>1 <a href=\"MAIN.PRG.html#L7\">7</a></td>"), std::string::npos) << row;
 }
 
 }  // namespace
@@ -204,7 +202,7 @@ TEST(SiteWriter, LargeSitesArePagedAndStaySound) {
   WrittenSite w;
   testing::write_test_site(site, "cp437", s, w);
   ASSERT_TRUE(w.ok) << w.error;
-  std::string page = w.page("site/p0001-BIG.PRG.html");
+  std::string page = w.page("site/BIG.PRG.html");
   ASSERT_EQ(testing::page_fault(page), "");
   auto codes = testing::line_codes(page);
   ASSERT_EQ(codes.size(), std::size_t(kLines));
@@ -220,7 +218,9 @@ TEST(SiteWriter, LargeSitesArePagedAndStaySound) {
     EXPECT_EQ(testing::page_fault(list), "") << p;
     EXPECT_NE(list.find("(continued)"), std::string::npos) << p;
   }
-  EXPECT_EQ(testing::page_fault(w.page("site/routines-2.html")), "");
+  std::string routines = w.page("site/routines-2.html");
+  EXPECT_EQ(testing::page_fault(routines), "");
+  EXPECT_NE(routines.find("<title>Routines, page 2 of 2: R"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(w.dir.path / "site" / "routines-3.html"));
 }
 

@@ -129,26 +129,31 @@ TEST(ConventionalOutputs, InterruptedRunLeavesTheFilesOfBefore) {
   EXPECT_EQ(left["big.BAK"], "old copy\n");
 }
 
-// A site replaces the pages an earlier run wrote: a page of a source no longer given goes, a
-// file the program did not write stays.
+// A site replaces the pages an earlier run wrote: a page of a source no longer given goes, with
+// its folder once that is empty, and a file the program did not write stays.
 TEST(ConventionalOutputs, SiteReplacesItsOwnPagesAndNothingElse) {
   Workspace ws;
   write_file(ws.work / "main.prg", kSource);
-  write_file(ws.work / "lib.prg", kFaulty);
-  Child first = start(ws, {"--html=site", "main.prg", "lib.prg"});
+  write_file(ws.work / "sub" / "lib.prg", kFaulty);
+  write_file(ws.work / "more" / "other.prg", kSource);
+  Child first = start(ws, {"--html=site", "main.prg", "sub/lib.prg", "more/other.prg"});
   ASSERT_TRUE(first.wait());
   ASSERT_TRUE(first.exited_with(0)) << first.err();
   const std::map<std::string, std::string> two = files_under(ws.work / "site");
-  ASSERT_TRUE(two.count("p0002-lib.prg.html")) << ::testing::PrintToString(two);
+  ASSERT_TRUE(two.count("sub/lib.prg.html")) << ::testing::PrintToString(two);
   write_file(ws.work / "site" / "notes.txt", "mine\n");
+  write_file(ws.work / "site" / "more" / "notes.txt", "mine too\n");
 
   Child second = start(ws, {"--html=site", "main.prg"});
   ASSERT_TRUE(second.wait());
   ASSERT_TRUE(second.exited_with(0)) << second.err();
   std::map<std::string, std::string> one = files_under(ws.work / "site");
-  EXPECT_FALSE(one.count("p0002-lib.prg.html"));
-  EXPECT_TRUE(one.count("p0001-main.prg.html"));
+  EXPECT_FALSE(one.count("sub/lib.prg.html"));
+  EXPECT_FALSE(one.count("more/other.prg.html"));
+  EXPECT_FALSE(fs::exists(ws.work / "site" / "sub"));
+  EXPECT_TRUE(one.count("main.prg.html"));
   EXPECT_EQ(one["notes.txt"], "mine\n");
+  EXPECT_EQ(one["more/notes.txt"], "mine too\n");
   EXPECT_EQ(one[".scrivlox-files"].find("notes.txt"), std::string::npos);
   // Nothing was left beside the site.
   for (const auto& e : fs::directory_iterator(ws.work))
