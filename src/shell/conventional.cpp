@@ -9,6 +9,7 @@
 #include "run/doc_writer.h"
 #include "run/numeric.h"
 #include "shell/config_file.h"
+#include "shell/reindent_run.h"
 
 namespace scrivlox {
 
@@ -26,6 +27,15 @@ constexpr int kExtOption = 263;
 constexpr int kFormatOption = 264;
 constexpr int kTagsOption = 265;
 constexpr int kEtagsOption = 266;
+// The formatter's (reindent_options.h).
+constexpr int kReindentOption = 300;
+constexpr int kInPlaceOption = 301;
+constexpr int kDiffOption = 302;
+constexpr int kStdinNameOption = 303;
+constexpr int kKeywordCaseOption = 304;
+constexpr int kExpandOption = 305;
+constexpr int kIndentTabsOption = 306;
+constexpr int kTrimOption = 307;
 // What getopt_long returns for an argument that is not an option when the option string
 // begins with "-": the arguments then stay in their order.
 constexpr int kFileArgument = 1;
@@ -82,6 +92,23 @@ const OptionSpec kOptions[] = {
     {"tags", kTagsOption, required_argument, "FILE",
      "write a tags file of every PROCEDURE and\nFUNCTION (\"-\" for standard output)"},
     {"etags", kEtagsOption, required_argument, "FILE", "the same in the format Emacs reads"},
+    {"reindent", kReindentOption, no_argument, nullptr,
+     "format sources: re-indent them by their structures,\nchanging nothing they mean; FILE (or - "
+     "for\n"
+     "standard input) to standard output, unless:"},
+    {"in-place", kInPlaceOption, no_argument, nullptr,
+     "with --reindent: rewrite each FILE, and the sources\nin each directory, that would change"},
+    {"diff", kDiffOption, no_argument, nullptr,
+     "with --reindent: a unified diff of each file that\nwould change; nothing written"},
+    {"stdin-filename", kStdinNameOption, required_argument, "NAME",
+     "with --reindent -: the name to report under"},
+    {"keyword-case", kKeywordCaseOption, required_argument, "upper|lower|keep",
+     "with --reindent: the letter case of keywords\n(keep by default)"},
+    {"expand-keywords", kExpandOption, no_argument, nullptr,
+     "with --reindent: first words and closers written\nwhole (REPL: REPLACE)"},
+    {"indent-tabs", kIndentTabsOption, no_argument, nullptr,
+     "with --reindent: a TAB per level instead of -n blanks"},
+    {"trim", kTrimOption, no_argument, nullptr, "with --reindent: trailing blanks removed"},
     {"quiet", 'q', no_argument, nullptr, "no progress line on standard error"},
     {"help", 'h', no_argument, nullptr, "this text"},
     {"version", kVersionOption, no_argument, nullptr, "program name and version"},
@@ -409,6 +436,35 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
         if (value.empty()) return bad_value("a file name, or \"-\" for standard output");
         (c == kTagsOption ? r.tags_file : r.etags_file) = value;
         break;
+      case kReindentOption:
+        r.reindent.on = true;
+        break;
+      case kInPlaceOption:
+      case kDiffOption:
+      case kExpandOption:
+      case kIndentTabsOption:
+      case kTrimOption:
+        r.reindent.any_option = true;
+        (c == kInPlaceOption      ? r.reindent.in_place
+         : c == kDiffOption       ? r.reindent.diff
+         : c == kExpandOption     ? r.reindent.expand_keywords
+         : c == kIndentTabsOption ? r.reindent.indent_tabs
+                                  : r.reindent.trim) = true;
+        break;
+      case kStdinNameOption:
+        if (value.empty()) return bad_value("a file name");
+        r.reindent.any_option = true;
+        r.reindent.stdin_name = value;
+        break;
+      case kKeywordCaseOption: {
+        const std::string u = upper(value);
+        if (u != "UPPER" && u != "LOWER" && u != "KEEP") return bad_value("upper, lower or keep");
+        r.reindent.any_option = true;
+        r.reindent.keyword_case = u == "UPPER"   ? KeywordCase::kUpper
+                                  : u == "LOWER" ? KeywordCase::kLower
+                                                 : KeywordCase::kKeep;
+        break;
+      }
       case 'h':
         r = ConventionalResult{};
         r.exit_now = true;
@@ -425,6 +481,23 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   }
   // After "--" the rest are files whatever they look like.
   for (int i = optind; i < argc; ++i) add_file(argv[i]);
+  // The formatter's runs are checked on their own (reindent_run.cpp).
+  if (r.reindent.on || r.reindent.any_option) {
+    bool foreign = !r.html_dir.empty() || !r.tags_file.empty() || !r.etags_file.empty() ||
+                   r.format != CheckFormat::kGcc;
+    for (const ConventionalSetting& s : r.settings)
+      foreign = foreign ||
+                (s.option != 'f' && s.option != 'n' && s.option != 'b' &&
+                 s.option != kStatementsOption) ||
+                (s.option == kStatementsOption && s.number == 0);
+    if (foreign)
+      return usage_error(
+          "--reindent reads the sources by the language's rules and takes of the other options "
+          "only -n, -b, --ext and -q");
+    const std::string problem = reindent_usage_problem(r);
+    if (!problem.empty()) return usage_error(problem);
+    return r;
+  }
 
   // Several files, or the sources of a directory, are one batch run over all of them.
   for (const std::string& name : r.inputs)

@@ -14,6 +14,7 @@
 
 #include "shell/check_report.h"
 #include "shell/context.h"
+#include "shell/reindent_options.h"
 
 namespace scrivlox {
 
@@ -50,6 +51,7 @@ struct ConventionalResult {
   std::vector<std::string> extensions = kSrcExt;  // of the sources a directory stands for
   std::string tags_file, etags_file;              // "" when not asked for, "-" for standard output
   std::vector<ConventionalSetting> settings;      // in the order given
+  ReindentRequest reindent;                       // --reindent and its options
 };
 
 // Reads the arguments (argv[1] on). Nothing is printed and nothing in ctx changes. terminal

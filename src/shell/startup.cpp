@@ -17,6 +17,7 @@
 #include "shell/main_menu.h"
 #include "shell/processing.h"
 #include "shell/program_places.h"
+#include "shell/reindent_run.h"
 #include "ui/help_viewer.h"
 
 namespace scrivlox {
@@ -91,6 +92,7 @@ int run_program(int argc, char** argv) {
                    std::getenv("SOURCE_DATE_EPOCH"));
       return 2;
     }
+    if (conv.reindent.on) return run_reindent_command(ctx, conv);
     // The menu's FILE must be there; a batch run reports the same in its own format.
     if (!conv.batch) {
       const std::vector<Problem> refusals = conventional_refusals(conv);

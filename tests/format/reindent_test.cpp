@@ -69,8 +69,7 @@ TEST(Reindent, TableOfCases) {
        "   NEXT\n"
        "ENDDO\n"
        "RETURN\n"},
-      {"badly indented lines and TABs come to their depth",
-       "\t\tIF x\n      \t? 1\n  ENDIF\n",
+      {"badly indented lines and TABs come to their depth", "\t\tIF x\n      \t? 1\n  ENDIF\n",
        "IF x\n   ? 1\nENDIF\n"},
       {"continued lines: one level deeper, or their own larger offset kept",
        "IF x\n"
@@ -156,21 +155,16 @@ TEST(Reindent, TableOfCases) {
          o.keyword_case = KeywordCase::kUpper;
          o.keywords = &keywords;
        })},
-      {"--keyword-case=lower",
-       "IF UPPER(x) = \"A\"\nRETURN\nENDIF\n",
-       "if upper(x) = \"A\"\n   return\nendif\n",
-       with([](FormatOptions& o) {
+      {"--keyword-case=lower", "IF UPPER(x) = \"A\"\nRETURN\nENDIF\n",
+       "if upper(x) = \"A\"\n   return\nendif\n", with([](FormatOptions& o) {
          o.keyword_case = KeywordCase::kLower;
          o.keywords = &keywords;
        })},
       {"CR LF, LF and CR line ends, each kept; the bytes after a Ctrl-Z kept",
        "IF x\r\n? 1\n? 2\rENDIF\r\n\x1a  IF\r\n  junk",
        "IF x\r\n   ? 1\n   ? 2\rENDIF\r\n\x1a  IF\r\n  junk"},
-      {"a last line without a line end",
-       "IF x\n? 1\nENDIF",
-       "IF x\n   ? 1\nENDIF"},
-      {"blank lines and trailing blanks stay",
-       "IF x  \n   \n\n? 1\t\nENDIF\n",
+      {"a last line without a line end", "IF x\n? 1\nENDIF", "IF x\n   ? 1\nENDIF"},
+      {"blank lines and trailing blanks stay", "IF x  \n   \n\n? 1\t\nENDIF\n",
        "IF x  \n   \n\n   ? 1\t\nENDIF\n"},
       {"--trim: trailing blanks go, but not out of a string left open",
        "IF x  \n   \n? 1\t\n? \"open  \nENDIF && e  \n",
@@ -195,13 +189,10 @@ TEST(Reindent, TableOfCases) {
        "IF x\n? a, ;\n     b\n? c, ;\nd\nENDIF\n",
        "IF x\n\t? a, ;\n\t     b\n\t? c, ;\n\t\td\nENDIF\n",
        with([](FormatOptions& o) { o.indent_tabs = true; })},
-      {"-n 2",
-       "IF x\nIF y\n? 1\nENDIF\nENDIF\n",
-       "IF x\n  IF y\n    ? 1\n  ENDIF\nENDIF\n",
+      {"-n 2", "IF x\nIF y\n? 1\nENDIF\nENDIF\n", "IF x\n  IF y\n    ? 1\n  ENDIF\nENDIF\n",
        with([](FormatOptions& o) { o.indent_width = 2; })},
       {"structure depth never below zero on code with problems of its own",
-       "   ENDIF\n ENDDO\n? 1\nIF x\n? 2\n",
-       "ENDIF\nENDDO\n? 1\nIF x\n   ? 2\n"},
+       "   ENDIF\n ENDDO\n? 1\nIF x\n? 2\n", "ENDIF\nENDDO\n? 1\nIF x\n   ? 2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

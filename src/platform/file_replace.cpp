@@ -1,0 +1,138 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/signals.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 16;
+
+std::string reason() { return std::strerror(errno); }
+
+bool read_all(int fd, std::string& data, std::string& error) {
+  data.clear();
+  char buf[kBlock];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = reason();
+      return false;
+    }
+    if (n == 0) return true;
+    data.append(buf, std::size_t(n));
+  }
+}
+
+bool write_all(int fd, std::string_view bytes, std::string& error) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = reason();
+      return false;
+    }
+    bytes.remove_prefix(std::size_t(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_file_as_written(const std::string& path, std::string& data, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = reason();
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "Is a directory" : "not a plain file";
+    ::close(fd);
+    return false;
+  }
+  bool ok = read_all(fd, data, error);
+  ::close(fd);
+  return ok;
+}
+
+bool read_standard_input(std::string& data, std::string& error) {
+  return read_all(STDIN_FILENO, data, error);
+}
+
+bool write_standard_output(std::string_view bytes, std::string& error) {
+  return write_all(STDOUT_FILENO, bytes, error);
+}
+
+bool replace_file_contents(const std::string& path, std::string_view bytes, std::string& error) {
+  // Through a symbolic link to the file it leads to, whose directory takes the new file.
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  if (!real) {
+    error = reason();
+    return false;
+  }
+  const std::string target = real.get();
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0) {
+    error = reason();
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "not a plain file";
+    return false;
+  }
+  // Read-only: this user may not write it, or nobody may (which root could override, but a
+  // file made read-only is meant to stay as it is).
+  if ((st.st_mode & 0222) == 0) {
+    error = "it is read-only";
+    return false;
+  }
+  if (access(target.c_str(), W_OK) != 0) {
+    error = errno == EACCES || errno == EROFS ? "it is read-only" : reason();
+    return false;
+  }
+  if (st.st_nlink > 1) {
+    error = "it has other names (hard links) that would keep the old text";
+    return false;
+  }
+  std::string temporary = target + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    error = "no new file can be made beside it: " + reason();
+    return false;
+  }
+  DeleteOnInterrupt guard(InterruptSlot::kTemporaryFile, temporary);
+  bool ok = write_all(fd, bytes, error);
+  // The owner and group stay where the system lets this user keep them (the group alone where
+  // the user belongs to it); then the mode, which a change of owner may have cut.
+  if (ok && fchown(fd, st.st_uid, st.st_gid) != 0) {
+    [[maybe_unused]] int group_only = fchown(fd, uid_t(-1), st.st_gid);
+  }
+  if (ok && fchmod(fd, st.st_mode & 07777) != 0) {
+    error = reason();
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error = reason();
+    ok = false;
+  }
+  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    error = reason();
+    ok = false;
+  }
+  if (!ok) unlink(temporary.c_str());
+  return ok;
+}
+
+}  // namespace scrivlox
