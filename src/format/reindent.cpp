@@ -283,7 +283,11 @@ FormatResult format(const std::string& path, std::string_view source, const Form
                     int32_t first_line, int32_t last_line) {
   const ModelSettings settings = reading_settings(o);
   const FileModel before = read_file_model(path, source, settings);
-  if (before.binary || before.files.empty()) return refuse(source, 0, "it is not a text file");
+  if (before.binary || before.files.empty()) {
+    FormatResult r = refuse(source, 0, "it is not a text file");
+    r.binary = true;
+    return r;
+  }
   const ModelFile& file = before.files[0];
   // The reading must give the file back byte for byte, or nothing it gives can be trusted.
   if (apply_edits(file, {}) != source)

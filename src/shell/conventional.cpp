@@ -107,7 +107,7 @@ const OptionSpec kOptions[] = {
     {"expand-keywords", kExpandOption, no_argument, nullptr,
      "with --reindent: first words and closers written\nwhole (REPL: REPLACE)"},
     {"indent-tabs", kIndentTabsOption, no_argument, nullptr,
-     "with --reindent: a TAB per level instead of -n blanks"},
+     "with --reindent: a TAB per level, not -n blanks"},
     {"trim", kTrimOption, no_argument, nullptr, "with --reindent: trailing blanks removed"},
     {"quiet", 'q', no_argument, nullptr, "no progress line on standard error"},
     {"help", 'h', no_argument, nullptr, "this text"},

@@ -6,11 +6,14 @@
 // rules: the language's carry more across lines (open strings, continued comments, TEXT
 // blocks). Besides the sanitizers it checks that no work file is left and, for a single file,
 // that the listing's line ends stay CR LF pairs and that the language's indented copy differs
-// from the source only in leading blanks and TABs.
+// from the source only in leading blanks and TABs. The formatter reads each input too, with
+// options the settings bytes choose: it must never refuse its own text (what it gives reads as
+// the source reads), and a second pass must change nothing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "format/reindent.h"
 #include "fuzz_support.h"
 #include "shell/processing.h"
 
@@ -109,6 +112,26 @@ void run_once(const uint8_t* data, std::size_t size, StatementRules rules) {
   if (without_indentation(copy) != without_indentation(source)) std::abort();
 }
 
+void format_once(const uint8_t* data, std::size_t size) {
+  FormatOptions o;
+  o.indent_width = data[1] % 9;
+  o.indent_tabs = (data[2] & 1) != 0;
+  o.keyword_case = KeywordCase((data[2] >> 1) % 3);
+  o.expand_keywords = (data[2] & 8) != 0;
+  o.trim = (data[2] & 16) != 0;
+  o.tab_size = 1 + data[3] % 8;
+  const std::string_view source(reinterpret_cast<const char*>(data) + kSettingBytes,
+                                size - kSettingBytes);
+  const FormatResult once = format_text("in.prg", source, o);
+  if (once.refused) {
+    if (once.binary) return;
+    std::fprintf(stderr, "refused at line %d: %s\n", once.line, once.reason.c_str());
+    std::abort();
+  }
+  const FormatResult twice = format_text("in.prg", once.text, o);
+  if (twice.refused || twice.text != once.text) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -116,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   set_up_once();
   run_once(data, size, StatementRules::kLines);
   run_once(data, size, StatementRules::kLanguage);
+  format_once(data, size);
   return 0;
 }
