@@ -16,8 +16,8 @@ bool read_file_as_written(const std::string& path, std::string& data, std::strin
 bool read_standard_input(std::string& data, std::string& error);
 
 // Replaces the file's contents. Refused (false, with the reason, the file untouched): a file
-// without write permission for this user or for anyone, one that is not a plain file, and one with more
-// than one hard link (a new file would leave its other names with the old text).
+// without write permission for this user or for anyone, one that is not a plain file, and one with
+// more than one hard link (a new file would leave its other names with the old text).
 bool replace_file_contents(const std::string& path, std::string_view bytes, std::string& error);
 
 // Writes the bytes to standard output; false with the reason when they cannot all be written.
