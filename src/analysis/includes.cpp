@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/line_loop.h"
+#include "analysis/structure_tracker.h"
 #include "platform/text.h"
 
 namespace scrivlox {
@@ -35,12 +36,26 @@ std::string included_name(const AnalysisContext& ctx, const std::string& text) {
   return name;
 }
 
-void include_test(AnalysisContext& ctx, const std::string& text, const std::string& first_word) {
+void include_test(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
+                  std::size_t leading) {
   if (std::string_view(first_word) != "INCLUDE" || !ctx.opt.process_includes) return;
   if (!ctx.opt.doc_output && !ctx.includes_without_output) return;
   std::string name = included_name(ctx, text);
-  if (name.empty() || !file_exists(name)) return;
-  include_file(ctx, name);
+  if (name.empty()) return;
+  InputFile probe;
+  if (file_exists(name) && probe.open(name)) {
+    probe.close();
+    include_file(ctx, name);
+    return;
+  }
+  // The listing goes on as it always has; the run's observer hears of the file, placed at the
+  // first byte of its name.
+  const std::size_t quote = text.find('\'', text.find('$'));
+  const std::string written = trim(text.substr(quote + 1, text.find('\'', quote + 1) - quote - 1));
+  Problem p{current_file(ctx), current_physical_line(ctx),
+            "INCLUDE file " + written + " cannot be found or read", ProblemKind::kMissingInclude};
+  p.column = int32_t(leading + quote + 2);
+  ctx.observer().problem(p);
 }
 
 void include_file(AnalysisContext& ctx, const std::string& name) {

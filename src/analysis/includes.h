@@ -17,7 +17,11 @@ bool find_included_name(std::string_view text, std::size_t& start, std::size_t& 
 // The file an INCLUDE statement names, or "" when it names none.
 std::string included_name(const AnalysisContext& ctx, const std::string& text);
 
-void include_test(AnalysisContext& ctx, const std::string& text, const std::string& first_word);
+// Follows an INCLUDE statement's file. One that cannot be found or read is reported to the
+// observer as a problem at its name; `leading` is the count of bytes before `text` on its
+// physical line, for the column.
+void include_test(AnalysisContext& ctx, const std::string& text, const std::string& first_word,
+                  std::size_t leading = 0);
 void include_file(AnalysisContext& ctx, const std::string& name);
 
 }  // namespace scrivlox

@@ -111,7 +111,8 @@ void process_lines(AnalysisContext& ctx) {
     }
     ++r.listing_line;
     ++r.source_line;
-    if (!empty) include_test(ctx, text, first_word);
+    if (!empty && first_word == "INCLUDE")
+      include_test(ctx, text, first_word, line.find_first_not_of(" \t"));
     if (r.doc_out.failed() || r.indent_out.failed() || (ctx.store && ctx.store->failed()))
       r.stopping = true;
   }

@@ -18,6 +18,7 @@ enum class ProblemKind {
   kShadowedRoutine,  // a routine that never runs: another's name is the same to the language
   kMergedVariables,  // two variables of one routine that are one to the language
   kCutCall,          // a call that reaches its routine only by the significant part
+  kMissingInclude,   // an INCLUDE statement whose file cannot be found or read
   kAlert,            // an alert of the run: a missing file, an output that failed
 };
 
@@ -30,6 +31,8 @@ struct Problem {
   // ("Permission denied"). The conventional form prints "scrivlox: FILE: reason"; the screen
   // shows the message.
   std::string reason = "";
+  // Where on the line the fault stands: from 1, in bytes of the line; 0 when not known.
+  int32_t column = 0;
 };
 
 }  // namespace scrivlox

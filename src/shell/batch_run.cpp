@@ -187,9 +187,13 @@ BatchWatcher::BatchWatcher(const Settings& settings, Sink err, Sink out)
 void BatchWatcher::problem(const Problem& p) {
   tally_.count(p);
   if (progress_) progress_->interrupt();
-  // Without the check mode only alerts (and binary files passed by) are shown.
+  // Without the check mode only what keeps the documentation from being whole is shown: the
+  // alerts, binary files passed by, INCLUDE files not found.
   if (!s_.check) {
-    if (p.kind == ProblemKind::kAlert || p.kind == ProblemKind::kBinaryFile) err_(problem_line(p));
+    if (p.kind == ProblemKind::kAlert || p.kind == ProblemKind::kBinaryFile)
+      err_(problem_line(p));
+    else if (p.kind == ProblemKind::kMissingInclude)
+      err_("scrivlox: " + problem_line(p));
     return;
   }
   switch (s_.format) {
@@ -238,9 +242,13 @@ void BatchWatcher::finish() {
 }
 
 int BatchWatcher::exit_status() const {
-  // A binary file is passed by: the run could not read all it was given.
-  for (ProblemKind failing : {ProblemKind::kAlert, ProblemKind::kBinaryFile})
-    if (tally_.by_kind[static_cast<std::size_t>(failing)] > 0) return kStatusFailed;
+  // A binary file is passed by: the run could not read all it was given. So is an INCLUDE file
+  // that is not there, for documentation; the check counts it as a problem of the source.
+  auto found_any = [&](ProblemKind kind) {
+    return tally_.by_kind[static_cast<std::size_t>(kind)] > 0;
+  };
+  if (found_any(ProblemKind::kAlert) || found_any(ProblemKind::kBinaryFile)) return kStatusFailed;
+  if (!s_.check && found_any(ProblemKind::kMissingInclude)) return kStatusFailed;
   int found = 0;
   for (int n : tally_.by_kind) found += n;
   return s_.check && found > 0 ? kStatusProblems : kStatusDone;

@@ -34,6 +34,7 @@ const KindInfo kKinds[kProblemKinds] = {
     {"cut-call",
      "A call that reaches its routine only because the language reads the first "
      "characters of a name"},
+    {"missing-include", "An INCLUDE statement whose file cannot be found or read"},
     {"alert", "An alert of the run"},
 };
 // Rules are the kinds of findings in the source; alerts are notifications, not results.
@@ -82,6 +83,7 @@ Json artifact_location(const std::string& file, const std::string& base_dir) {
 Json location(const Problem& p, const std::string& base_dir) {
   Json physical{{"artifactLocation", artifact_location(p.file, base_dir)}};
   if (p.line > 0) physical["region"] = Json{{"startLine", p.line}};
+  if (p.line > 0 && p.column > 0) physical["region"]["startColumn"] = p.column;
   return Json{{"physicalLocation", physical}};
 }
 
@@ -123,6 +125,7 @@ std::string problem_line(const Problem& p) {
     where = p.file;
   } else {
     where = p.file + ":" + std::to_string(p.line);
+    if (p.column > 0) where += ":" + std::to_string(p.column);
   }
   return where + ": " + one_line(p.message) + "\n";
 }
@@ -131,6 +134,7 @@ std::string json_problem_line(const Problem& p) {
   Json j;
   j["file"] = p.file.empty() ? Json() : Json(p.file);
   j["line"] = p.line > 0 ? Json(p.line) : Json();
+  if (p.column > 0) j["column"] = p.column;
   j["message"] = report_text(p);
   j["kind"] = problem_kind_id(p.kind);
   return dump(j) + "\n";

@@ -23,7 +23,7 @@ enum class CheckFormat { kGcc, kJson, kSarif };
 bool parse_check_format(const std::string& text, CheckFormat& format);
 
 // The id of the kind in every format: "structure", "unpaired-quote", "open-structure",
-// "binary-file", "shadowed-routine", "merged-variables", "cut-call", "alert".
+// "binary-file", "shadowed-routine", "merged-variables", "cut-call", "missing-include", "alert".
 const char* problem_kind_id(ProblemKind kind);
 
 // gcc: "FILE:LINE: message", "FILE: message" without a line, "scrivlox: message" without a
@@ -34,7 +34,7 @@ std::string problem_line(const Problem& p);
 // null when the problem has none.
 std::string json_problem_line(const Problem& p);
 
-constexpr std::size_t kProblemKinds = 8;
+constexpr std::size_t kProblemKinds = 9;
 
 // What the gcc format's summary line counts.
 struct CheckTally {

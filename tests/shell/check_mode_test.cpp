@@ -208,6 +208,29 @@ TEST_F(CheckMode, StandardOutputCarriesOnlyTheDocumentation) {
   EXPECT_NE(batch.out.find("END IF statement encountered"), std::string::npos);
 }
 
+// An INCLUDE file that is not there: a problem of the check at its name, an alert of a
+// documentation run (which cannot be whole), and nothing without -i.
+TEST_F(CheckMode, MissingIncludeFileIsReportedWhereItIsNamed) {
+  write_file(tmp_.path / "inc.prg", "* main\r\n   INCLUDE $ 'Common.prg'\r\nx = 1\r\n");
+  const char* const kAt = "inc.prg:2:15: INCLUDE file Common.prg cannot be found or read\n";
+  for (const char* rules : {"--statements=language", "--statements=lines"}) {
+    RunResult check = run({"--check", "-i", rules, "inc.prg"});
+    EXPECT_EQ(check.status, 1) << rules;
+    EXPECT_EQ(check.err, kAt) << rules;
+    RunResult doc = run({"-g", "-i", rules, "-o", "inc.lst", "inc.prg"});
+    EXPECT_EQ(doc.status, 3) << rules;
+    EXPECT_EQ(doc.err, std::string("scrivlox: ") + kAt) << rules;
+  }
+  RunResult json = run({"--check", "-i", "--format=json", "inc.prg"});
+  EXPECT_EQ(json.out,
+            "{\"file\":\"inc.prg\",\"line\":2,\"column\":15,\"message\":\"INCLUDE file "
+            "Common.prg cannot be found or read\",\"kind\":\"missing-include\"}\n");
+  EXPECT_EQ(run({"--check", "inc.prg"}).status, 0);
+  // Found as the code names it: COMMON.PRG for Common.prg.
+  write_file(tmp_.path / "COMMON.PRG", "y = 2\r\n");
+  EXPECT_EQ(run({"--check", "-i", "inc.prg"}).status, 0);
+}
+
 // A run refused before it reads: nothing is written, and the message says why.
 TEST_F(CheckMode, RefusedRunsWriteNothing) {
   const std::string missing = dir_ + "NOSUCH.PRG";

@@ -65,9 +65,9 @@ TEST(CheckReport, SarifLogHasWhatCodeScanningRequires) {
     ids.push_back(r["id"]);
     EXPECT_TRUE(r["shortDescription"]["text"].is_string());
   }
-  EXPECT_EQ(
-      ids, (std::vector<std::string>{"structure", "unpaired-quote", "open-structure", "binary-file",
-                                     "shadowed-routine", "merged-variables", "cut-call"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"structure", "unpaired-quote", "open-structure",
+                                           "binary-file", "shadowed-routine", "merged-variables",
+                                           "cut-call", "missing-include"}));
   const Json& results = run["results"];
   ASSERT_EQ(results.size(), 5u);  // the alert is not a result
   for (const Json& r : results) {
