@@ -12,6 +12,20 @@
 
 namespace scrivlox {
 
+namespace {
+
+// What the marks in front of a line say: the structures it stands in, outermost first.
+constexpr const char* kMarksLegend =
+    "<p class=\"legend\">Marks: <b>W</b> in a DO WHILE, <b>N</b> in a FOR loop, <b>S</b> in a "
+    "SCAN, <b>T</b> in an IF before its ELSE, <b>F</b> after the ELSE, <b>1</b>, <b>2</b>, ... in "
+    "that CASE of a DO CASE, <b>O</b> in its OTHERWISE; a blank in a TEXT block. Line numbers and "
+    "marks are left out when code is copied.</p>\n";
+
+// A routine's table with more rows than this is folded, its caption the summary.
+constexpr std::size_t kOpenTableRows = 20;
+
+}  // namespace
+
 // Where a stretch of a line links: a called routine, a name's local or program-wide entry.
 enum class LinkTarget : uint8_t { kNone, kCall, kLocal, kGlobal };
 struct FilePages::LinkSpan {
@@ -268,9 +282,16 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
 
 void FilePages::local_table(std::string& b, uint32_t file, const LocalTables& t,
                             bool keywords) const {
-  b += std::string("<table class=\"xref\">\n<caption>") +
-       (keywords ? "Local keyword cross-reference" : "Local variable cross-reference") +
-       "</caption>\n";
+  const char* caption =
+      keywords ? "Local keyword cross-reference" : "Local variable cross-reference";
+  std::size_t rows = 0;
+  for (const LocalName& n : t.names) rows += n.keyword == keywords;
+  const bool folded = rows > kOpenTableRows;
+  if (folded)
+    b += std::string("<details><summary>") + caption + " (" + std::to_string(rows) +
+         " names)</summary>\n<table class=\"xref\">\n";
+  else
+    b += std::string("<table class=\"xref\">\n<caption>") + caption + "</caption>\n";
   for (uint32_t i = 0; i < t.names.size(); ++i) {
     const LocalName& n = t.names[i];
     if (n.keyword != keywords) continue;
@@ -281,7 +302,7 @@ void FilePages::local_table(std::string& b, uint32_t file, const LocalTables& t,
     }
     b += "</td></tr>\n";
   }
-  b += "</table>\n";
+  b += folded ? "</table>\n</details>\n" : "</table>\n";
 }
 
 bool FilePages::shown_routine(uint32_t r) const {
@@ -402,6 +423,7 @@ void FilePages::head(std::string& b, uint32_t file) const {
     b += "<p class=\"note\">" + pictures_.notes[file] + "</p>\n";
   }
   b += "</section>\n<section id=\"listing\" class=\"listing\">\n<h2>Listing</h2>\n";
+  b += kMarksLegend;
 }
 
 void FilePages::tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) const {

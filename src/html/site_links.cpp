@@ -31,7 +31,8 @@ void append_number(std::string& b, uint32_t n) {
 }
 
 void page_head(std::string& b, const std::string& title, const std::string& root) {
-  b += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  b += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   b += title;
   b += "</title>\n<link rel=\"stylesheet\" href=\"";
   b += root;

@@ -1,32 +1,64 @@
-// The style sheet of the site.
+// The style sheet of the site. Every colour is a variable of :root, given again for the dark
+// scheme; each text colour reaches a contrast of at least 4.5:1 on every background it is
+// shown on (the style test measures them).
 #include "html/site_style.h"
 
 namespace scrivlox {
 
-const char* const kSiteStyle = R"(body { font-family: sans-serif; margin: 1em 2em; color: #1d2330; }
+const char* const kSiteStyle = R"(:root {
+  --bg: #ffffff; --fg: #1d2330; --alt: #f1f4f8; --target: #fff1a8; --rule: #c8d0de;
+  --muted: #596273; --link: #1f4fa8; --mark: #7a4f00; --keyword: #6b2c91; --comment: #3b6b35;
+  --string: #8a3a0f; --call: #0b6b2e; --routine: #9c1f66; --macro: #b0001e; --unresolved: #b0001e;
+  --msg: #8f0000; --msg-bg: #ffecec; --note: #5f4200; --note-bg: #fff4d6;
+}
+@media (prefers-color-scheme: dark) {
+  :root {
+    --bg: #14171c; --fg: #e2e6ed; --alt: #1c2129; --target: #3a3413; --rule: #3a4252;
+    --muted: #a2abba; --link: #8ab4f8; --mark: #e3c07a; --keyword: #d5a6ff; --comment: #8fcf86;
+    --string: #f3b782; --call: #72dc8e; --routine: #ff9ccf; --macro: #ff9a9a; --unresolved: #ff9a9a;
+    --msg: #ffb8b8; --msg-bg: #3b1d1f; --note: #f0d28a; --note-bg: #33291a;
+  }
+}
+body { font-family: sans-serif; margin: 1em 2em; color: var(--fg); background: var(--bg); }
 h1 { font-size: 1.4em; } h2 { font-size: 1.2em; margin-top: 1.5em; } h3 { font-size: 1.05em; }
-a { color: #1f4fa8; text-decoration: none; } a:hover { text-decoration: underline; }
+a { color: var(--link); text-decoration: none; } a:hover { text-decoration: underline; }
 nav { margin: .5em 0; } nav a { margin-right: 1em; }
 table { border-collapse: collapse; } th, td { text-align: left; vertical-align: top; padding: 2px 8px; }
-tr:nth-child(even) { background: #f3f5f9; }
-.listing { font-family: monospace; font-size: 13px; line-height: 1.35; }
+tr:nth-child(even) { background: var(--alt); }
+dl.about { display: grid; grid-template-columns: max-content auto; gap: 2px 1em; }
+dl.about dt { color: var(--muted); } dl.about dd { margin: 0; }
+.legend { color: var(--muted); font-family: sans-serif; font-size: 12px; }
+.legend b { color: var(--mark); font-family: monospace; font-size: 13px; }
+.listing { font-family: monospace; font-size: 13px; line-height: 1.35; overflow-x: auto; }
+.listing h2, .listing .legend { position: sticky; left: 0; }
 .listing h2 { font-family: sans-serif; font-size: 1.2em; }
-.l { white-space: pre; } .l:target { background: #fff3b0; }
-.n { display: inline-block; width: 6ch; text-align: right; margin-right: 1ch; color: #7b8496; }
-.m { color: #8a5a00; } .code { color: #101010; }
-.code a { color: inherit; } .code a.call { color: #0b6b2e; font-weight: bold; }
-.code a:hover { color: #1f4fa8; }
-.msg { white-space: pre-wrap; color: #a40000; background: #ffecec; border-left: 4px solid #d00000;
+.l { white-space: pre; } .l:target { background: var(--target); }
+.n { display: inline-block; width: 6ch; text-align: right; margin-right: 1ch; color: var(--muted); }
+.n, .m { user-select: none; -webkit-user-select: none; }
+.m { color: var(--mark); } .code { color: var(--fg); }
+.code a { color: inherit; } .code a.call, .code .call { color: var(--call); font-weight: bold; }
+.code a:hover { color: var(--link); }
+.k { color: var(--keyword); } .c { color: var(--comment); font-style: italic; }
+.s { color: var(--string); } .rd { color: var(--routine); font-weight: bold; }
+.mac { color: var(--macro); } .code .unres { color: var(--unresolved); text-decoration: underline wavy; }
+.msg { white-space: pre-wrap; color: var(--msg); background: var(--msg-bg); border-left: 4px solid var(--msg);
   padding: 1px 6px; margin: 2px 0 2px 7ch; font-family: sans-serif; }
 .msg::before { content: "\26A0  "; }
-.inc { border-left: 3px solid #9db3d6; margin-left: 7ch; padding-left: 4px; }
-.inc-name { font-family: sans-serif; font-size: 12px; color: #4a5a75; }
-.routine-start { font-family: sans-serif; font-size: 12px; color: #4a5a75; margin: 6px 0 0 7ch;
-  border-top: 1px solid #c8d0de; }
-.note { color: #6b4a00; background: #fff7e0; padding: 4px 8px; }
+.inc { border-left: 3px solid var(--rule); margin-left: 7ch; padding-left: 4px; }
+.inc-name { font-family: sans-serif; font-size: 12px; color: var(--muted); }
+.routine-start { font-family: sans-serif; font-size: 12px; color: var(--muted); margin: 6px 0 0 7ch;
+  border-top: 1px solid var(--rule); }
+.note { color: var(--note); background: var(--note-bg); padding: 4px 8px; }
 .xref td a { margin-right: .6em; } .xref th { font-family: monospace; font-weight: normal; }
-.uses .where { color: #4a5a75; margin-right: .4em; }
+.uses .where { color: var(--muted); margin-right: .4em; }
+details > summary { cursor: pointer; color: var(--link); }
 object.graph { max-width: 100%; }
+@media print {
+  :root { --bg: #ffffff; --fg: #000000; --alt: #ffffff; --target: #ffffff; }
+  nav, object.graph { display: none; }
+  body { margin: 0; } .listing { overflow: visible; } .l { white-space: pre-wrap; }
+  a { color: inherit; } .msg { border-left-width: 2px; }
+}
 )";
 
 }  // namespace scrivlox
