@@ -742,7 +742,7 @@ class Reader {
     if (level >= kMaxIncludeLevel || m_.files.size() >= kMaxFiles) return;
     std::string found, bytes;
     if (!includes_(name, m_.files[file_].path, found, bytes)) {
-      const std::string message = "INCLUDE file " + name + " not found.";
+      const std::string message = "INCLUDE file " + name + " cannot be found or read";
       m_.problems.push_back({ModelProblemKind::kMissingInclude, span, message, message});
       return;
     }

@@ -33,6 +33,8 @@ struct Problem {
   std::string reason = "";
   // Where on the line the fault stands: from 1, in bytes of the line; 0 when not known.
   int32_t column = 0;
+  // The column just past the fault's last byte (a point: the column itself); 0 with no column.
+  int32_t end_column = 0;
 };
 
 }  // namespace scrivlox

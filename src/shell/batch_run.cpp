@@ -9,6 +9,7 @@
 #include "platform/private_dir.h"
 #include "platform/signals.h"
 #include "platform/source_tree.h"
+#include "shell/model_check.h"
 #include "shell/processing.h"
 
 namespace scrivlox {
@@ -184,7 +185,20 @@ BatchWatcher::BatchWatcher(const Settings& settings, Sink err, Sink out)
     progress_ = std::make_unique<ProgressLine>(err_, s_.progress_columns);
 }
 
+void BatchWatcher::check_from_models(const ModelSettings& settings) {
+  from_models_ = true;
+  model_settings_ = settings;
+}
+
 void BatchWatcher::problem(const Problem& p) {
+  const bool finding = p.kind == ProblemKind::kStructure || p.kind == ProblemKind::kQuote ||
+                       p.kind == ProblemKind::kOpenStructure ||
+                       p.kind == ProblemKind::kMissingInclude;
+  if (from_models_ && finding) return;
+  report(p);
+}
+
+void BatchWatcher::report(const Problem& p) {
   tally_.count(p);
   if (progress_) progress_->interrupt();
   // Without the check mode only what keeps the documentation from being whole is shown: the
@@ -216,6 +230,12 @@ void BatchWatcher::line_reached(int32_t) {
 void BatchWatcher::source_started(const std::string& name, int, int count) {
   ++tally_.files;
   sources_read_.push_back(name);
+  if (from_models_) {
+    FileModel model;
+    std::string error;
+    if (load_file_model(name, model_settings_, model, error))
+      for (const Problem& p : check_problems(model)) report(p);
+  }
   if (!progress_) return;
   progress_->set_total_files(count);
   progress_->file_started(name);
@@ -252,6 +272,62 @@ int BatchWatcher::exit_status() const {
   int found = 0;
   for (int n : tally_.by_kind) found += n;
   return s_.check && found > 0 ? kStatusProblems : kStatusDone;
+}
+
+namespace {
+
+// A check with nothing else to write reads its sources into models, on every processor.
+bool check_from_models(const Context& ctx, const ConventionalResult& conv) {
+  return conv.check && !conv.mak && conv.html_dir.empty() && ctx.opt.doc_output == kOff &&
+         ctx.opt.make_indented == kOff;
+}
+
+ModelSettings model_settings(const Context& ctx) {
+  ModelSettings s;
+  s.rules =
+      ctx.opt.statements == StatementRules::kLanguage ? ModelRules::kLanguage : ModelRules::kLines;
+  s.follow_includes = ctx.opt.process_includes != kOff;
+  s.binary_by_content = ctx.opt.binary_by_content;
+  s.indent_width = ctx.opt.indent_width;
+  s.source_path = ctx.opt.source_path;
+  return s;
+}
+
+// The sources read into models, each reported in the run's order as the run reports it: a
+// source that cannot be read or looks binary by its alert, the others by their problems and,
+// for the tags files, their routines.
+void read_check_models(Context& ctx, BatchWatcher& watcher, const std::vector<std::string>& sources,
+                       int jobs) {
+  const int count = int(sources.size());
+  bool stopped = false;
+  read_models_in_order(sources, model_settings(ctx), jobs > 0 ? jobs : processor_count(),
+                       [&](std::size_t i, ReadSource& r) {
+                         const std::string& name = sources[i];
+                         if (stopped) return;
+                         if (!r.read) {
+                           stopped = missing_source_alert(ctx, name, "Process Next File",
+                                                          "Return to Main Menu") == 2;
+                           return;
+                         }
+                         if (r.model.binary) {
+                           binary_source_alert(ctx, name, "Continue Processing", "Go to Next File");
+                           return;
+                         }
+                         watcher.source_started(name, int(i) + 1, count);
+                         for (const Problem& p : check_problems(r.model)) watcher.problem(p);
+                         watcher.add_routines(r.model);
+                       });
+}
+
+}  // namespace
+
+void BatchWatcher::add_routines(const FileModel& model) {
+  if (!s_.collect_routines) return;
+  for (std::size_t i = 1; i < model.routines.size(); ++i) {
+    const Routine& r = model.routines[i];
+    routines_.push_back({r.name, resolve_name(model.files[r.file].path), r.first_line,
+                         r.kind == RoutineKind::kFunction ? 'f' : 'p'});
+  }
 }
 
 int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
@@ -297,7 +373,10 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   // The work file in a directory of the run's own: parallel runs in one directory never meet,
   // and a read-only directory can be checked.
   PrivateDirectory work_dir;
-  if (!sources.empty()) {
+  if (!sources.empty() && check_from_models(ctx, conv)) {
+    read_check_models(ctx, watcher, sources, conv.jobs);
+  } else if (!sources.empty()) {
+    if (conv.check) watcher.check_from_models(model_settings(ctx));
     if (work_dir.create()) {
       DeleteOnInterrupt guard(InterruptSlot::kWorkDirectory, work_dir.path());
       ctx.work_dir = work_dir.path();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/model_reader.h"
+#include "model/file_model.h"
 #include "run/run_observer.h"
 #include "shell/check_report.h"
 #include "shell/context.h"
@@ -51,6 +53,11 @@ class BatchWatcher : public RunObserver {
   void subroutine_started(const std::string& name, const std::string& first_word,
                           const std::string& file, int32_t line) override;
 
+  // The routines of a source read into its model, for the tags files.
+  void add_routines(const FileModel& model);
+  // From now on the check reports each source the run begins from its model, read with these
+  // settings, and leaves out the findings the analysis reports of it.
+  void check_from_models(const ModelSettings& settings);
   // The progress line goes and the report is completed (the SARIF log, the summary).
   void finish();
   int exit_status() const;
@@ -67,6 +74,9 @@ class BatchWatcher : public RunObserver {
   std::vector<TagEntry> routines_;
   std::vector<std::string> sources_read_;
   bool finished_ = false;
+  bool from_models_ = false;
+  ModelSettings model_settings_;
+  void report(const Problem& p);
 };
 
 // What keeps a conventional run from beginning: an input that is missing or cannot be read, an

@@ -84,6 +84,8 @@ Json location(const Problem& p, const std::string& base_dir) {
   Json physical{{"artifactLocation", artifact_location(p.file, base_dir)}};
   if (p.line > 0) physical["region"] = Json{{"startLine", p.line}};
   if (p.line > 0 && p.column > 0) physical["region"]["startColumn"] = p.column;
+  if (p.line > 0 && p.column > 0 && p.end_column > 0)
+    physical["region"]["endColumn"] = p.end_column;
   return Json{{"physicalLocation", physical}};
 }
 
@@ -135,6 +137,7 @@ std::string json_problem_line(const Problem& p) {
   j["file"] = p.file.empty() ? Json() : Json(p.file);
   j["line"] = p.line > 0 ? Json(p.line) : Json();
   if (p.column > 0) j["column"] = p.column;
+  if (p.column > 0 && p.end_column > 0) j["end_column"] = p.end_column;
   j["message"] = report_text(p);
   j["kind"] = problem_kind_id(p.kind);
   return dump(j) + "\n";

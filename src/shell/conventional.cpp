@@ -39,6 +39,8 @@ constexpr int kTrimOption = 307;
 // What getopt_long returns for an argument that is not an option when the option string
 // begins with "-": the arguments then stay in their order.
 constexpr int kFileArgument = 1;
+// A number of threads is written in at most this many digits.
+constexpr std::size_t kMaxJobsDigits = 4;
 
 struct OptionSpec {
   const char* name;
@@ -109,6 +111,8 @@ const OptionSpec kOptions[] = {
     {"indent-tabs", kIndentTabsOption, no_argument, nullptr,
      "with --reindent: a TAB per level, not -n blanks"},
     {"trim", kTrimOption, no_argument, nullptr, "with --reindent: trailing blanks removed"},
+    {"jobs", 'j', required_argument, "N",
+     "--check reads its sources on N threads\n(by default one per processor)"},
     {"quiet", 'q', no_argument, nullptr, "no progress line on standard error"},
     {"help", 'h', no_argument, nullptr, "this text"},
     {"version", kVersionOption, no_argument, nullptr, "program name and version"},
@@ -420,6 +424,13 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
       case 'q':
         r.quiet = true;
         break;
+      case 'j': {
+        const bool digits = !value.empty() && value.size() <= kMaxJobsDigits &&
+                            value.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(value) < 1) return bad_value("a number of threads from 1");
+        r.jobs = std::stoi(value);
+        break;
+      }
       case kCheckOption:
         r.check = true;
         break;

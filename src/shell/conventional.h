@@ -36,7 +36,8 @@ struct ConventionalResult {
   std::string message;  // for standard output when status is 0, standard error otherwise
   bool batch = false;
   bool check = false;
-  bool quiet = false;           // no progress line
+  bool quiet = false;  // no progress line
+  int jobs = 0;        // -j: threads that read the sources of --check; 0 for one a processor
   bool force_headless = false;  // every batch run: nothing is drawn
   bool doc_to_stdout = false;
   std::string html_dir;            // --html: the site's directory, "" for none

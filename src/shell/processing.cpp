@@ -40,6 +40,31 @@ int file_alert(Context& ctx, const std::string& text, const std::string& file,
                    kRunAlertBox, b1, b2);
 }
 
+// The name does not exist, or exists but cannot be read as a file.
+std::string missing_text(const std::string& name) {
+  if (file_exists(name) && !is_directory(name)) return "File " + name + " cannot be read.";
+  return "File " + name + " does not exist.";
+}
+
+}  // namespace
+
+int missing_source_alert(Context& ctx, const std::string& name, const std::string& b1,
+                         const std::string& b2) {
+  std::string reason = input_error(name);
+  if (reason.empty()) reason = is_directory(name) ? std::strerror(EISDIR) : "cannot be read";
+  return file_alert(ctx, missing_text(name), name, reason, b1, b2);
+}
+
+int binary_source_alert(Context& ctx, const std::string& name, const std::string& b1,
+                        const std::string& b2) {
+  std::string text = "File " + name + " appears to be a binary file.";
+  Problem p{name, 0, text, ProblemKind::kBinaryFile};
+  if (ctx.conventional_batch) p.reason = "binary file, skipped";
+  return ctx.alert(p, PrintMode::kWrap, kRunAlertBox, b1, b2);
+}
+
+namespace {
+
 // The text after the last separator, up to the first "." of that text.
 std::string base_name(const std::string& name) {
   std::size_t sep = last_separator(name);
@@ -245,16 +270,8 @@ class Run {
     return probe[0] < 128 && probe[1] < 128;
   }
 
-  // The name does not exist, or exists but cannot be read as a file.
-  std::string missing_text(const std::string& name) const {
-    if (file_exists(name) && !is_directory(name)) return "File " + name + " cannot be read.";
-    return "File " + name + " does not exist.";
-  }
-
   int missing_alert(const std::string& name, const std::string& b1, const std::string& b2 = "") {
-    std::string reason = input_error(name);
-    if (reason.empty()) reason = is_directory(name) ? std::strerror(EISDIR) : "cannot be read";
-    return file_alert(ctx_, missing_text(name), name, reason, b1, b2);
+    return missing_source_alert(ctx_, name, b1, b2);
   }
 
   enum class Entry { kProcess, kSkip, kStop };
@@ -324,10 +341,7 @@ class Run {
   // all the same, and the answer `skip` (or any answer but 1 when skip is 1) passes it by. A
   // conventional batch run reports it and passes it by without asking.
   bool binary_skipped(const std::string& b1, const std::string& b2, int skip) {
-    std::string text = "File " + o_.input_name + " appears to be a binary file.";
-    Problem p{o_.input_name, 0, text, ProblemKind::kBinaryFile};
-    if (ctx_.conventional_batch) p.reason = "binary file, skipped";
-    const int answer = ctx_.alert(p, PrintMode::kWrap, kRunAlertBox, b1, b2);
+    const int answer = binary_source_alert(ctx_, o_.input_name, b1, b2);
     if (ctx_.conventional_batch) return true;
     return skip == 1 ? answer != 1 : answer == skip;
   }

@@ -2,6 +2,8 @@
 // (the input file or every entry of a MAK list), the global reports and the table of contents.
 #pragma once
 
+#include <string>
+
 #include "shell/context.h"
 
 namespace scrivlox {
@@ -12,5 +14,13 @@ inline constexpr const char* kWorkFileName = "tavrel.var";
 enum class RunMode { kBatch, kMenu };
 
 void run_processing(Context& ctx, RunMode mode);
+
+// The alerts of a source that cannot be read and of one that looks binary, as a run shows
+// them; the answer is the button taken. The check mode that reads its sources into models
+// reports them so too.
+int missing_source_alert(Context& ctx, const std::string& name, const std::string& b1 = "",
+                         const std::string& b2 = "");
+int binary_source_alert(Context& ctx, const std::string& name, const std::string& b1 = "",
+                        const std::string& b2 = "");
 
 }  // namespace scrivlox

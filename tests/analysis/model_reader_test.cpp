@@ -219,7 +219,7 @@ TEST(ModelReader, IncludeFilesAndBinaryFiles) {
   EXPECT_EQ(m.files[1].included_at, 2);
   EXPECT_EQ(m.files[1].lines[0].marks, "## T   ");
   EXPECT_EQ(m.files[1].lines[1].depth, 1);
-  EXPECT_EQ(spans(m.problems), "3:11 INCLUDE file GONE.PRG not found.\n");
+  EXPECT_EQ(spans(m.problems), "3:11 INCLUDE file GONE.PRG cannot be found or read\n");
   EXPECT_EQ(m.problems[0].kind, ModelProblemKind::kMissingInclude);
 
   FileModel binary = read_file_model("B.PRG", std::string("IF\0x", 4), s);

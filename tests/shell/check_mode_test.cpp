@@ -44,16 +44,17 @@ class CheckMode : public ::testing::Test {
   std::string dir_;
 };
 
-// Each kind of problem, at the physical line of the file (not the listing number, which
-// restarts with the procedure): a structure open at a subroutine end, messages of the
-// tracker, an unpaired quote, structures open at the file end (innermost first).
+// Each kind of problem, at the physical line and column of the file, its message naming the
+// file's own lines (not the listing numbers, which restart with the procedure): a structure
+// open at a subroutine end, messages of the tracker, an unpaired quote, structures open at the
+// file end (innermost first).
 const char* const kProblems =
-    "problems.prg:3: Open DO..ENDDO from line    3\n"
-    "problems.prg:7: END IF statement encountered without corresponding IF statement\n"
-    "problems.prg:8: Mismatched double quotation marks in line     3\n"
-    "problems.prg:14: END IF statement encountered without corresponding IF statement\n"
-    "problems.prg:11: Open FOR..ENDFOR from line    6\n"
-    "problems.prg:10: Open IF..ENDIF from line    5\n";
+    "problems.prg:3:1: Open DO..ENDDO from line 3\n"
+    "problems.prg:7:1: END IF statement encountered without corresponding IF statement\n"
+    "problems.prg:8:3: Mismatched double quotation marks in line 8\n"
+    "problems.prg:14:1: END IF statement encountered without corresponding IF statement\n"
+    "problems.prg:11:4: Open FOR..ENDFOR from line 11\n"
+    "problems.prg:10:1: Open IF..ENDIF from line 10\n";
 
 TEST_F(CheckMode, ReportsEveryProblemWithFileAndPhysicalLine) {
   RunResult r = run({"--check", "--statements=lines", "problems.prg"});
@@ -69,9 +70,16 @@ TEST_F(CheckMode, SameProblemsWithTheListingWrittenAndTheSameTexts) {
   EXPECT_EQ(r.err, kProblems);
   std::vector<std::string> listing = listing_lines("problems.lst");
   std::istringstream problems(r.err);
+  // The listing's message of each problem is the check's but for the line it names: the
+  // listing's own number there, the file's line in the check.
   for (std::string line; std::getline(problems, line);) {
     std::string message = line.substr(line.find(": ") + 2);
-    EXPECT_NE(std::find(listing.begin(), listing.end(), message), listing.end()) << message;
+    const std::size_t number = message.rfind("line ");
+    if (number != std::string::npos) message.resize(number + 5);
+    EXPECT_NE(std::find_if(listing.begin(), listing.end(),
+                           [&](const std::string& l) { return l.rfind(message, 0) == 0; }),
+              listing.end())
+        << message;
   }
 }
 
@@ -85,6 +93,7 @@ TEST_F(CheckMode, UsesTheLanguagesRulesUnlessToldOtherwise) {
   EXPECT_EQ(run({"--check", "-o", "-", "--statements=language", "problems.prg"}).err, language);
   RunResult batch = run({"--batch", "-o", "-", "problems.prg"});
   EXPECT_EQ(batch.out.find("Open FOR..ENDFOR from line    6"), std::string::npos);
+  // The listing keeps its own numbers.
   RunResult lines = run({"--batch", "--statements=lines", "problems.prg"});
   EXPECT_NE(lines.out.find("Open FOR..ENDFOR from line    6"), std::string::npos);
   // Standard output is no terminal: the FILE is documented, by the language's rules.
@@ -108,12 +117,12 @@ TEST_F(CheckMode, ProblemsInIncludedFilesNameThatFile) {
     RunResult r = run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, dir_ +
-                         "inc_two.prg:3: ENDDO statement encountered without corresponding DO "
+                         "inc_two.prg:3:1: ENDDO statement encountered without corresponding DO "
                          "statement\n" +
-                         dir_ + "inc_two.prg:4: Mismatched double quotation marks in line    10\n" +
-                         "inc_main.prg:4: ENDFOR statement encountered without corresponding FOR "
-                         "statement\n" +
-                         dir_ + "inc_one.prg:2: Open IF..ENDIF from line    5\n");
+                         dir_ + "inc_two.prg:4:3: Mismatched double quotation marks in line 4\n" +
+                         "inc_main.prg:4:1: ENDFOR statement encountered without corresponding "
+                         "FOR statement\n" +
+                         dir_ + "inc_one.prg:2:1: Open IF..ENDIF from line 2\n");
   }
 }
 
@@ -223,7 +232,8 @@ TEST_F(CheckMode, MissingIncludeFileIsReportedWhereItIsNamed) {
   }
   RunResult json = run({"--check", "-i", "--format=json", "inc.prg"});
   EXPECT_EQ(json.out,
-            "{\"file\":\"inc.prg\",\"line\":2,\"column\":15,\"message\":\"INCLUDE file "
+            "{\"file\":\"inc.prg\",\"line\":2,\"column\":15,\"end_column\":25,\"message\":"
+            "\"INCLUDE file "
             "Common.prg cannot be found or read\",\"kind\":\"missing-include\"}\n");
   EXPECT_EQ(run({"--check", "inc.prg"}).status, 0);
   // Found as the code names it: COMMON.PRG for Common.prg.
@@ -263,6 +273,41 @@ TEST_F(CheckMode, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("scrivlox ") + SCRIVLOX_VERSION + "\n");
   EXPECT_EQ(version.err, "");
+}
+
+}  // namespace
+}  // namespace scrivlox
+
+namespace scrivlox {
+namespace {
+
+// A tree of sources read on one thread and on eight: every format gives the same bytes, with
+// the problems of each file in the order of the files, each at its line and columns.
+TEST_F(CheckMode, OneThreadAndEightGiveTheSameBytes) {
+  static const char* const kLines[] = {"IF a",           "ENDIF",  "DO WHILE .T.", "ENDDO",
+                                       "FOR i = 1 TO 2", "NEXT",   "? \"open",     "ELSE",
+                                       "PROCEDURE P",    "x = [y", "DO CASE",      "ENDCASE"};
+  for (int f = 0; f < 40; ++f) {
+    std::string text;
+    for (int k = 0; k < 30; ++k)
+      text += std::string(k % 3, ' ') + kLines[(f * 7 + k * k) % 12] + "\n";
+    write_file(
+        tmp_.path / "tree" / ("d" + std::to_string(f % 4)) / ("f" + std::to_string(f) + ".prg"),
+        text);
+  }
+  for (const char* format : {"--format=gcc", "--format=json", "--format=sarif"}) {
+    RunResult one = run({"--check", format, "-j", "1", "tree"});
+    RunResult eight = run({"--check", format, "--jobs=8", "tree"});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(eight.status, 1);
+    EXPECT_EQ(one.out, eight.out) << format;
+    EXPECT_EQ(one.err, eight.err) << format;
+    EXPECT_FALSE(one.out.empty() && one.err.empty());
+  }
+  RunResult json = run({"--check", "--format=json", "tree/d0/f0.prg"});
+  EXPECT_NE(json.out.find("\"column\":"), std::string::npos);
+  EXPECT_NE(json.out.find("\"end_column\":"), std::string::npos);
+  EXPECT_EQ(run({"--check", "-j", "0", "tree"}).status, 2);
 }
 
 }  // namespace

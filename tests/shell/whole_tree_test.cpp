@@ -79,10 +79,10 @@ TEST_F(WholeTree, CheckFormatsParseAndNameEveryProblem) {
   RunResult gcc = run({"--check", "app"});
   EXPECT_EQ(gcc.status, 1);
   EXPECT_EQ(gcc.err,
-            "app/lib-old/report.prg:2: Mismatched double quotation marks in line     2\n"
-            "app/lib/setup.PRG:5: ENDDO statement encountered without corresponding DO "
+            "app/lib-old/report.prg:2:3: Mismatched double quotation marks in line 2\n"
+            "app/lib/setup.PRG:5:1: ENDDO statement encountered without corresponding DO "
             "statement\n"
-            "app/main.prg:4: Open IF..ENDIF from line    2\n");
+            "app/main.prg:4:1: Open IF..ENDIF from line 4\n");
 
   RunResult json = run({"--check", "--format=json", "app"});
   EXPECT_EQ(json.status, 1);
@@ -113,6 +113,8 @@ TEST_F(WholeTree, CheckFormatsParseAndNameEveryProblem) {
   EXPECT_EQ(where["artifactLocation"]["uri"], "app/main.prg");
   EXPECT_EQ(where["artifactLocation"]["uriBaseId"], "SRCROOT");
   EXPECT_EQ(where["region"]["startLine"], 4);
+  EXPECT_EQ(where["region"]["startColumn"], 1);
+  EXPECT_EQ(where["region"]["endColumn"], 3);
   EXPECT_EQ(run0["originalUriBaseIds"]["SRCROOT"]["uri"],
             "file://" + fs::canonical(tmp_.path).string() + "/");
 }
@@ -159,7 +161,7 @@ TEST_F(WholeTree, UnreadableOrEmptyDirectoriesAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err,
             "scrivlox: empty: no source files (.prg, .spr, .mpr)\n"
-            "app/main.prg:4: Open IF..ENDIF from line    2\n");
+            "app/main.prg:4:1: Open IF..ENDIF from line 4\n");
   RunResult other = run({"--check", "--ext=txt", "app"});
   EXPECT_EQ(other.err, "");  // notes.txt holds a routine and nothing wrong
   EXPECT_EQ(other.status, 0);

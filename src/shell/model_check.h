@@ -1,0 +1,37 @@
+// The check mode read from the models: every source of the run read into its model, on as
+// many threads as asked, and the models handed on one by one in the run's order, so that the
+// report is the same bytes whatever the number of threads.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/model_reader.h"
+#include "run/problem.h"
+
+namespace scrivlox {
+
+// A source read into its model, or the reason it could not be read.
+struct ReadSource {
+  FileModel model;
+  bool read = false;
+  std::string error;
+};
+
+// Reads each source into its model on `jobs` threads (at least one) and calls `take` for each
+// in the order of `sources`, on the calling thread, as soon as it and every one before it are
+// read. A model is dropped once taken.
+void read_models_in_order(const std::vector<std::string>& sources, const ModelSettings& settings,
+                          int jobs, const std::function<void(std::size_t, ReadSource&)>& take);
+
+// The problems of a model as the check reports them: in the order the reading met them, each at
+// its file, physical line and columns, its message naming the file's own lines. A binary file's
+// problem is the run's alert, and left out here.
+std::vector<Problem> check_problems(const FileModel& model);
+
+// The number of processors, at least one.
+int processor_count();
+
+}  // namespace scrivlox
