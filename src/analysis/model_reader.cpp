@@ -20,6 +20,7 @@
 #include "platform/file_system.h"
 #include "platform/text.h"
 #include "xref/keywords.h"
+#include "xref/tags_file.h"
 
 namespace scrivlox {
 
@@ -33,9 +34,6 @@ constexpr int kFirstHighByte = 128;
 // The listing's mark of a line read from an INCLUDE file, put in front of the structure marks.
 constexpr std::string_view kIncludeMarker = "## ";
 constexpr std::size_t kMaxFiles = UINT16_MAX;
-// Where FUNCTION starts in the subroutine words: a first word found before it is a PROCEDURE.
-constexpr std::string_view kSubroutineWords = "PROCEDURE FUNCTION";
-constexpr std::size_t kFunctionAt = 10;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_word_byte(char c) {
@@ -478,8 +476,7 @@ class Reader {
     close_routine();
     Routine r;
     r.name = subroutine_name_of(head_text, first_word);
-    r.kind = kSubroutineWords.find(first_word) < kFunctionAt ? RoutineKind::kProcedure
-                                                             : RoutineKind::kFunction;
+    r.kind = routine_kind(first_word) == 'f' ? RoutineKind::kFunction : RoutineKind::kProcedure;
     r.file = file_;
     r.first_line = stmt_first_line_;
     if (!r.name.empty()) r.name_span = placed.span(name_at, r.name.size());

@@ -185,8 +185,8 @@ BatchWatcher::BatchWatcher(const Settings& settings, Sink err, Sink out)
     progress_ = std::make_unique<ProgressLine>(err_, s_.progress_columns);
 }
 
-void BatchWatcher::check_from_models(const ModelSettings& settings) {
-  from_models_ = true;
+void BatchWatcher::read_models(const ModelSettings& settings, bool check) {
+  from_models_ = check;
   model_settings_ = settings;
 }
 
@@ -227,25 +227,30 @@ void BatchWatcher::line_reached(int32_t) {
   if (progress_) progress_->line_read();
 }
 
-void BatchWatcher::source_started(const std::string& name, int, int count) {
+void BatchWatcher::source_started(const std::string& name, int index, int count) {
+  // A source the run reads itself: its model gives what the check and the tags files take.
+  FileModel model;
+  std::string error;
+  const bool wanted = from_models_ || s_.collect_routines;
+  if (wanted && !load_file_model(name, model_settings_, model, error)) model = FileModel{};
+  source_read(name, index, count, model);
+}
+
+void BatchWatcher::source_read(const std::string& name, int, int count, const FileModel& model) {
   ++tally_.files;
   sources_read_.push_back(name);
-  if (from_models_) {
-    FileModel model;
-    std::string error;
-    if (load_file_model(name, model_settings_, model, error))
-      for (const Problem& p : check_problems(model)) report(p);
+  if (from_models_)
+    for (const Problem& p : check_problems(model)) report(p);
+  if (s_.collect_routines) {
+    for (TagEntry& e : routine_tags(model)) {
+      // The name the file has on this system: an INCLUDE may have named it in another case.
+      e.file = resolve_name(e.file);
+      routines_.push_back(std::move(e));
+    }
   }
   if (!progress_) return;
   progress_->set_total_files(count);
   progress_->file_started(name);
-}
-
-void BatchWatcher::subroutine_started(const std::string& name, const std::string& first_word,
-                                      const std::string& file, int32_t line) {
-  // The name the file has on this system: an INCLUDE may have named it in another case.
-  if (s_.collect_routines)
-    routines_.push_back({name, resolve_name(file), line, routine_kind(first_word)});
 }
 
 void BatchWatcher::finish() {
@@ -313,22 +318,11 @@ void read_check_models(Context& ctx, BatchWatcher& watcher, const std::vector<st
                            binary_source_alert(ctx, name, "Continue Processing", "Go to Next File");
                            return;
                          }
-                         watcher.source_started(name, int(i) + 1, count);
-                         for (const Problem& p : check_problems(r.model)) watcher.problem(p);
-                         watcher.add_routines(r.model);
+                         watcher.source_read(name, int(i) + 1, count, r.model);
                        });
 }
 
 }  // namespace
-
-void BatchWatcher::add_routines(const FileModel& model) {
-  if (!s_.collect_routines) return;
-  for (std::size_t i = 1; i < model.routines.size(); ++i) {
-    const Routine& r = model.routines[i];
-    routines_.push_back({r.name, resolve_name(model.files[r.file].path), r.first_line,
-                         r.kind == RoutineKind::kFunction ? 'f' : 'p'});
-  }
-}
 
 int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   // A write to standard output that fails is kept (the first reason), reported at the end and
@@ -374,9 +368,10 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   // and a read-only directory can be checked.
   PrivateDirectory work_dir;
   if (!sources.empty() && check_from_models(ctx, conv)) {
+    watcher.read_models(model_settings(ctx), true);
     read_check_models(ctx, watcher, sources, conv.jobs);
   } else if (!sources.empty()) {
-    if (conv.check) watcher.check_from_models(model_settings(ctx));
+    watcher.read_models(model_settings(ctx), conv.check);
     if (work_dir.create()) {
       DeleteOnInterrupt guard(InterruptSlot::kWorkDirectory, work_dir.path());
       ctx.work_dir = work_dir.path();

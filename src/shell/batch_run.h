@@ -50,14 +50,13 @@ class BatchWatcher : public RunObserver {
   void line_reached(int32_t source_line) override;
   bool follows_lines() const override { return progress_ != nullptr; }
   void source_started(const std::string& name, int index, int count) override;
-  void subroutine_started(const std::string& name, const std::string& first_word,
-                          const std::string& file, int32_t line) override;
 
-  // The routines of a source read into its model, for the tags files.
-  void add_routines(const FileModel& model);
-  // From now on the check reports each source the run begins from its model, read with these
-  // settings, and leaves out the findings the analysis reports of it.
-  void check_from_models(const ModelSettings& settings);
+  // Each source is read into its model with these settings: the tags files take its routines
+  // and, with `check`, the check reports its problems and leaves out the findings the analysis
+  // reports of it.
+  void read_models(const ModelSettings& settings, bool check);
+  // A source read into its model outside the run, reported as source_started reports one.
+  void source_read(const std::string& name, int index, int count, const FileModel& model);
   // The progress line goes and the report is completed (the SARIF log, the summary).
   void finish();
   int exit_status() const;

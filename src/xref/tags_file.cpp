@@ -45,6 +45,32 @@ bool find_line(const std::string& bytes, int32_t line, std::size_t& start, std::
 
 }  // namespace
 
+std::vector<TagEntry> routine_tags(const FileModel& model) {
+  // Where each file's lines start: the bytes of the lines before and their line ends.
+  std::vector<std::vector<int64_t>> starts(model.files.size());
+  for (std::size_t f = 0; f < model.files.size(); ++f) {
+    int64_t at = 0;
+    for (const ModelLine& l : model.files[f].lines) {
+      starts[f].push_back(at);
+      at += int64_t(l.text.size()) + (l.end == LineEnd::kCrLf   ? 2
+                                      : l.end == LineEnd::kNone ? 0
+                                                                : 1);
+    }
+  }
+  std::vector<TagEntry> out;
+  for (std::size_t i = 1; i < model.routines.size(); ++i) {
+    const Routine& r = model.routines[i];
+    const ModelFile& file = model.files[r.file];
+    TagEntry e{r.name, file.path, r.first_line, r.kind == RoutineKind::kFunction ? 'f' : 'p'};
+    if (r.first_line >= 1 && std::size_t(r.first_line) <= file.lines.size()) {
+      e.text = file.lines[std::size_t(r.first_line - 1)].text;
+      e.offset = starts[r.file][std::size_t(r.first_line - 1)];
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 char routine_kind(const std::string& first_word) {
   // The scanner takes any piece of "PROCEDURE FUNCTION" of four letters or more.
   constexpr std::size_t kFunctionAt = 10;
@@ -82,11 +108,14 @@ std::string etags_text(const std::vector<TagEntry>& entries, const TagPlaces& pl
       files.push_back(e.file);
   std::string out;
   for (const std::string& file : files) {
-    std::string bytes;
-    if (!read(file, bytes)) continue;
     std::vector<const TagEntry*> mine;
     for (const TagEntry& e : entries)
       if (writable(e) && e.file == file) mine.push_back(&e);
+    // The model gave each line and its place; a file is read only for entries without them.
+    const bool placed =
+        std::all_of(mine.begin(), mine.end(), [](const TagEntry* e) { return e->offset >= 0; });
+    std::string bytes;
+    if (!placed && !read(file, bytes)) continue;
     std::stable_sort(mine.begin(), mine.end(),
                      [](const TagEntry* a, const TagEntry* b) { return a->line < b->line; });
     mine.erase(std::unique(mine.begin(), mine.end(),
@@ -97,8 +126,14 @@ std::string etags_text(const std::vector<TagEntry>& entries, const TagPlaces& pl
     std::string section;
     for (const TagEntry* e : mine) {
       std::size_t start = 0, end = 0;
-      if (!find_line(bytes, e->line, start, end)) continue;
-      std::string text = bytes.substr(start, end - start);
+      std::string text;
+      if (placed) {
+        start = std::size_t(e->offset);
+        text = e->text;
+      } else {
+        if (!find_line(bytes, e->line, start, end)) continue;
+        text = bytes.substr(start, end - start);
+      }
       std::size_t at = text.find(e->name);
       if (at != std::string::npos) text.resize(at + e->name.size());
       // DEL and Ctrl-A separate the fields of an entry.

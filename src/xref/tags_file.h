@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "model/file_model.h"
+
 namespace scrivlox {
 
 struct TagEntry {
@@ -21,7 +23,15 @@ struct TagEntry {
   std::string file;  // the file as found on this system, relative to start_dir or absolute
   int32_t line;      // physical line, from 1
   char kind;         // 'p' procedure, 'f' function
+  // The routine's line as read and the byte offset of its start in the file, for etags; an
+  // offset of -1 when unknown, and the file is read for it.
+  std::string text = "";
+  int64_t offset = -1;
 };
+
+// The entries of a model's routines (its main program has none): kinds, lines and their
+// offsets as the reading knew them. The files are named as the model names them.
+std::vector<TagEntry> routine_tags(const FileModel& model);
 
 struct TagPlaces {
   std::string start_dir;  // absolute, ending in "/": what a relative file name starts from

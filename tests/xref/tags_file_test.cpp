@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "analysis/model_reader.h"
+
 namespace scrivlox {
 namespace {
 
@@ -64,6 +66,23 @@ TEST(TagsFile, EtagsSectionsWithLineTextAndByteOffsets) {
                 "\f\n/other/util.prg," + std::to_string(util_body.size()) + "\n" + util_body);
   // A file that cannot be read gives no section.
   EXPECT_EQ(etags_text({{"Gone", "gone.prg", 1, 'p'}}, kPlaces, read), "");
+}
+
+// From a model: kinds, lines and offsets as the reading knew them, no file read.
+TEST(TagsFile, EntriesOfAModelNeedNoFile) {
+  ModelSettings settings;
+  FileModel m = read_file_model("src/m.prg", "x = 1\r\n  PROC Setup(a)\nFUNCTION Util\n", settings);
+  std::vector<TagEntry> tags = routine_tags(m);
+  ASSERT_EQ(tags.size(), 2u);
+  EXPECT_EQ(tags[0].kind, 'p');
+  EXPECT_EQ(tags[1].kind, 'f');
+  auto unreadable = [](const std::string&, std::string&) { return false; };
+  const std::string body =
+      "  PROC Setup\x7fSetup\x01"
+      "2,7\nFUNCTION Util\x7fUtil\x01"
+      "3,23\n";
+  EXPECT_EQ(etags_text(tags, kPlaces, unreadable),
+            "\f\nsrc/m.prg," + std::to_string(body.size()) + "\n" + body);
 }
 
 TEST(TagsFile, KindFromTheStatementsFirstWord) {
