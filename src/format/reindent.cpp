@@ -132,9 +132,17 @@ class Planner {
   void plan_statement(const Statement& s) {
     const std::size_t first = std::size_t(s.first_line - 1);
     const ModelLine& head = file_.lines[first];
-    join_statement(file_, s.first_line, s.last_line, joined_);
     first_line_ = s.first_line;
-    const bool literal = joined_.reading.command == Command::kOutput;
+    // A statement of one line is read only for what the options change in it.
+    const bool words = o_.keyword_case != KeywordCase::kKeep || o_.expand_keywords;
+    read_ = s.last_line > s.first_line || words || o_.trim;
+    if (read_) {
+      join_statement(file_, s.first_line, s.last_line, joined_);
+    } else {
+      joined_.starts.assign(1, 0);
+      joined_.reading.literals.clear();
+    }
+    const bool literal = s.kind == StatementKind::kOutput;
     // The first line's new indentation; one that stays keeps its own.
     const std::string head_indent = untouched_[first] || literal
                                         ? head.text.substr(0, leading_bytes(head.text))
@@ -159,7 +167,7 @@ class Planner {
       }
       if (o_.trim && !in_string) trim_line(i, k);
     }
-    if (o_.keyword_case != KeywordCase::kKeep || o_.expand_keywords) plan_words();
+    if (words) plan_words();
   }
 
   // Trailing blanks go, but never from inside a string that runs to the statement's end.
@@ -238,6 +246,7 @@ class Planner {
   std::vector<bool> untouched_;
   std::vector<TextEdit> edits_;
   JoinedStatement joined_;
+  bool read_ = false;  // joined_ holds the statement's reading
   int32_t first_line_ = 1;
 };
 
@@ -261,10 +270,11 @@ std::string apply_edits(const ModelFile& file, const std::vector<TextEdit>& edit
   return out;
 }
 
-ModelSettings reading_settings(const FormatOptions& o) {
+ModelSettings reading_settings() {
   ModelSettings s;
   s.rules = ModelRules::kLanguage;
-  s.keywords = o.keywords;
+  // The model's names need no keyword flags: the formatter finds its keywords itself.
+  s.keywords = nullptr;
   s.follow_includes = false;
   s.binary_by_content = true;
   return s;
@@ -281,7 +291,7 @@ FormatResult refuse(std::string_view source, int32_t line, std::string reason) {
 
 FormatResult format(const std::string& path, std::string_view source, const FormatOptions& o,
                     int32_t first_line, int32_t last_line) {
-  const ModelSettings settings = reading_settings(o);
+  const ModelSettings settings = reading_settings();
   const FileModel before = read_file_model(path, source, settings);
   if (before.binary || before.files.empty()) {
     FormatResult r = refuse(source, 0, "it is not a text file");
@@ -298,10 +308,13 @@ FormatResult format(const std::string& path, std::string_view source, const Form
   FormatResult r;
   r.text = apply_edits(file, edits);
   if (o.planted_fault) o.planted_fault(r.text);
-  const FileModel after = read_file_model(path, r.text, settings);
-  const Difference d = compare_readings(before, after, o);
-  if (d.line != 0 || !d.what.empty())
-    return refuse(source, d.line, "the formatted text would read differently: " + d.what);
+  // A text that is the source's own bytes reads as the source does.
+  if (r.text != source) {
+    const FileModel after = read_file_model(path, r.text, settings);
+    const Difference d = compare_readings(before, after, o);
+    if (d.line != 0 || !d.what.empty())
+      return refuse(source, d.line, "the formatted text would read differently: " + d.what);
+  }
   r.changed = r.text != source;
   r.edits = std::move(edits);
   return r;

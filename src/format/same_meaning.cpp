@@ -34,6 +34,12 @@ std::string without_layout(std::string_view s) {
   return out;
 }
 
+std::string_view after_blanks(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && is_blank(s[i])) ++i;
+  return s.substr(i);
+}
+
 bool same_letters_aside_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -178,6 +184,10 @@ Difference compare_readings(const FileModel& before, const FileModel& after,
     const Extent& y = ys[k];
     if (x.first != y.first || x.last != y.last) return {x.first, "the lines of a statement"};
     if (x.kind != y.kind) return {x.first, "the kind of statement"};
+    // A statement of one line whose bytes after the leading blanks are the same reads the same.
+    if (x.first == x.last && after_blanks(a.lines[std::size_t(x.first - 1)].text) ==
+                                 after_blanks(b.lines[std::size_t(y.first - 1)].text))
+      continue;
     join_statement(a, x.first, x.last, js);
     join_statement(b, y.first, y.last, ks);
     const StatementReading& r = js.reading;

@@ -1,6 +1,10 @@
 #include "shell/reindent_run.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "format/unified_diff.h"
+#include "html/parallel_parts.h"
 #include "platform/dos.h"
 #include "platform/file_replace.h"
 #include "platform/signals.h"
@@ -18,33 +22,66 @@ constexpr int kStatusFailed = 3;
 // the others' words.
 constexpr int16_t kDefaultDialect = 1;
 
+// One file of the run, in the order of the command line and the walks.
+struct Item {
+  std::string name;        // what it is reported under
+  std::string path;        // where it is read and written; "" for standard input
+  std::string walk_error;  // a directory that could not be read: nothing to format
+};
+
+// What formatting one file gave, made on any thread and taken in order.
+struct Outcome {
+  std::string bytes;
+  std::string read_error;
+  FormatResult result;
+};
+
 class Reindenter {
  public:
   Reindenter(const ReindentJob& job, const ReindentSinks& sinks) : job_(job), sinks_(sinks) {}
 
   int run() {
+    std::vector<Item> items;
     for (const std::string& input : job_.inputs) {
       if (input == "-") {
-        std::string bytes, error;
-        if (!sinks_.read_stdin(bytes, error)) {
-          fail("scrivlox: standard input cannot be read: " + error);
-          continue;
-        }
-        format_one(job_.stdin_name, "", bytes);
+        items.push_back({job_.stdin_name, "", ""});
       } else if (is_directory(input)) {
         TreeWalk walk = walk_tree(resolve_name(input), job_.extensions);
         for (const TreeWalk::Unreadable& u : walk.unreadable)
-          fail("scrivlox: " + u.path + ": directory cannot be read: " + u.error);
-        for (const std::string& f : walk.files) read_and_format(f);
+          items.push_back({u.path, "", "directory cannot be read: " + u.error});
+        for (const std::string& f : walk.files) items.push_back({f, f, ""});
       } else {
-        read_and_format(input);
+        items.push_back({input, input, ""});
       }
     }
+    // Files are formatted on every processor, each alone; what becomes of them (the writing,
+    // the diffs, the messages) goes in their order, in this thread.
+    std::vector<Outcome> outcomes(items.size());
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    render_in_order(
+        items.size(), threads,
+        [&](std::size_t i, std::string&) { format_item(items[i], outcomes[i]); },
+        [&](std::size_t i, std::string&) {
+          finish_item(items[i], outcomes[i]);
+          outcomes[i] = Outcome{};
+          return true;
+        });
     if (failed_) return kStatusFailed;
     return would_change_ ? kStatusWouldChange : kStatusDone;
   }
 
  private:
+  void format_item(const Item& item, Outcome& o) const {
+    if (!item.walk_error.empty()) return;
+    const bool ok = item.path.empty() ? sinks_.read_stdin(o.bytes, o.read_error)
+                                      : read_file_as_written(item.path, o.bytes, o.read_error);
+    if (!ok) {
+      if (o.read_error.empty()) o.read_error = "cannot be read";
+      return;
+    }
+    o.result = format_text(item.name, o.bytes, job_.format);
+  }
+
   void fail(const std::string& message) {
     sinks_.err(message + "\n");
     failed_ = true;
@@ -57,23 +94,23 @@ class Reindenter {
     }
   }
 
-  void read_and_format(const std::string& path) {
-    std::string bytes, error;
-    if (!read_file_as_written(path, bytes, error)) {
-      fail("scrivlox: " + path + ": cannot be read: " + error);
+  void finish_item(const Item& item, const Outcome& o) {
+    const std::string& name = item.name;
+    if (!item.walk_error.empty()) {
+      fail("scrivlox: " + name + ": " + item.walk_error);
       return;
     }
-    format_one(path, path, bytes);
-  }
-
-  // name: what the file is reported under; path: where it is written ("" for standard input).
-  void format_one(const std::string& name, const std::string& path, const std::string& bytes) {
-    const FormatResult r = format_text(name, bytes, job_.format);
+    if (!o.read_error.empty()) {
+      fail("scrivlox: " + (item.path.empty() ? std::string("standard input") : name) +
+           ": cannot be read: " + o.read_error);
+      return;
+    }
+    const FormatResult& r = o.result;
     if (r.refused) {
       fail(name + ":" + (r.line > 0 ? std::to_string(r.line) + ":" : "") +
            " not formatted: " + r.reason);
       // An editor that pipes its text through the formatter gets it back as it was.
-      if (job_.mode == ReindentJob::Mode::kPrint) out(bytes);
+      if (job_.mode == ReindentJob::Mode::kPrint) out(o.bytes);
       return;
     }
     switch (job_.mode) {
@@ -83,14 +120,14 @@ class Reindenter {
       case ReindentJob::Mode::kInPlace: {
         if (!r.changed) break;
         std::string error;
-        if (!replace_file_contents(path, r.text, error))
+        if (!replace_file_contents(item.path, r.text, error))
           fail("scrivlox: " + name + ": not formatted in place: " + error + "; left as it is");
         break;
       }
       case ReindentJob::Mode::kDiff:
         if (!r.changed) break;
         would_change_ = true;
-        out(unified_diff(bytes, r.text, name));
+        out(unified_diff(o.bytes, r.text, name));
         break;
       case ReindentJob::Mode::kCheck:
         if (!r.changed) break;
