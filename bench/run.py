@@ -28,6 +28,10 @@ or a warm cache:
   lang all     everything under --statements=language, read against lines all
   reports      scrivlox /Fapp.mak /M /Oout.lst /VB /KB /B1 /G       MAK runs: reports, no copies
   + copies     the same with /SSRC                                  MAK runs: with indented copies
+  tree copies  scrivlox -g -sSRC -o none over the 1,200-file tree's directories: copies only
+  fmt place    scrivlox --reindent --in-place -n 2 over the same tree, every file changing
+  fmt again    the same over the tree formatted already: nothing changes, nothing is written
+  fmt check    scrivlox --reindent --check -n 2 over the formatted tree
   pr -n        pr -n -l 61 over the same sources > /dev/null        paged, numbered listing
   cat          cat of the same sources > /dev/null                  the floor
 
@@ -51,6 +55,7 @@ Usage: run.py --exe PATH [--sizes N,N,...] [--full] [--runs R] [--seed S] [--onl
 import argparse
 import glob
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -72,6 +77,12 @@ TARGET_COPIES = 2.0  # a MAK run with copies / the same without
 TARGET_PEAK_MB_1M = 100.0
 TARGET_PEAK_GROWTH = 1.5
 TARGET_LINEAR = 1.1  # time per line (or per file) at the larger size / at the smaller
+TARGET_FORMAT = 2.0  # formatting a tree in place / writing its copies
+# Formatting in place where nothing changes / the formatter's check: the same reading, nothing
+# written; the paired runs' own spread is allowed.
+TARGET_FORMAT_AGAIN = 1.05
+FORMAT_TREE_FILES = 1200
+PRISTINE = "pristine"  # the tree's sources as generated, beside it
 
 EVERYTHING_DOS = ["/VB", "/KB", "/B1", "/SSRC"]
 EVERYTHING_CONVENTIONAL = ["--vars=both", "--keys=both", "-b", "1", "--indented=SRC"]
@@ -101,8 +112,16 @@ def commands(exe, w, language):
     cat = ("cat", ["cat"] + w.sources, False)
     if w.kind == "mak":
         base = [exe, "/F" + MAK_LIST, "/M", "/Oout.lst", "/VB", "/KB", "/B1"]
-        return [[("reports", base + ["/G"], False), ("+ copies", base + ["/SSRC", "/G"], True)],
-                [pr], [cat]]
+        groups = [[("reports", base + ["/G"], False), ("+ copies", base + ["/SSRC", "/G"], True)],
+                  [pr], [cat]]
+        if w.files == FORMAT_TREE_FILES and language:
+            dirs = sorted({s.split("/")[0] for s in w.sources})
+            fmt = [exe, "--reindent", "-n", "2"]
+            groups.append([("tree copies", [exe, "-g", "-sSRC", "-o", "none"] + dirs, True),
+                           ("fmt place", fmt + ["--in-place"] + dirs, False)])
+            groups.append([("fmt again", fmt + ["--in-place"] + dirs, False),
+                           ("fmt check", fmt + ["--check"] + dirs, False)])
+        return groups
     groups = [[("listing", [exe, "/F" + PROGRAM, "/Oout.lst", "/G"], False), pr,
                ("everything", [exe, "/F" + PROGRAM, "/Oout.lst"] + EVERYTHING_DOS + ["/G"],
                 False)]]
@@ -139,6 +158,7 @@ def generate(w, base, seed):
         fresh = False
     if not fresh:
         print("generating %s ..." % w.name, file=sys.stderr, flush=True)
+        shutil.rmtree(os.path.join(w.directory, PRISTINE), ignore_errors=True)
         subprocess.run([sys.executable, generator, "--seed", str(seed)] + args, check=True)
         with open(stamp, "w") as f:
             f.write(want)
@@ -200,11 +220,37 @@ def remove_outputs(directory):
             os.remove(path)
 
 
+def restore_tree(w):
+    """Puts the tree's sources back as generated (kept once beside it), so that formatting in
+    place meets files that all change."""
+    pristine = os.path.join(w.directory, PRISTINE)
+    for s in w.sources:
+        kept, live = os.path.join(pristine, s), os.path.join(w.directory, s)
+        if not os.path.exists(kept):
+            os.makedirs(os.path.dirname(kept), exist_ok=True)
+            shutil.copy2(live, kept)
+        else:
+            shutil.copy2(kept, live)
+
+
+def prepare(exe, w, name):
+    """The state a command of the formatter's rows starts from, made before it is timed: the
+    sources as generated, or for the runs that find nothing to change, already formatted."""
+    if w.kind != "mak" or w.files != FORMAT_TREE_FILES:
+        return
+    restore_tree(w)
+    if name in ("fmt again", "fmt check"):
+        dirs = sorted({s.split("/")[0] for s in w.sources})
+        subprocess.run([exe, "--reindent", "-n", "2", "--in-place"] + dirs, cwd=w.directory,
+                       check=True)
+
+
 def measure(exe, w, runs, use_time, language):
     groups = commands(exe, w, language)
     # The table lists the commands in this order, whatever order they ran in.
     shown = ["listing", "everything", "lines list", "lines all", "lang list", "lang all",
-             "reports", "+ copies", "pr -n", "cat"]
+             "reports", "+ copies", "tree copies", "fmt place", "fmt again", "fmt check",
+             "pr -n", "cat"]
     cmds = sorted((c for group in groups for c in group), key=lambda c: shown.index(c[0]))
     times = {name: [] for name, _, _ in cmds}
     cpus = {name: [] for name, _, _ in cmds}
@@ -218,10 +264,12 @@ def measure(exe, w, runs, use_time, language):
                  for c in (group if round_no % 2 == 0 else group[::-1])]
         for name, argv, _ in order:
             remove_outputs(w.directory)
+            prepare(exe, w, name)
             seconds, cpu, peak_kb, status, error = run_once(argv, w.directory, use_time)
             times[name].append(seconds)
             cpus[name].append(cpu)
             peaks[name] = max(peaks[name], peak_kb)
+            # The formatter's check finds nothing to change: status 0 as well.
             if status != 0 or (error and not name.startswith(("pr", "cat"))):
                 failures.append("%s, %s: exit status %d%s" % (
                     w.name, name, status, (": " + error.splitlines()[0]) if error else ""))
@@ -333,6 +381,11 @@ def main():
         else:
             table.figure(name, "+ copies", "/ reports", paired(t, "+ copies", "reports"),
                          TARGET_COPIES)
+            if "fmt place" in m:
+                table.figure(name, "fmt place", "/ tree copies",
+                             paired(t, "fmt place", "tree copies"), TARGET_FORMAT)
+                table.figure(name, "fmt again", "/ fmt check", paired(t, "fmt again", "fmt check"),
+                             TARGET_FORMAT_AGAIN)
         if w.kind == "one" and w.lines == 1_000_000:
             table.figure(name, "everything", "peak MB", p["everything"] / 1024.0,
                          TARGET_PEAK_MB_1M)
