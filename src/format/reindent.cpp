@@ -91,7 +91,7 @@ class Planner {
       for (std::size_t i = 0; i < file_.lines.size(); ++i) {
         const ModelLine& l = file_.lines[i];
         if (l.statement < 0 && !untouched_[i] && l.role != LineRole::kText && blank_only(l.text) &&
-            !l.text.empty())
+            may_empty(i))
           edits_.push_back({int32_t(i + 1), 0, int32_t(l.text.size()), ""});
       }
     }
@@ -114,6 +114,14 @@ class Planner {
       untouched_[i] = off || sw == 2 || l.role == LineRole::kText;
       if (sw == 2) off = false;
     }
+  }
+
+  // Whether a line of blanks may lose them all: not when the line before ends with a lone CR
+  // and this one with an LF, which would then read as one CR LF, a line less; nor the last
+  // line without a line end, which would be no line at all.
+  bool may_empty(std::size_t i) const {
+    if (file_.lines[i].text.empty() || file_.lines[i].end == LineEnd::kNone) return false;
+    return i == 0 || file_.lines[i - 1].end != LineEnd::kCr || file_.lines[i].end != LineEnd::kLf;
   }
 
   std::string indent_of(int depth) const {
@@ -178,6 +186,7 @@ class Planner {
     if (end == text.size()) return;
     const bool last = k + 1 == joined_.starts.size();
     if (last && joined_.reading.unpaired) return;
+    if (end == 0 && !may_empty(i)) return;
     edits_.push_back({int32_t(i + 1), int32_t(end), int32_t(text.size() - end), ""});
   }
 

@@ -77,12 +77,16 @@ struct Piece {
 std::string comment_text(const JoinedStatement& s, const LiteralSpan& l, bool trim) {
   std::string out;
   std::size_t k = line_holding(s, l.start) + 1;
-  for (std::size_t p = l.start; p < l.start + l.length; ++p) {
-    if (k < s.starts.size() && p == s.starts[k]) {
+  const std::size_t end = l.start + l.length;
+  for (std::size_t p = l.start; p < end; ++p) {
+    // At a line's start its blanks go, and with them those of any line after it that holds
+    // nothing but blanks (a continued line of a ";" alone joins as nothing).
+    while (k < s.starts.size() && p >= s.starts[k]) {
+      if (p == s.starts[k])
+        while (p < end && is_blank(s.text[p])) ++p;
       ++k;
-      while (p < l.start + l.length && is_blank(s.text[p])) ++p;
-      if (p == l.start + l.length) break;
     }
+    if (p == end) break;
     out += s.text[p];
   }
   if (trim)

@@ -170,6 +170,11 @@ TEST(Reindent, TableOfCases) {
        "IF x  \n   \n? 1\t\n? \"open  \nENDIF && e  \n",
        "IF x\n\n   ? 1\n   ? \"open  \nENDIF && e\n",
        with([](FormatOptions& o) { o.trim = true; })},
+      {"--trim empties no line that would make a lone CR a CR LF, nor a last line without an end",
+       "IF x\r   \n? 1\n  ", "IF x\r   \n   ? 1\n  ",
+       with([](FormatOptions& o) { o.trim = true; })},
+      {"a comment continued over a line of a \";\" alone", "IF x\n* c ;\n\t\t ;\n  * d\nENDIF\n",
+       "IF x\n   * c ;\n                    ;\n     * d\nENDIF\n"},
       {"an off/on region stays as it is, its comment lines too",
        "IF x\n"
        "  * scrivlox: off\n"
