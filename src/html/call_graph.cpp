@@ -17,7 +17,7 @@ CallGraph call_graph(const Site& site, uint32_t file,
   std::set<uint32_t> others;
   for (uint32_t c : f.calls) {
     const CallSite& call = site.calls[c];
-    if (call.caller == kNoRoutine || call.callee == kNoRoutine) continue;
+    if (call.caller == kNoRoutine || call.link != CallLink::kOne || call.set_procedure) continue;
     arrows.insert({call.caller, call.callee});
     if (site.routines[call.callee].file != file) others.insert(call.callee);
   }

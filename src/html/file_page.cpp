@@ -8,6 +8,7 @@
 #include "html/site_names.h"
 #include "platform/code_page.h"
 #include "platform/dos.h"
+#include "platform/text.h"
 #include "xref/xref_store.h"
 
 namespace scrivlox {
@@ -27,16 +28,26 @@ constexpr std::size_t kOpenTableRows = 20;
 }  // namespace
 
 // Where a stretch of a line links: a called routine, a name's local or program-wide entry.
-enum class LinkTarget : uint8_t { kNone, kCall, kLocal, kGlobal };
+// Where a stretch of a line links, or how it is coloured.
+enum class LinkTarget : uint8_t {
+  kNone,
+  kCall,        // a call with one target: a = the call
+  kLocal,       // a name's row in its routine's table: a = routine, b = row
+  kGlobal,      // a name's program-wide entry: a = the entry
+  kKeyword,     // a keyword, coloured, with no link
+  kDefinition,  // the name of a PROCEDURE or FUNCTION statement
+  kPair,        // a structure's word: a = the line of its opener or closer
+  kMacro,       // a name after "&", with no entry
+};
 struct FilePages::LinkSpan {
   uint32_t start, size;
   LinkTarget target;
-  uint32_t a, b;  // routine (and name in its table) or program-wide name
+  uint32_t a, b;
+  bool macro = false;
 };
 
 // What rendering one line needs for itself, so that lines render on several threads.
 struct FilePages::Scratch {
-  std::vector<TokenSpan> names;
   std::vector<LinkSpan> spans;
 };
 
@@ -62,6 +73,12 @@ FilePages::FilePages(const SiteLinks& links, const GlobalNames& names, const Sit
     std::stable_sort(messages_at_[fi].begin(), messages_at_[fi].end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
   }
+  ambiguous_number_.assign(site.calls.size(), 0);
+  for (const SiteFile& f : site.files) {
+    uint32_t n = 0;
+    for (uint32_t c : f.calls)
+      if (site.calls[c].link == CallLink::kAmbiguous) ambiguous_number_[c] = ++n;
+  }
   tables_.resize(site.routines.size());
   if (links.s.local_vars || links.s.local_keys)
     parallel_for(site.routines.size(), links.threads, [&](std::size_t r) {
@@ -74,15 +91,12 @@ LocalTables FilePages::local_tables(uint32_t file, uint32_t r) const {
   const SiteFile& f = site.files[file];
   const SiteRoutine& rt = site.routines[r];
   LocalTables t(site.language);
-  LineTokens tokens(f);
-  std::vector<TokenSpan> spans;
   for (uint32_t li = rt.first_line; li < rt.end_line; ++li) {
     std::string_view line = f.line_text(f.lines[li]);
-    tokens.names(li, spans);
-    for (const TokenSpan& s : spans) {
-      std::string_view name = line.substr(s.start, s.size);
+    for (const SiteName* s = f.names_begin(li); s != f.names_end(li); ++s) {
+      std::string_view name = line.substr(s->start, s->size);
       auto [it, added] = t.index.try_emplace(name, uint32_t(t.names.size()));
-      if (added) t.names.push_back({name, links_.is_keyword(name), {}});
+      if (added) t.names.push_back({name, (s->flags & kNameKeyword) != 0, {}});
       std::vector<uint32_t>& lines = t.names[it->second].lines;
       if (lines.empty() || lines.back() != li) lines.push_back(li);
     }
@@ -105,82 +119,126 @@ LocalTables FilePages::local_tables(uint32_t file, uint32_t r) const {
   return sorted;
 }
 
-// Where a name in the code links: its routine's table, else the program-wide one.
+// Where a name in the code links: its routine's table, else the program-wide one. Keywords
+// and the routine's own name are coloured, not linked.
 FilePages::LinkSpan FilePages::name_target(const SiteLine& l, std::string_view name,
-                                           TokenSpan at) const {
+                                           const SiteName& at) const {
   const SiteSettings& s = links_.s;
+  const bool macro = (at.flags & kNameMacro) != 0;
+  if (at.flags & kNameKeyword) return {at.start, at.size, LinkTarget::kKeyword, 0, 0};
+  if (at.flags & kNameRoutineName) return {at.start, at.size, LinkTarget::kDefinition, 0, 0};
   if (l.routine != kNoRoutine && (s.local_vars || s.local_keys)) {
     const LocalTables& t = tables_[l.routine];
     auto it = t.index.find(name);
     if (it != t.index.end() && links_.wanted_locally(t.names[it->second].keyword))
-      return {at.start, at.size, LinkTarget::kLocal, l.routine, it->second};
+      return {at.start, at.size, LinkTarget::kLocal, l.routine, it->second, macro};
   }
   if (!names_.index.empty()) {
     auto g = names_.index.find(name);
     if (g != names_.index.end() && links_.wanted_globally(names_.names[g->second].keyword))
-      return {at.start, at.size, LinkTarget::kGlobal, g->second, 0};
+      return {at.start, at.size, LinkTarget::kGlobal, g->second, 0, macro};
   }
-  return {at.start, at.size, LinkTarget::kNone, 0, 0};
+  return {at.start, at.size, macro ? LinkTarget::kMacro : LinkTarget::kNone, 0, 0};
 }
 
 void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call,
-                          LineTokens& tokens, Scratch& sc) const {
+                          Scratch& sc) const {
   const Site& site = links_.site;
-  const SiteSettings& s = links_.s;
   const SiteFile& f = site.files[file];
   const SiteLine& l = f.lines[li];
   std::string_view t = f.line_text(l);
+  const std::size_t first_call = next_call;
+  while (next_call < f.calls.size() && site.calls[f.calls[next_call]].line == li) ++next_call;
   b += "<span class=\"code\">";
-  if (!links_.cp.single_byte()) {
-    // Byte offsets mean nothing in a multi-byte code page: the text without links.
-    while (next_call < f.calls.size() && site.calls[f.calls[next_call]].line == li) ++next_call;
+  if (!links_.cp.single_byte() || l.role == LineRole::kComment) {
+    // A comment is one colour. Byte offsets mean nothing in a multi-byte code page: there the
+    // text goes without links or colours.
+    const bool comment = l.role == LineRole::kComment;
+    if (comment) b += "<span class=\"c\">";
     append_source(t, links_.cp, b);
-    b += "</span>";
+    b += comment ? "</span></span>" : "</span>";
     return;
   }
   sc.spans.clear();
-  while (next_call < f.calls.size() && site.calls[f.calls[next_call]].line == li) {
-    const CallSite& c = site.calls[f.calls[next_call++]];
-    sc.spans.push_back({c.start, c.size, LinkTarget::kCall, c.callee, 0});
+  if (l.pair != kNoLine && l.pair_size > 0)
+    sc.spans.push_back({l.pair_start, l.pair_size, LinkTarget::kPair, l.pair, 0});
+  for (std::size_t k = first_call; k < next_call; ++k)
+    sc.spans.push_back({site.calls[f.calls[k]].start, site.calls[f.calls[k]].size,
+                        LinkTarget::kCall, f.calls[k], 0});
+  const std::size_t fixed = sc.spans.size();
+  for (const SiteName* n = f.names_begin(li); n != f.names_end(li); ++n) {
+    bool covered = false;
+    for (std::size_t k = 0; k < fixed; ++k)
+      if (n->start < sc.spans[k].start + sc.spans[k].size && sc.spans[k].start < n->start + n->size)
+        covered = true;
+    if (covered) continue;
+    LinkSpan span = name_target(l, t.substr(n->start, n->size), *n);
+    if (span.target != LinkTarget::kNone) sc.spans.push_back(span);
   }
-  const std::size_t calls = sc.spans.size();
-  if (s.local_vars || s.local_keys || s.global_vars || s.global_keys) {
-    tokens.names(li, sc.names);
-    for (const TokenSpan& n : sc.names) {
-      bool covered = false;
-      for (std::size_t k = 0; k < calls; ++k)
-        if (n.start < sc.spans[k].start + sc.spans[k].size && sc.spans[k].start < n.start + n.size)
-          covered = true;
-      if (covered) continue;
-      LinkSpan span = name_target(l, t.substr(n.start, n.size), n);
-      if (span.target != LinkTarget::kNone) sc.spans.push_back(span);
-    }
-  }
-  if (calls > 0)
+  if (fixed > 0)
     std::sort(sc.spans.begin(), sc.spans.end(),
               [](const LinkSpan& a, const LinkSpan& b) { return a.start < b.start; });
   uint32_t at = 0;
   for (const LinkSpan& span : sc.spans) {
     if (span.start < at) continue;
     append_source(t.substr(at, span.start - at), links_.cp, b);
+    const char* close = "</a>";
     switch (span.target) {
-      case LinkTarget::kCall:
-        b += "<a class=\"call\" href=\"";
-        b += links_.routine_href(file, span.a);
+      case LinkTarget::kCall: {
+        const CallSite& call = site.calls[span.a];
+        switch (call.link) {
+          case CallLink::kOne:
+            b += "<a class=\"call\" href=\"";
+            b += links_.routine_href(file, call.callee);
+            b += "\">";
+            break;
+          case CallLink::kAmbiguous:
+            b += "<a class=\"call amb\" title=\"" + std::to_string(call.candidates.size()) +
+                 " routines of this name\" href=\"#amb-" +
+                 std::to_string(ambiguous_number_[span.a]) + "\">";
+            break;
+          case CallLink::kUnresolved:
+            b += "<span class=\"unres\" title=\"No routine or file of the run has this name\">";
+            close = "</span>";
+            break;
+          case CallLink::kNotResolvable:
+            b += "<span class=\"mac\" title=\"A call through a macro or an expression\">";
+            close = "</span>";
+            break;
+        }
         break;
+      }
       case LinkTarget::kLocal:
-        b += "<a href=\"#";
+        b += span.macro ? "<a class=\"mac\" href=\"#" : "<a href=\"#";
         b += tables_[span.a].ids[span.b];
+        b += "\">";
         break;
-      default:
-        b += "<a href=\"";
+      case LinkTarget::kGlobal:
+        b += span.macro ? "<a class=\"mac\" href=\"" : "<a href=\"";
         b += links_.root(file);
         b += names_.href(span.a);
+        b += "\">";
+        break;
+      case LinkTarget::kPair:
+        b += "<a class=\"k\" href=\"#";
+        b += links_.line_id(file, span.a);
+        b += "\">";
+        break;
+      case LinkTarget::kKeyword:
+        b += "<span class=\"k\">";
+        close = "</span>";
+        break;
+      case LinkTarget::kDefinition:
+        b += "<span class=\"rd\">";
+        close = "</span>";
+        break;
+      default:
+        b += "<span class=\"mac\">";
+        close = "</span>";
         break;
     }
-    b += "\">";
     append_source(t.substr(span.start, span.size), links_.cp, b);
-    b += "</a>";
+    b += close;
     at = span.start + span.size;
   }
   append_source(t.substr(at), links_.cp, b);
@@ -209,7 +267,6 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
   const Site& site = links_.site;
   const SiteFile& f = site.files[file];
   Scratch sc;
-  LineTokens tokens(f);
   std::vector<uint32_t> open;  // include blocks, innermost last
   std::size_t next_block = 1;
   for (; next_block <= f.includes.size(); ++next_block) {
@@ -264,7 +321,7 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
     b += "</a><span class=\"m\">";
     append_source(f.line_marks(l), links_.cp, b);
     b += "</span>";
-    code_text(b, file, li, next_call, tokens, sc);
+    code_text(b, file, li, next_call, sc);
     b += "</div>\n";
     for (; next_message < messages.size() && messages[next_message].first == li; ++next_message) {
       uint32_t k = messages[next_message].second;
@@ -324,29 +381,52 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
     b += "No lines";
   }
   b += rt.main_program ? ", the main program of the file.</p>\n" : ".</p>\n";
-  // Calls made from this routine: each callee once, with the number of calls and their lines.
+  // Calls made from this routine: each target once, with the number of calls and their lines,
+  // in the order of the first call; ambiguous and unresolved calls by the name they call.
   std::vector<uint32_t> made;
   for (uint32_t c : site.files[file].calls)
-    if (site.calls[c].caller == r) made.push_back(c);
-  // In the order of each callee's first call.
-  std::unordered_map<uint32_t, std::size_t> place;
-  for (uint32_t c : made) place.emplace(site.calls[c].callee, place.size());
-  std::stable_sort(made.begin(), made.end(), [&](uint32_t a, uint32_t b) {
-    return place[site.calls[a].callee] < place[site.calls[b].callee];
-  });
+    if (site.calls[c].caller == r && !site.calls[c].set_procedure) made.push_back(c);
+  auto key = [&](uint32_t c) {
+    const CallSite& call = site.calls[c];
+    return call.link == CallLink::kOne ? "#" + std::to_string(call.callee)
+                                       : std::to_string(int(call.link)) + upper(call.name);
+  };
+  std::unordered_map<std::string, std::size_t> place;
+  for (uint32_t c : made) place.emplace(key(c), place.size());
+  std::stable_sort(made.begin(), made.end(),
+                   [&](uint32_t a, uint32_t b) { return place[key(a)] < place[key(b)]; });
   if (!made.empty()) {
     b += "<p class=\"calls\">Calls: ";
     for (std::size_t i = 0; i < made.size();) {
-      const uint32_t callee = site.calls[made[i]].callee;
+      const CallSite& first = site.calls[made[i]];
       std::size_t end = i;
-      while (end < made.size() && site.calls[made[end]].callee == callee) ++end;
-      append_link(b, links_.routine_href(file, callee), links_.routine_name(callee));
+      while (end < made.size() && key(made[end]) == key(made[i])) ++end;
+      switch (first.link) {
+        case CallLink::kOne:
+          append_link(b, links_.routine_href(file, first.callee),
+                      links_.routine_name(first.callee));
+          break;
+        case CallLink::kAmbiguous:
+          b += links_.text(first.name) + " (one of " + std::to_string(first.candidates.size()) +
+               " routines)";
+          break;
+        case CallLink::kUnresolved:
+          b += "<span class=\"unres\">" + links_.text(first.name) + "</span> (nothing in the run)";
+          break;
+        case CallLink::kNotResolvable:
+          b += "<span class=\"mac\">" + links_.text(first.name) + "</span> (not resolvable)";
+          break;
+      }
       b += end - i == 1 ? " (1 call: " : " (" + std::to_string(end - i) + " calls: ";
       for (std::size_t k = i; k < end; ++k) {
         const CallSite& call = site.calls[made[k]];
         if (k > i) b += ", ";
-        append_link(b, "#" + links_.line_id(file, call.line),
-                    "line " + links_.line_label(file, call.line));
+        if (call.line == kNoLine) {
+          b += "no line";
+        } else {
+          append_link(b, "#" + links_.line_id(file, call.line),
+                      "line " + links_.line_label(file, call.line));
+        }
       }
       b += ") ";
       i = end;
@@ -360,8 +440,14 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
       const CallSite& call = site.calls[from[i]];
       std::string who = call.caller == kNoRoutine ? links_.text(links_.shown(call.file))
                                                   : links_.routine_name(call.caller);
-      append_link(b, links_.line_href(file, call.file, call.line),
-                  who + " line " + links_.line_label(call.file, call.line));
+      if (call.line == kNoLine) {
+        b += who;
+      } else {
+        append_link(b, links_.line_href(file, call.file, call.line),
+                    who + " line " + links_.line_label(call.file, call.line));
+      }
+      if (call.link == CallLink::kAmbiguous)
+        b += " (one of " + std::to_string(call.candidates.size()) + ")";
       b += ' ';
     }
     if (from.size() > kCallersShown)
@@ -422,8 +508,36 @@ void FilePages::head(std::string& b, uint32_t file) const {
   } else {
     b += "<p class=\"note\">" + pictures_.notes[file] + "</p>\n";
   }
-  b += "</section>\n<section id=\"listing\" class=\"listing\">\n<h2>Listing</h2>\n";
+  b += "</section>\n";
+  ambiguous_calls(b, file);
+  b += "<section id=\"listing\" class=\"listing\">\n<h2>Listing</h2>\n";
   b += kMarksLegend;
+}
+
+// The calls of the file that several routines of the run may answer, each with its candidates
+// and their files: where an ambiguous call in the code links.
+void FilePages::ambiguous_calls(std::string& b, uint32_t file) const {
+  const Site& site = links_.site;
+  bool any = false;
+  for (uint32_t c : site.files[file].calls) {
+    const CallSite& call = site.calls[c];
+    if (call.link != CallLink::kAmbiguous) continue;
+    if (!any) b += "<section id=\"ambiguous\">\n<h2>Calls with more than one target</h2>\n<ul>\n";
+    any = true;
+    b += "<li id=\"amb-" + std::to_string(ambiguous_number_[c]) + "\">";
+    if (call.line != kNoLine)
+      append_link(b, "#" + links_.line_id(file, call.line),
+                  "Line " + links_.line_label(file, call.line));
+    b += ": " + links_.text(call.name) + " may be ";
+    for (std::size_t k = 0; k < call.candidates.size(); ++k) {
+      const uint32_t r = call.candidates[k];
+      if (k > 0) b += k + 1 == call.candidates.size() ? " or " : ", ";
+      append_link(b, links_.routine_href(file, r), links_.routine_name(r));
+      b += " in " + links_.text(links_.shown(site.routines[r].file));
+    }
+    b += "</li>\n";
+  }
+  if (any) b += "</ul>\n</section>\n";
 }
 
 void FilePages::tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) const {

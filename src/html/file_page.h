@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "html/global_names.h"
-#include "html/line_tokens.h"
 #include "html/name_index.h"
 #include "html/site_links.h"
 #include "html/site_pictures.h"
@@ -51,8 +50,9 @@ class FilePages {
   struct Scratch;
 
   void code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call,
-                 LineTokens& tokens, Scratch& sc) const;
-  LinkSpan name_target(const SiteLine& l, std::string_view name, TokenSpan at) const;
+                 Scratch& sc) const;
+  LinkSpan name_target(const SiteLine& l, std::string_view name, const SiteName& at) const;
+  void ambiguous_calls(std::string& b, uint32_t file) const;
   LocalTables local_tables(uint32_t file, uint32_t r) const;
   void local_table(std::string& b, uint32_t file, const LocalTables& t, bool keywords) const;
   // A main program without lines (a file that begins with its first routine) is not shown.
@@ -68,6 +68,8 @@ class FilePages {
   std::vector<LocalTables> tables_;  // by routine, when local tables are asked for
   // By file: (line, its place among the file's messages), in line order.
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> messages_at_;
+  // By call: its place among the ambiguous calls of its file (from 1), 0 for another call.
+  std::vector<uint32_t> ambiguous_number_;
 };
 
 }  // namespace scrivlox

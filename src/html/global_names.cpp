@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "html/line_tokens.h"
 #include "html/site_names.h"
 #include "xref/xref_store.h"
 
@@ -26,17 +25,14 @@ void collect_global_names(const SiteLinks& links, GlobalNames& out) {
   const Site& site = links.site;
   std::vector<GlobalName>& global = out.names;
   NameIndex index = name_index(site.language);
-  std::vector<TokenSpan> names;
   std::vector<uint32_t> ids;  // the name of every use in run order
   for (const SiteFile& f : site.files) {
-    LineTokens tokens(f);
     for (uint32_t li = 0; li < f.lines.size(); ++li) {
       std::string_view t = f.line_text(f.lines[li]);
-      tokens.names(li, names);
-      for (const TokenSpan& n : names) {
-        std::string_view name = t.substr(n.start, n.size);
+      for (const SiteName* n = f.names_begin(li); n != f.names_end(li); ++n) {
+        std::string_view name = t.substr(n->start, n->size);
         auto [it, added] = index.try_emplace(name, uint32_t(global.size()));
-        if (added) global.push_back({name, links.is_keyword(name), 0, 0, 0, 0, {}});
+        if (added) global.push_back({name, (n->flags & kNameKeyword) != 0, 0, 0, 0, 0, {}});
         ++global[it->second].count;
         ids.push_back(it->second);
       }
@@ -53,10 +49,8 @@ void collect_global_names(const SiteLinks& links, GlobalNames& out) {
   std::size_t use = 0;
   for (uint32_t fi = 0; fi < site.files.size(); ++fi) {
     const SiteFile& f = site.files[fi];
-    LineTokens tokens(f);
     for (uint32_t li = 0; li < f.lines.size(); ++li) {
-      tokens.names(li, names);
-      for (std::size_t k = 0; k < names.size(); ++k) {
+      for (const SiteName* n = f.names_begin(li); n != f.names_end(li); ++n) {
         uint32_t g = ids[use++];
         out.uses[global[g].first_use + fill[g]++] = line_ref(fi, li);
       }

@@ -1,51 +1,48 @@
-// The HTML documentation writer: the run's hand-over into the site model.
+// The HTML documentation writer: the run's files read into their models, then the site.
 #include "html/html_writer.h"
 
+#include <thread>
+
+#include "html/parallel_parts.h"
 #include "platform/code_page.h"
 
 namespace scrivlox {
 
-void HtmlDocWriter::listing_line(const ListingLine& line) {
-  builder_.mark_line(line.file, line.physical_line, line.marks);
-}
-
 void HtmlDocWriter::message(const DocMessage& message) {
-  builder_.message(std::string(message.file), message.physical_line, std::string(message.text));
+  // A message about a line or a file of the run comes with that file's model; what is left
+  // belongs to the run.
+  if (in_file_ && !files_.empty() && message.file == files_.back()) return;
+  run_messages_.push_back(message.file.empty()
+                              ? std::string(message.text)
+                              : std::string(message.file) + ": " + std::string(message.text));
 }
 
-void HtmlDocWriter::open_structure(const OpenStructureLine& line) {
-  builder_.message(std::string(line.file), line.physical_line, std::string(line.text));
+void HtmlDocWriter::file_started(std::string_view file, std::string_view) {
+  files_.emplace_back(file);
+  in_file_ = true;
 }
 
-void HtmlDocWriter::file_started(std::string_view file, std::string_view main_program) {
-  builder_.begin_file(std::string(file), std::string(main_program));
-}
-
-void HtmlDocWriter::source_line(const SourceLine& line) {
-  builder_.line(line.physical_line, "", line.bytes);
-}
-
-void HtmlDocWriter::include_started(std::string_view file) {
-  builder_.begin_include(std::string(file));
-}
-
-void HtmlDocWriter::include_ended() { builder_.end_include(); }
-
-void HtmlDocWriter::subroutine_started(std::string_view name, std::string_view file,
-                                       int32_t physical_line) {
-  builder_.routine_at(std::string(name), file, physical_line);
-}
-
-void HtmlDocWriter::file_ended() { builder_.end_file(); }
-
-bool HtmlDocWriter::write(const std::string& encoding, const SiteSettings& settings,
-                          std::string& error) {
+bool HtmlDocWriter::write(const ModelSettings& model, const std::string& encoding,
+                          const SiteSettings& settings, std::string& error) {
   CodePage code_page;
   if (!code_page.open(encoding)) {
     error = code_page.error();
     return false;
   }
-  return write_site(builder_.finish(rules_), code_page, settings, error);
+  std::vector<FileModel> models(files_.size());
+  std::vector<std::string> failures(files_.size());
+  parallel_for(files_.size(), std::max(1u, std::thread::hardware_concurrency()),
+               [&](std::size_t i) {
+                 if (!load_file_model(files_[i], model, models[i], failures[i])) {
+                   models[i] = FileModel{};
+                   models[i].rules = model.rules;
+                   models[i].files.push_back({files_[i], {}, {}, 0, 0});
+                 }
+               });
+  std::vector<std::string> messages = run_messages_;
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    if (!failures[i].empty()) messages.push_back(files_[i] + ": " + failures[i]);
+  return write_site(build_site(std::move(models), std::move(messages)), code_page, settings, error);
 }
 
 }  // namespace scrivlox

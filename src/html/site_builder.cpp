@@ -1,170 +1,193 @@
-// The site model filled as the run goes, and the calls linked to their routines at its end.
-#include <unordered_map>
+// The site made from the models of a run's files: each page's lines laid out with the INCLUDE
+// files inline, every record of a model placed at its line of the page, and the calls resolved
+// by the program-wide index.
+#include <algorithm>
+#include <utility>
 
-#include "html/line_tokens.h"
 #include "html/site_model.h"
-#include "platform/text.h"
+#include "model/program_index.h"
 
 namespace scrivlox {
 
 namespace {
-// How far back a statement's first line is looked for: further than any statement is continued.
-constexpr std::size_t kLookBack = 1 << 16;
+
+class PageLayout {
+ public:
+  PageLayout(const FileModel& m, SiteFile& f) : m_(m), f_(f), page_of_(m.files.size()) {
+    children_.resize(m.files.size());
+    for (uint16_t k = 1; k < m.files.size(); ++k)
+      if (m.files[k].included_from < m.files.size())
+        children_[m.files[k].included_from].push_back(k);
+    if (!m.files.empty()) lay_out(0, 0);
+  }
+
+  // The line of the page of physical line `line` of model file `file`; kNoLine for none.
+  uint32_t at(uint16_t file, int32_t line) const {
+    if (file >= page_of_.size() || line < 1 || std::size_t(line) > page_of_[file].size())
+      return kNoLine;
+    return page_of_[file][std::size_t(line - 1)];
+  }
+  uint32_t at(const Span& s) const { return at(s.file, s.line); }
+
+ private:
+  void lay_out(uint16_t k, uint32_t block) {
+    const ModelFile& mf = m_.files[k];
+    page_of_[k].assign(mf.lines.size(), kNoLine);
+    std::size_t next_child = 0;
+    for (std::size_t n = 0; n < mf.lines.size(); ++n) {
+      const ModelLine& ml = mf.lines[n];
+      SiteLine l;
+      l.text_start = uint32_t(f_.text.size());
+      l.text_size = uint32_t(ml.text.size());
+      l.marks_start = uint32_t(f_.marks.size());
+      l.marks_size = uint32_t(ml.marks.size());
+      l.number = int32_t(n + 1);
+      l.block = block;
+      l.role = ml.role;
+      f_.text += ml.text;
+      f_.marks += ml.marks;
+      page_of_[k][n] = uint32_t(f_.lines.size());
+      f_.lines.push_back(l);
+      // The INCLUDE files this line brings in follow it.
+      const std::vector<uint16_t>& kids = children_[k];
+      while (next_child < kids.size() && m_.files[kids[next_child]].included_at <= int32_t(n + 1)) {
+        const uint16_t c = kids[next_child++];
+        f_.includes.push_back({m_.files[c].path, block, uint32_t(f_.lines.size()), 0});
+        const uint32_t inner = uint32_t(f_.includes.size());
+        lay_out(c, inner);
+        f_.includes[inner - 1].end_line = uint32_t(f_.lines.size());
+      }
+    }
+  }
+
+  const FileModel& m_;
+  SiteFile& f_;
+  std::vector<std::vector<uint32_t>> page_of_;
+  std::vector<std::vector<uint16_t>> children_;
+};
+
 }  // namespace
 
-void SiteBuilder::begin_file(const std::string& name, const std::string& main_program) {
-  if (in_file_) end_file();
-  site_.files.emplace_back();
-  site_.files.back().name = name;
-  in_file_ = true;
-  block_ = 0;
-  routine(main_program);
-  site_.routines.back().main_program = true;
-}
-
-void SiteBuilder::begin_include(const std::string& name) {
-  SiteFile* f = current();
-  if (!f) return;
-  f->includes.push_back({name, block_, uint32_t(f->lines.size()), uint32_t(f->lines.size())});
-  block_ = uint32_t(f->includes.size());
-}
-
-void SiteBuilder::end_include() {
-  SiteFile* f = current();
-  if (!f || block_ == 0) return;
-  IncludeBlock& b = f->includes[block_ - 1];
-  b.end_line = uint32_t(f->lines.size());
-  block_ = b.parent;
-}
-
-void SiteBuilder::routine(const std::string& name) {
-  SiteFile* f = current();
-  if (!f) return;
-  close_routine();
-  routine_ = uint32_t(site_.routines.size());
-  uint32_t at = uint32_t(f->lines.size());
-  site_.routines.push_back({name, uint32_t(site_.files.size() - 1), at, at, false});
-  f->routines.push_back(routine_);
-}
-
-uint32_t SiteBuilder::find_line(std::string_view file, int32_t number, std::size_t limit) const {
-  const SiteFile& f = site_.files.back();
-  const std::size_t stop = f.lines.size() > limit ? f.lines.size() - limit : 0;
-  for (std::size_t i = f.lines.size(); i-- > stop;) {
-    const SiteLine& l = f.lines[i];
-    if (l.number == number && f.source_of(l) == file) return uint32_t(i);
-  }
-  return kNoLine;
-}
-
-void SiteBuilder::routine_at(const std::string& name, std::string_view file, int32_t number) {
-  SiteFile* f = current();
-  const uint32_t at = f ? find_line(file, number, kLookBack) : kNoLine;
-  if (at == kNoLine) {
-    routine(name);
-    return;
-  }
-  if (routine_ != kNoRoutine) site_.routines[routine_].end_line = at;
-  routine_ = uint32_t(site_.routines.size());
-  site_.routines.push_back({name, uint32_t(site_.files.size() - 1), at, at, false});
-  f->routines.push_back(routine_);
-  // The statement's lines, the first and its continuations, are the new routine's.
-  for (std::size_t i = at; i < f->lines.size(); ++i) f->lines[i].routine = routine_;
-}
-
-void SiteBuilder::mark_line(std::string_view file, int32_t number, std::string_view marks) {
-  SiteFile* f = current();
-  if (!f) return;
-  const uint32_t at = find_line(file, number, kLookBack);
-  if (at == kNoLine) return;
-  SiteLine& l = f->lines[at];
-  l.marks_start = uint32_t(f->marks.size());
-  l.marks_size = uint32_t(marks.size());
-  f->marks.append(marks);
-}
-
-void SiteBuilder::close_routine() {
-  if (routine_ == kNoRoutine) return;
-  site_.routines[routine_].end_line =
-      uint32_t(site_.files[site_.routines[routine_].file].lines.size());
-  routine_ = kNoRoutine;
-}
-
-void SiteBuilder::line(int32_t number, std::string_view marks, std::string_view text) {
-  SiteFile* f = current();
-  if (!f) return;
-  SiteLine l;
-  l.text_start = uint32_t(f->text.size());
-  l.text_size = uint32_t(text.size());
-  l.marks_start = uint32_t(f->marks.size());
-  l.marks_size = uint32_t(marks.size());
-  l.number = number;
-  l.block = block_;
-  l.routine = routine_;
-  f->text.append(text);
-  f->marks.append(marks);
-  f->lines.push_back(l);
-}
-
-void SiteBuilder::message(const std::string& file, int32_t number, const std::string& text) {
-  SiteFile* f = current();
-  if (f && number > 0) {
-    // Mostly the line just read; an open structure names the line that opened it.
-    for (std::size_t i = f->lines.size(); i-- > 0;) {
-      const SiteLine& l = f->lines[i];
-      if (l.number == number && f->source_of(l) == file) {
-        f->messages.push_back(uint32_t(site_.messages.size()));
-        site_.messages.push_back({uint32_t(site_.files.size() - 1), uint32_t(i), text});
-        return;
+Site build_site(std::vector<FileModel> models, std::vector<std::string> run_messages) {
+  Site site;
+  site.run_messages = std::move(run_messages);
+  site.language = !models.empty() && models[0].rules == ModelRules::kLanguage;
+  const ProgramIndex index = build_program_index(models, {});
+  std::vector<PageLayout> layouts;
+  layouts.reserve(models.size());
+  for (uint32_t fi = 0; fi < models.size(); ++fi) {
+    const FileModel& m = models[fi];
+    site.files.emplace_back();
+    SiteFile& f = site.files.back();
+    f.name = m.files.empty() ? std::string() : m.files[0].path;
+    layouts.emplace_back(m, f);
+    const PageLayout& page = layouts.back();
+    // Routines: ids as the index gives them, a file's consecutive, its main program first.
+    for (const Routine& r : m.routines) {
+      SiteRoutine sr;
+      sr.name = r.name;
+      sr.file = fi;
+      sr.main_program = r.kind == RoutineKind::kMain;
+      const uint32_t first = page.at(r.file, r.first_line);
+      const uint32_t last = r.last_line >= r.first_line ? page.at(r.file, r.last_line) : kNoLine;
+      if (first != kNoLine && last != kNoLine && last >= first) {
+        sr.first_line = first;
+        sr.end_line = last + 1;
+      } else {
+        sr.first_line = sr.end_line = first == kNoLine ? uint32_t(f.lines.size()) : first;
       }
+      const uint32_t id = uint32_t(site.routines.size());
+      for (uint32_t li = sr.first_line; li < sr.end_line; ++li) f.lines[li].routine = id;
+      f.routines.push_back(id);
+      site.routines.push_back(std::move(sr));
+    }
+    for (const ModelProblem& p : m.problems) {
+      f.messages.push_back(uint32_t(site.messages.size()));
+      site.messages.push_back({fi, p.span.line > 0 ? page.at(p.span) : kNoLine, p.message});
+    }
+    // Names in line order, then by place.
+    std::vector<std::pair<uint32_t, SiteName>> placed;
+    placed.reserve(m.names.size());
+    for (const NameUse& u : m.names) {
+      const uint32_t li = page.at(u.span);
+      if (li == kNoLine || u.span.column < 1) continue;
+      const uint32_t start = uint32_t(u.span.column - 1);
+      const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
+      const uint32_t size = std::min<uint32_t>(uint32_t(std::max(u.span.length, 0)), room);
+      if (size > 0) placed.push_back({li, {start, size, u.flags}});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
+    });
+    f.name_from.assign(f.lines.size() + 1, 0);
+    for (const auto& [li, n] : placed) {
+      ++f.name_from[li + 1];
+      f.names.push_back(n);
+    }
+    for (std::size_t li = 0; li < f.lines.size(); ++li) f.name_from[li + 1] += f.name_from[li];
+    for (const Structure& s : m.structures) {
+      const uint32_t open = page.at(s.opener);
+      const uint32_t close = s.closer.line > 0 ? page.at(s.closer) : kNoLine;
+      if (open == kNoLine || close == kNoLine || s.opener.column < 1 || s.closer.column < 1)
+        continue;
+      f.lines[open].pair = close;
+      f.lines[open].pair_start = uint32_t(s.opener.column - 1);
+      f.lines[open].pair_size = uint32_t(std::max(s.opener.length, 0));
+      f.lines[close].pair = open;
+      f.lines[close].pair_start = uint32_t(s.closer.column - 1);
+      f.lines[close].pair_size = uint32_t(std::max(s.closer.length, 0));
     }
   }
-  if (f && file == f->name) {
-    f->messages.push_back(uint32_t(site_.messages.size()));
-    site_.messages.push_back({uint32_t(site_.files.size() - 1), kNoLine, text});
-    return;
-  }
-  site_.run_messages.push_back(file.empty() ? text : file + ": " + text);
-}
-
-void SiteBuilder::end_file() {
-  if (!in_file_) return;
-  while (block_ != 0) end_include();
-  close_routine();
-  in_file_ = false;
-}
-
-Site& SiteBuilder::finish(StatementRules rules) {
-  end_file();
-  site_.language = rules == StatementRules::kLanguage;
-  if (site_.language)
-    for (SiteFile& f : site_.files) find_line_roles(f);
-  // The routines by upper-case name, in run order.
-  std::unordered_map<std::string, std::vector<uint32_t>> by_name;
-  for (uint32_t r = 0; r < site_.routines.size(); ++r)
-    by_name[upper(site_.routines[r].name)].push_back(r);
-  std::vector<CallCandidate> candidates;
-  for (uint32_t fi = 0; fi < site_.files.size(); ++fi) {
-    SiteFile& f = site_.files[fi];
-    LineTokens tokens(f);
-    for (uint32_t li = 0; li < f.lines.size(); ++li) {
-      tokens.calls(li, candidates);
-      for (CallCandidate& c : candidates) {
-        auto it = by_name.find(c.name);
-        if (it == by_name.end()) continue;
-        uint32_t callee = it->second.front();
-        for (uint32_t r : it->second)
-          if (site_.routines[r].file == fi) {
-            callee = r;
-            break;
-          }
-        f.calls.push_back(uint32_t(site_.calls.size()));
-        site_.calls.push_back(
-            {fi, li, c.span.start, c.span.size, f.lines[li].routine, callee, std::move(c.name)});
-      }
+  // The calls, in the index's order (by file, then as the model has them).
+  for (uint32_t c = 0; c < index.calls.size(); ++c) {
+    const IndexedCall& ic = index.calls[c];
+    const Call& call = models[std::size_t(ic.file)].calls[std::size_t(ic.call)];
+    if (call.kind == CallKind::kInclude) continue;
+    CallSite cs;
+    cs.file = uint32_t(ic.file);
+    cs.caller = uint32_t(ic.caller);
+    cs.name = call.resolvable ? call.target : call.text;
+    cs.set_procedure = ic.set_procedure;
+    for (int32_t r : ic.candidates) cs.candidates.push_back(uint32_t(r));
+    switch (ic.resolution) {
+      case CallResolution::kResolved:
+        cs.link = CallLink::kOne;
+        break;
+      case CallResolution::kAmbiguous:
+        cs.link = CallLink::kAmbiguous;
+        break;
+      case CallResolution::kUnresolved:
+        cs.link = CallLink::kUnresolved;
+        break;
+      case CallResolution::kNotResolvable:
+        cs.link = CallLink::kNotResolvable;
+        break;
     }
+    if (!cs.candidates.empty()) cs.callee = cs.candidates[0];
+    const SiteFile& f = site.files[cs.file];
+    cs.line = layouts[cs.file].at(call.span);
+    if (cs.line != kNoLine && call.span.column >= 1) {
+      cs.start = uint32_t(call.span.column - 1);
+      const uint32_t text = f.lines[cs.line].text_size;
+      cs.size = cs.start < text
+                    ? std::min<uint32_t>(uint32_t(std::max(call.span.length, 0)), text - cs.start)
+                    : 0;
+      if (cs.size == 0) cs.line = kNoLine;
+    } else {
+      cs.line = kNoLine;
+    }
+    site.files[cs.file].calls.push_back(uint32_t(site.calls.size()));
+    site.calls.push_back(std::move(cs));
   }
-  return site_;
+  // Each file's calls in line order (the index keeps the model's order, which is the same for
+  // the lines of one file; an INCLUDE file's calls stand where its lines stand).
+  for (SiteFile& f : site.files)
+    std::stable_sort(f.calls.begin(), f.calls.end(), [&](uint32_t a, uint32_t b) {
+      const CallSite& x = site.calls[a];
+      const CallSite& y = site.calls[b];
+      return x.line != y.line ? x.line < y.line : x.start < y.start;
+    });
+  return site;
 }
 
 }  // namespace scrivlox

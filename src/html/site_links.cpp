@@ -72,8 +72,10 @@ SiteLinks::SiteLinks(const Site& site_in, CodePage& cp_in, const SiteSettings& s
                                                  : ids.make("r-", site.routines[r].name);
   }
   callers.resize(site.routines.size());
+  // A routine's callers: every call that may reach it, an ambiguous one too.
   for (uint32_t c = 0; c < site.calls.size(); ++c)
-    if (site.calls[c].callee != kNoRoutine) callers[site.calls[c].callee].push_back(c);
+    if (!site.calls[c].set_procedure)
+      for (uint32_t r : site.calls[c].candidates) callers[r].push_back(c);
 }
 
 std::string SiteLinks::text(std::string_view bytes) const { return display_text(bytes, cp); }

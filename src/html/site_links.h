@@ -76,7 +76,6 @@ struct SiteLinks {
   std::string routine_href(uint32_t from, uint32_t r) const;
   std::string routine_name(uint32_t r) const { return text(site.routines[r].name); }
 
-  bool is_keyword(std::string_view name) const { return s.is_keyword && s.is_keyword(name); }
   bool wanted_globally(bool keyword) const { return keyword ? s.global_keys : s.global_vars; }
   bool wanted_locally(bool keyword) const { return keyword ? s.local_keys : s.local_vars; }
 };

@@ -1,14 +1,12 @@
-// What the HTML pages show, kept during the run and written at its end (a call may name a
-// routine that only a later file defines): every source file with its lines, their structure
-// marks and the INCLUDE files shown inline, the routines, the messages and the calls.
+// What the HTML pages show, made from the models of the run's files (model/file_model.h) and
+// the program-wide index over them (model/program_index.h): every source file with its lines,
+// their structure marks and the INCLUDE files shown inline, the names and calls where they
+// stand, the routines, the messages with the file's own lines, and the calls resolved as the
+// index resolves them. Nothing here reads a statement again: every record comes from a model.
 //
 // Line texts are kept as the source has them, as bytes; decoding belongs to the pages. A file's
 // lines and marks sit in two texts of their own, each line an offset into them, so a million
 // lines cost little more than their bytes.
-//
-// SiteBuilder is fed in the order of the listing: a file begins, its lines come one by one
-// (INCLUDE files nested in between), a routine begins before the line that opens it, messages
-// arrive naming a file and a line of it, and the file ends.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/options.h"
+#include "model/file_model.h"
 
 namespace scrivlox {
 
@@ -31,6 +29,12 @@ struct SiteLine {
   int32_t number = 0;  // its line in its own file, as an editor counts
   uint32_t block = 0;  // 0: the page's own file; k: SiteFile::includes[k - 1]
   uint32_t routine = kNoRoutine;
+  LineRole role = LineRole::kCode;
+  // The line of the page that closes the structure this line opens, or that opens the one it
+  // closes (kNoLine for none), and where the structure's word stands in this line.
+  uint32_t pair = kNoLine;
+  uint32_t pair_start = 0;
+  uint32_t pair_size = 0;
 };
 
 // An INCLUDE file shown inline: its lines are [first_line, end_line) of the page.
@@ -44,33 +48,39 @@ struct IncludeBlock {
 struct SiteMessage {
   uint32_t file = 0;  // the page that shows it
   uint32_t line = kNoLine;
-  std::string text;
+  std::string text;  // with the file's own line numbers
 };
 
 struct SiteRoutine {
   std::string name;  // as the source spells it
   uint32_t file = 0;
-  uint32_t first_line =
-      0;  // its PROCEDURE or FUNCTION line (the file's first for the main program)
+  // Its PROCEDURE or FUNCTION line (the file's first for the main program) and the line after
+  // its last, in the page's lines.
+  uint32_t first_line = 0;
   uint32_t end_line = 0;
   bool main_program = false;
 };
 
+enum class CallLink : uint8_t { kOne, kAmbiguous, kUnresolved, kNotResolvable };
+
 struct CallSite {
   uint32_t file = 0;
-  uint32_t line = 0;
-  uint32_t start = 0;  // the called name's bytes in the line
+  uint32_t line = kNoLine;  // kNoLine: a call placed on no line
+  uint32_t start = 0;       // the called name's bytes in the line
   uint32_t size = 0;
   uint32_t caller = kNoRoutine;
-  uint32_t callee = kNoRoutine;  // set once every routine is known
-  std::string name;              // upper case
+  uint32_t callee = kNoRoutine;  // the one target, or the nearest candidate of an ambiguous call
+  CallLink link = CallLink::kUnresolved;
+  std::vector<uint32_t> candidates;  // every routine it may reach, nearest first
+  std::string name;                  // as written
+  bool set_procedure = false;        // SET PROCEDURE TO: makes routines reachable, calls none
 };
 
-// A line's part in the statements of the language's rules.
-enum class LineRole : uint8_t {
-  kNone,       // an empty line, or a line of a TEXT block: of no statement
-  kFirst,      // the first line of a statement
-  kContinued,  // a later line of a statement: the line before it ends with ";"
+// A name where it stands in a line: its bytes and its NameFlags.
+struct SiteName {
+  uint32_t start = 0;
+  uint32_t size = 0;
+  uint8_t flags = 0;
 };
 
 struct SiteFile {
@@ -78,11 +88,12 @@ struct SiteFile {
   std::string text;
   std::string marks;
   std::vector<SiteLine> lines;
-  std::vector<LineRole> roles;  // by line, under the language's rules only; empty otherwise
   std::vector<IncludeBlock> includes;
   std::vector<uint32_t> routines;
   std::vector<uint32_t> messages;
-  std::vector<uint32_t> calls;
+  std::vector<uint32_t> calls;      // in line order
+  std::vector<SiteName> names;      // in line order, then by place
+  std::vector<uint32_t> name_from;  // by line: its first name in `names`; one more at the end
 
   std::string_view line_text(const SiteLine& l) const {
     return std::string_view(text).substr(l.text_start, l.text_size);
@@ -90,10 +101,9 @@ struct SiteFile {
   std::string_view line_marks(const SiteLine& l) const {
     return std::string_view(marks).substr(l.marks_start, l.marks_size);
   }
-  // The file a line comes from: the page's own or an included one.
-  const std::string& source_of(const SiteLine& l) const {
-    return l.block == 0 ? name : includes[l.block - 1].name;
-  }
+  // The names of line li.
+  const SiteName* names_begin(uint32_t li) const { return names.data() + name_from[li]; }
+  const SiteName* names_end(uint32_t li) const { return names.data() + name_from[li + 1]; }
 };
 
 struct Site {
@@ -107,38 +117,9 @@ struct Site {
   bool language = false;
 };
 
-class SiteBuilder {
- public:
-  void begin_file(const std::string& name, const std::string& main_program);
-  void begin_include(const std::string& name);
-  void end_include();
-  // One physical line of the file being read (top-level or included), empty ones too.
-  void line(int32_t number, std::string_view marks, std::string_view text);
-  // A routine whose PROCEDURE or FUNCTION statement is the next line.
-  void routine(const std::string& name);
-  // A routine whose statement is a line given already: the latest of that number in that file.
-  void routine_at(const std::string& name, std::string_view file, int32_t number);
-  // The structure marks the listing gives a line given already.
-  void mark_line(std::string_view file, int32_t number, std::string_view marks);
-  // A message about a line of a file of the run (0 for no line).
-  void message(const std::string& file, int32_t number, const std::string& text);
-  void end_file();
-
-  // Reads the lines by the run's statement rules and links every call to the routine it
-  // names; the site is complete after it.
-  Site& finish(StatementRules rules = StatementRules::kLines);
-  Site& site() { return site_; }
-
- private:
-  SiteFile* current() { return in_file_ ? &site_.files.back() : nullptr; }
-  // The latest line of that number in that file, looking back at most `limit` lines.
-  uint32_t find_line(std::string_view file, int32_t number, std::size_t limit) const;
-  void close_routine();
-
-  Site site_;
-  bool in_file_ = false;
-  uint32_t block_ = 0;
-  uint32_t routine_ = kNoRoutine;
-};
+// The site of the models of a run's files, in the run's order; the calls are resolved by the
+// program-wide index over them. The models are taken: what the pages need is kept, the rest
+// freed.
+Site build_site(std::vector<FileModel> models, std::vector<std::string> run_messages);
 
 }  // namespace scrivlox

@@ -37,6 +37,7 @@ dl.about dt { color: var(--muted); } dl.about dd { margin: 0; }
 .n, .m { user-select: none; -webkit-user-select: none; }
 .m { color: var(--mark); } .code { color: var(--fg); }
 .code a { color: inherit; } .code a.call, .code .call { color: var(--call); font-weight: bold; }
+.code a.k { color: var(--keyword); } .code a.mac { color: var(--macro); }
 .code a:hover { color: var(--link); }
 .k { color: var(--keyword); } .c { color: var(--comment); font-style: italic; }
 .s { color: var(--string); } .rd { color: var(--routine); font-weight: bold; }

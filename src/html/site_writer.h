@@ -33,8 +33,6 @@ struct SiteSettings {
   bool local_keys = false;
   bool global_vars = false;
   bool global_keys = false;
-  // Tells keywords from variables; without it every name is a variable.
-  std::function<bool(std::string_view)> is_keyword;
   std::string dot_program = "dot";                // "" draws no pictures
   ChildLimits picture_limits{0, 20000, 8 << 20};  // parallel 0: one per processor
   // Files the site must never replace (the sources and what they include).

@@ -98,7 +98,7 @@ class Run {
     if (!ctx_.html_dir.empty()) {
       text_doc_ = o_.doc_output != kOff;
       o_.doc_output = kOn;
-      html_writer_ = std::make_unique<HtmlDocWriter>(o_.statements);
+      html_writer_ = std::make_unique<HtmlDocWriter>();
       ctx_.doc.add(html_writer_.get());
       HtmlDocWriter* pages = html_writer_.get();
       ctx_.on_alert = [pages](const std::string& text) { pages->run_message(text); };
@@ -524,6 +524,19 @@ class Run {
       ctx_.kit->show_alert(PrintMode::kWrap, "Processing Completed", kCompletedBox, "OK", "", "");
   }
 
+  // How the pages read each file into its model: as the run read it.
+  ModelSettings model_settings() const {
+    ModelSettings m;
+    m.rules =
+        o_.statements == StatementRules::kLanguage ? ModelRules::kLanguage : ModelRules::kLines;
+    m.keywords = r_.keywords_on ? ctx_.keywords.get() : nullptr;
+    m.follow_includes = o_.process_includes != kOff;
+    m.binary_by_content = o_.binary_by_content;
+    m.indent_width = o_.indent_width;
+    m.source_path = o_.source_path;
+    return m;
+  }
+
   // What the index says of the run.
   std::vector<std::pair<std::string, std::string>> site_facts() {
     HeadingClock clock;
@@ -566,13 +579,6 @@ class Run {
     s.local_keys = o_.local_keys != kOff;
     s.global_vars = o_.global_vars != kOff;
     s.global_keys = o_.global_keys != kOff;
-    if (r_.keywords_on) {
-      const KeywordTable& keywords = *ctx_.keywords;
-      const bool whole = o_.statements == StatementRules::kLanguage;  // PrintInv is no PRINT
-      s.is_keyword = [&keywords, whole](std::string_view name) {
-        return (whole ? find_keyword_whole(keywords, name) : find_keyword(keywords, name)) != 0;
-      };
-    }
     if ((o_.local_keys != kOff || o_.global_keys != kOff) && !r_.keywords_on && o_.language <= 0)
       run_alert(ctx_,
                 "No keyword list is loaded: the keyword cross-references of the pages are "
@@ -580,8 +586,9 @@ class Run {
     for (const NamedFile& f : files_.sources) s.protected_files.push_back(f.name);
     for (const NamedFile& f : r_.included_files) s.protected_files.push_back(f.name);
     std::string error;
-    if (ctx_.conventional_batch ? write_staged_site(s, error)
-                                : html_writer_->write(ctx_.html_encoding, s, error))
+    if (ctx_.conventional_batch
+            ? write_staged_site(s, error)
+            : html_writer_->write(model_settings(), ctx_.html_encoding, s, error))
       return true;
     run_alert(ctx_, "The HTML pages in " + ctx_.html_dir + " could not be written: " + error + ".");
     return false;
@@ -593,7 +600,7 @@ class Run {
     StagedDirectory staged;
     if (!staged.create(ctx_.html_dir, error)) return false;
     s.directory = staged.path();
-    if (!html_writer_->write(ctx_.html_encoding, s, error)) return false;
+    if (!html_writer_->write(model_settings(), ctx_.html_encoding, s, error)) return false;
     std::vector<FileId> keep;
     for (const NamedFile& f : files_.sources) keep.push_back(f.id);
     for (const NamedFile& f : r_.included_files) keep.push_back(f.id);

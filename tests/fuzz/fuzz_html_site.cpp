@@ -1,5 +1,5 @@
-// The HTML writer: random sources, split into files, lines, INCLUDE blocks, routines and
-// messages, become a site. Besides the sanitizers it checks that every page is sound (UTF-8
+// The HTML writer: random sources, split into files and read into their models (INCLUDE files
+// too), become a site. Besides the sanitizers it checks that every page is sound (UTF-8
 // text, only the writer's own tags, balanced, only its own character references) and that every
 // line's code element gives back the line: its bytes exactly in a single-byte code page, its
 // decoded text in a multi-byte one. The first byte chooses the tables, the code page and the
@@ -9,11 +9,11 @@
 #include <filesystem>
 
 #include "../html/page_check.h"
+#include "analysis/model_reader.h"
 #include "fuzz_support.h"
 #include "html/site_model.h"
 #include "html/site_names.h"
 #include "html/site_writer.h"
-#include "html/source_tokens.h"
 #include "platform/text.h"
 
 using namespace scrivlox;
@@ -21,34 +21,7 @@ using namespace scrivlox;
 namespace {
 
 constexpr char kFileBreak = 0x1C;
-constexpr char kIncludeStart = 0x1D;
-constexpr char kIncludeEnd = 0x1E;
 const char* const kCodePages[] = {"cp437", "cp1252", "UTF-8", "cp850"};
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      continue;
-    }
-    line += c;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
-// The routine a line opens, or "".
-std::string routine_of(const std::string& line) {
-  std::string t = trim(line);
-  std::size_t end = t.find(' ');
-  if (end == std::string::npos || !is_routine_word(upper(t.substr(0, end)))) return "";
-  return trim(t.substr(end + 1));
-}
 
 }  // namespace
 
@@ -56,41 +29,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const uint8_t flags = data[0];
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  SiteBuilder b;
+  // Files split at kFileBreak; "INC" names an INCLUDE file whose text is the file's own.
+  ModelSettings ms;
+  ms.rules = (flags & 0x40) ? ModelRules::kLanguage : ModelRules::kLines;
+  ms.follow_includes = flags & 0x80;
+  std::vector<FileModel> models;
   std::vector<std::vector<std::string>> sources;  // every page's lines, as the page shows them
   std::size_t start = 0;
   for (int file = 0; start <= rest.size(); ++file) {
     std::size_t end = rest.find(kFileBreak, start);
     if (end == std::string::npos) end = rest.size();
+    const std::string text = rest.substr(start, end - start);
     std::string name = "F" + std::to_string(file) +
                        rest.substr(start, std::min<std::size_t>(end - start, 3)) + ".PRG";
-    b.begin_file(name, "F" + std::to_string(file));
+    IncludeLoader loader = [&](const std::string& inc, const std::string&, std::string& found,
+                               std::string& bytes) {
+      found = inc;
+      bytes = text.substr(0, text.size() / 2);
+      return upper(inc).rfind("INC", 0) == 0;
+    };
+    models.push_back(read_file_model(name, text, ms, loader));
     sources.emplace_back();
-    int32_t number = 0;
-    for (const std::string& line : split_lines(rest.substr(start, end - start))) {
-      if (line.size() == 1 && line[0] == kIncludeStart) {
-        b.begin_include("INC" + line);
-        continue;
-      }
-      if (line.size() == 1 && line[0] == kIncludeEnd) {
-        b.end_include();
-        continue;
-      }
-      std::string routine = routine_of(line);
-      if (!routine.empty()) b.routine(routine);
-      b.line(++number, line.substr(0, line.size() % 7), line);
-      if (!line.empty() && line[0] == '!') b.message(name, number, line);
-      sources.back().push_back(line);
-    }
     start = end + 1;
   }
-  Site& site = b.finish((flags & 0x40) ? StatementRules::kLanguage : StatementRules::kLines);
+  Site site = build_site(std::move(models), {});
+  for (std::size_t f = 0; f < site.files.size(); ++f)
+    for (const SiteLine& l : site.files[f].lines)
+      sources[f].emplace_back(site.files[f].line_text(l));
   SiteSettings s;
   s.local_vars = flags & 0x01;
   s.local_keys = flags & 0x02;
   s.global_vars = flags & 0x04;
   s.global_keys = flags & 0x08;
-  s.is_keyword = [](std::string_view w) { return w.size() > 1 && w[0] >= 'A' && w[0] <= 'Z'; };
   s.dot_program = "";
   s.directory = fuzz::scratch_dir() + "site";
   s.title = rest.substr(0, 8);

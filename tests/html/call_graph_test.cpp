@@ -18,18 +18,11 @@ using testing::WrittenSite;
 // One file whose routines call each other in a chain, the last one calling a routine of a
 // second file; routine names as given.
 Site chain(const std::vector<std::string>& names) {
-  SiteBuilder b;
-  b.begin_file("A.PRG", "A");
-  b.line(1, "", "DO " + names[0]);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    b.routine(names[i]);
-    b.line(int32_t(2 * i + 2), "", "PROCEDURE " + names[i]);
-    b.line(int32_t(2 * i + 3), "", i + 1 < names.size() ? "DO " + names[i + 1] : "DO Other");
-  }
-  b.begin_file("B.PRG", "B");
-  b.routine("Other");
-  b.line(1, "", "PROCEDURE Other");
-  return std::move(b.finish());
+  std::string a = "DO " + names[0] + "\r\n";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    a += "PROCEDURE " + names[i] + "\r\n" +
+         (i + 1 < names.size() ? "DO " + names[i + 1] : std::string("DO Other")) + "\r\n";
+  return testing::site_of({{"A.PRG", a}, {"B.PRG", "PROCEDURE Other\r\n"}});
 }
 
 TEST(CallGraph, BoxesAndArrowsOfOneFile) {

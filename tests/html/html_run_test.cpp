@@ -130,16 +130,17 @@ TEST(HtmlRun, AlertsOfTheRunStandInTheIndex) {
 TEST(HtmlRun, ContinuedStatementsUnderTheLanguagesRules) {
   HtmlRun h;
   testing::write_file(h.dir.path / "MAIN.PRG",
-                      "x = Calc(1, 2)\r\nIF x > ;\r\n  1\r\n? x\r\nENDIF\r\n");
-  testing::write_file(h.dir.path / "LIB.PRG", "FUNCTION Calc(a, ;\r\n  b)\r\nRETURN a + b\r\n");
+                      "x = SumUp(1, 2)\r\nIF x > ;\r\n  1\r\n? x\r\nENDIF\r\n");
+  testing::write_file(h.dir.path / "LIB.PRG", "FUNCTION SumUp(a, ;\r\n  b)\r\nRETURN a + b\r\n");
   RunResult r = h.run({"--statements=language", "--html=site"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::string main = h.page("MAIN.PRG.html");
   std::string lib = h.page("LIB.PRG.html");
-  EXPECT_NE(between(main, "id=\"L1\"", "</div>").find("href=\"LIB.PRG.html#r-Calc\">Calc</a>"),
+  EXPECT_NE(between(main, "id=\"L1\"", "</div>")
+                .find("class=\"call\" href=\"LIB.PRG.html#r-SumUp\">SumUp</a>"),
             std::string::npos);
-  // "b" on line 2 is Calc's, as the continued FUNCTION statement is.
-  std::string calc = between(lib, "<h3>Calc</h3>", "</section>");
+  // "b" on line 2 is SumUp's, as the continued FUNCTION statement is.
+  std::string calc = between(lib, "<h3>SumUp</h3>", "</section>");
   EXPECT_NE(calc.find("<th>b</th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a>"),
             std::string::npos)
       << calc;

@@ -25,33 +25,23 @@ const std::string kMain[] = {
 };
 const std::string kLib[] = {"PROCEDURE AddUp", "PARAMETERS n", "n = n + 1", "RETURN"};
 
+std::string joined(const std::string* lines, std::size_t n) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) text += lines[i] + "\r\n";
+  return text;
+}
+
 // Two files: MAIN calls AddUp, which LIB defines; an IF of MAIN is left open.
 Site two_files() {
-  SiteBuilder b;
-  b.begin_file("src/MAIN.PRG", "MAIN");
-  int n = 0;
-  for (const std::string& line : kMain) {
-    ++n;
-    b.line(n, n == 8 ? "T   " : "", line);
-  }
-  b.message("src/MAIN.PRG", 7, "Open IF..ENDIF from line    7");
-  b.end_file();
-  b.begin_file("src/LIB.PRG", "LIB");
-  n = 0;
-  for (const std::string& line : kLib) {
-    if (n == 0) b.routine("AddUp");
-    b.line(++n, "", line);
-  }
-  return std::move(b.finish());
+  return testing::site_of({{"src/MAIN.PRG", joined(kMain, std::size(kMain))},
+                           {"src/LIB.PRG", joined(kLib, std::size(kLib))}},
+                          ModelRules::kLines,
+                          {"DO", "WITH", "IF", "PROCEDURE", "PARAMETERS", "RETURN"});
 }
 
 SiteSettings all_tables() {
   SiteSettings s;
   s.local_vars = s.local_keys = s.global_vars = s.global_keys = true;
-  s.is_keyword = [](std::string_view w) {
-    return w == "DO" || w == "WITH" || w == "IF" || w == "PROCEDURE" || w == "PARAMETERS" ||
-           w == "RETURN";
-  };
   return s;
 }
 
@@ -187,15 +177,17 @@ namespace {
 // part's edge, and that the index continues its lists on pages of their own.
 TEST(SiteWriter, LargeSitesArePagedAndStaySound) {
   constexpr int kLines = 45000;
-  SiteBuilder b;
-  b.begin_file("BIG.PRG", "BIG");
-  for (int n = 1, included = 0; n <= kLines; ++n) {
-    if (n % 40 == 0) b.routine("R" + std::to_string(n));
-    if (n == 19990 || n == 19995) b.begin_include(n == 19990 ? "OUTER.PRG" : "INNER.PRG");
-    b.line(n > 19990 && n <= 20010 ? ++included : n, "", "x = x + " + std::to_string(n));
-    if (n == 20005 || n == 20010) b.end_include();
-  }
-  Site site = std::move(b.finish());
+  // Line 19990 includes OUTER.PRG, whose line 5 includes INNER.PRG: 15 lines shown inline.
+  auto lines = [](int from, int to) {
+    std::string text;
+    for (int n = from; n <= to; ++n)
+      text += (n % 40 == 0 ? "PROCEDURE R" : "x = x + ") + std::to_string(n) + "\r\n";
+    return text;
+  };
+  std::string big = lines(1, 19989) + "INCLUDE $ 'OUTER.PRG'\r\n" + lines(19991, kLines);
+  std::string outer = lines(1, 4) + "INCLUDE $ 'INNER.PRG'\r\n" + lines(6, 10);
+  Site site = testing::site_of({{"BIG.PRG", big}}, ModelRules::kLines, {},
+                               {{"OUTER.PRG", outer}, {"INNER.PRG", lines(1, 5)}});
   SiteSettings s;
   s.global_vars = s.local_vars = true;
   s.dot_program = "";
@@ -205,12 +197,14 @@ TEST(SiteWriter, LargeSitesArePagedAndStaySound) {
   std::string page = w.page("site/BIG.PRG.html");
   ASSERT_EQ(testing::page_fault(page), "");
   auto codes = testing::line_codes(page);
-  ASSERT_EQ(codes.size(), std::size_t(kLines));
+  ASSERT_EQ(codes.size(), std::size_t(kLines + 15));
   std::set<std::string> ids;
   for (const auto& [id, code] : codes) EXPECT_TRUE(ids.insert(id).second) << id;
+  EXPECT_EQ(codes[19989].first, "L19990");
   EXPECT_EQ(codes[19990].first, "I1-L1");
-  EXPECT_EQ(codes[19995].first, "I2-L6");
-  EXPECT_EQ(codes[20010].first, "L20011");
+  EXPECT_EQ(codes[19995].first, "I2-L1");
+  EXPECT_EQ(codes[20000].first, "I1-L6");
+  EXPECT_EQ(codes[20005].first, "L19991");
   // "x" is used twice on every line: its uses run on over the pages of the list.
   std::size_t pages = (2 * kLines + kUsesPerPage - 1) / kUsesPerPage;
   for (std::size_t p = 2; p <= pages; ++p) {
@@ -222,6 +216,50 @@ TEST(SiteWriter, LargeSitesArePagedAndStaySound) {
   EXPECT_EQ(testing::page_fault(routines), "");
   EXPECT_NE(routines.find("<title>Routines, page 2 of 2: R"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(w.dir.path / "site" / "routines-3.html"));
+}
+
+}  // namespace
+}  // namespace scrivlox
+
+namespace scrivlox {
+namespace {
+
+// Calls as the program-wide index resolves them, structures linked both ways, and the code's
+// colours, all from the models: Twice is defined in two folders other than the caller's, so
+// its call is ambiguous; Nowhere is defined nowhere.
+TEST(SiteWriter, CallsStructuresAndColoursComeFromTheModels) {
+  Site site = testing::site_of(
+      {{"MAIN.PRG", "DO Twice\r\nDO Nowhere\r\nIF x\r\n? 1\r\nENDIF\r\n* a note\r\n"},
+       {"x/ONE.PRG", "PROCEDURE Twice\r\nRETURN\r\n"},
+       {"y/TWO.PRG", "PROCEDURE Twice\r\nRETURN\r\n"}},
+      ModelRules::kLanguage, {"DO", "ENDIF", "IF", "PROCEDURE", "RETURN"});
+  WrittenSite w;
+  SiteSettings s;
+  s.dot_program = "";
+  testing::write_test_site(site, "cp437", s, w);
+  ASSERT_TRUE(w.ok) << w.error;
+  std::string main = w.page("site/MAIN.PRG.html");
+  ASSERT_EQ(testing::page_fault(main), "");
+  auto line = [&](int n) { return between(main, "id=\"L" + std::to_string(n) + "\"", "</div>"); };
+  EXPECT_NE(line(1).find("<span class=\"k\">DO</span> <a class=\"call amb\""), std::string::npos)
+      << line(1);
+  EXPECT_NE(line(1).find("href=\"#amb-1\">Twice</a>"), std::string::npos) << line(1);
+  std::string candidates = between(main, "<li id=\"amb-1\">", "</li>");
+  for (const char* want :
+       {"x/ONE.PRG.html#r-Twice", "y/TWO.PRG.html#r-Twice", " in x/ONE.PRG", " in y/TWO.PRG"})
+    EXPECT_NE(candidates.find(want), std::string::npos) << want << ": " << candidates;
+  EXPECT_NE(line(2).find("<span class=\"unres\""), std::string::npos) << line(2);
+  EXPECT_NE(line(3).find("<a class=\"k\" href=\"#L5\">IF</a>"), std::string::npos) << line(3);
+  EXPECT_NE(line(5).find("<a class=\"k\" href=\"#L3\">ENDIF</a>"), std::string::npos) << line(5);
+  EXPECT_NE(line(6).find("<span class=\"c\">* a note</span>"), std::string::npos) << line(6);
+  std::string one = w.page("site/x/ONE.PRG.html");
+  EXPECT_NE(between(one, "id=\"L1\"", "</div>").find("<span class=\"rd\">Twice</span>"),
+            std::string::npos);
+  // Both candidates name the call among their callers.
+  for (const char* page : {"site/x/ONE.PRG.html", "site/y/TWO.PRG.html"})
+    EXPECT_NE(between(w.page(page), "Called from:", "</p>").find("../MAIN.PRG.html#L1"),
+              std::string::npos)
+        << page;
 }
 
 }  // namespace
