@@ -162,6 +162,8 @@ bool read_hierarchy_item(const Json& j, CallHierarchyItem& out) {
       !read_range(*r, out.range) || !read_range(*s, out.selection_range))
     return false;
   read_string(j, "detail", out.detail);
+  int32_t kind = 0;
+  if (read_int(j, "kind", kind)) out.kind = SymbolKind(kind);
   return true;
 }
 
@@ -223,7 +225,21 @@ Json to_json(const SelectionRange& s) {
 Json to_json(const DocumentHighlight& h) { return {{"range", to_json(h.range)}, {"kind", h.kind}}; }
 
 Json to_json(const Hover& h, bool markdown) {
-  return {{"contents", {{"kind", markdown ? "markdown" : "plaintext"}, {"value", h.markdown}}},
+  std::string text = h.markdown;
+  if (!markdown) {
+    // Plain text: the code fences go, their lines stay.
+    std::string plain;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      std::string_view line(text.data() + at, end - at);
+      if (line != "```") plain.append(line).append("\n");
+      at = end + 1;
+    }
+    text = plain;
+  }
+  return {{"contents", {{"kind", markdown ? "markdown" : "plaintext"}, {"value", text}}},
           {"range", to_json(h.range)}};
 }
 

@@ -1,5 +1,11 @@
 #include "lsp/server.h"
 
+#include <algorithm>
+
+#include "lsp/features.h"
+#include "lsp/uri.h"
+#include "platform/dos.h"
+
 namespace scrivlox::lsp {
 
 namespace {
@@ -24,6 +30,27 @@ Server::Server(Send send, ServerEnvironment environment)
   requests_ = {
       {"initialize", &Server::on_initialize},
       {"shutdown", &Server::on_shutdown},
+      {"textDocument/diagnostic", &Server::on_diagnostic},
+      {"textDocument/documentSymbol", &Server::on_document_symbol},
+      {"workspace/symbol", &Server::on_workspace_symbol},
+      {"textDocument/definition", &Server::on_definition},
+      {"textDocument/references", &Server::on_references},
+      {"textDocument/documentHighlight", &Server::on_highlight},
+      {"textDocument/hover", &Server::on_hover},
+      {"textDocument/completion", &Server::on_completion},
+      {"textDocument/signatureHelp", &Server::on_signature_help},
+      {"textDocument/foldingRange", &Server::on_folding_range},
+      {"textDocument/selectionRange", &Server::on_selection_range},
+      {"textDocument/semanticTokens/full", &Server::on_semantic_tokens_full},
+      {"textDocument/semanticTokens/range", &Server::on_semantic_tokens_range},
+      {"textDocument/documentLink", &Server::on_document_link},
+      {"textDocument/codeAction", &Server::on_code_action},
+      {"textDocument/codeLens", &Server::on_code_lens},
+      {"textDocument/prepareRename", &Server::on_prepare_rename},
+      {"textDocument/rename", &Server::on_rename},
+      {"textDocument/prepareCallHierarchy", &Server::on_prepare_call_hierarchy},
+      {"callHierarchy/incomingCalls", &Server::on_incoming_calls},
+      {"callHierarchy/outgoingCalls", &Server::on_outgoing_calls},
   };
   notifications_ = {
       {"initialized", &Server::on_initialized},
@@ -33,10 +60,13 @@ Server::Server(Send send, ServerEnvironment environment)
       {"textDocument/didChange", &Server::on_did_change},
       {"textDocument/didClose", &Server::on_did_close},
       {"textDocument/didSave", &Server::on_did_save},
+      {"workspace/didChangeConfiguration", &Server::on_did_change_configuration},
+      {"workspace/didChangeWatchedFiles", &Server::on_did_change_watched_files},
+      {"workspace/didChangeWorkspaceFolders", &Server::on_did_change_folders},
   };
 }
 
-Server::~Server() = default;
+Server::~Server() { indexer_.cancel(); }
 
 void note_cancel(const Frame& frame, CancelSet& cancels) {
   if (frame.status != FrameStatus::kMessage) return;
@@ -194,10 +224,45 @@ void Server::on_initialize(const Json& params, Reply& reply) {
   for (const std::string& e : client_.position_encodings)
     if (e == "utf-8") encoding_ = PositionEncoding::kUtf8;
 
+  workspace_.set_encoding(encoding_);
+  for (const std::string& uri : client_.workspace_folders) {
+    std::string path;
+    if (uri_to_path(uri, path)) folders_.push_back(path);
+  }
+  std::vector<std::string> problems;
+  read_settings(client_.initialization_options, settings_, problems);
+  workspace_.configure(settings_, environment_.data_dir, problems);
+  for (const std::string& p : problems) log(kLogWarning, p);
+
   Json capabilities{
       {"positionEncoding", encoding_ == PositionEncoding::kUtf8 ? "utf-8" : "utf-16"},
       {"textDocumentSync",
        {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+      {"diagnosticProvider",
+       {{"identifier", "scrivlox"},
+        {"interFileDependencies", true},
+        {"workspaceDiagnostics", false}}},
+      {"documentSymbolProvider", true},
+      {"workspaceSymbolProvider", true},
+      {"definitionProvider", true},
+      {"referencesProvider", true},
+      {"documentHighlightProvider", true},
+      {"hoverProvider", true},
+      {"completionProvider", {{"triggerCharacters", Json::array()}}},
+      {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}}},
+      {"foldingRangeProvider", true},
+      {"selectionRangeProvider", true},
+      {"semanticTokensProvider",
+       {{"legend",
+         {{"tokenTypes", semantic_token_types()}, {"tokenModifiers", semantic_token_modifiers()}}},
+        {"full", true},
+        {"range", true}}},
+      {"documentLinkProvider", {{"resolveProvider", false}}},
+      {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+      {"codeLensProvider", {{"resolveProvider", false}}},
+      {"renameProvider", {{"prepareProvider", true}}},
+      {"callHierarchyProvider", true},
+      {"workspace", {{"workspaceFolders", {{"supported", true}, {"changeNotifications", true}}}}},
   };
   reply.result = {{"capabilities", capabilities},
                   {"serverInfo", {{"name", kServerName}, {"version", SCRIVLOX_VERSION}}}};
@@ -208,7 +273,225 @@ void Server::on_shutdown(const Json&, Reply& reply) {
   reply.result = nullptr;
 }
 
-void Server::on_initialized(const Json&) {}
+void Server::on_initialized(const Json&) {
+  if (client_.watched_files_dynamic) {
+    // Every letter case of each extension: the patterns' [] classes say so.
+    Json watchers = Json::array();
+    for (const std::string& ext : settings_.extensions) {
+      std::string pattern = "**/*.";
+      for (char c : ext) {
+        char lo = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        char up = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        pattern += lo == up ? std::string(1, c) : std::string("[") + lo + up + "]";
+      }
+      watchers.push_back({{"globPattern", pattern}});
+    }
+    request_client("client/registerCapability",
+                   {{"registrations",
+                     {{{"id", "scrivlox-watched-files"},
+                       {"method", "workspace/didChangeWatchedFiles"},
+                       {"registerOptions", {{"watchers", watchers}}}}}}},
+                   [](const Json&, bool) {});
+  }
+  if (client_.configuration) {
+    // The workspace is read once the client's settings are known.
+    request_client("workspace/configuration", {{"items", {{{"section", "scrivlox"}}}}},
+                   [this](const Json& result, bool failed) {
+                     if (!failed && result.is_array() && !result.empty())
+                       apply_settings(result[0], false);
+                     start_indexing();
+                   });
+    return;
+  }
+  start_indexing();
+}
+
+void Server::apply_settings(const Json& settings, bool reindex) {
+  ServerSettings next = settings_;
+  std::vector<std::string> problems;
+  read_settings(settings, next, problems);
+  for (const std::string& p : problems) log(kLogWarning, p);
+  problems.clear();
+  bool extensions_changed = next.extensions != settings_.extensions;
+  settings_ = next;
+  if (workspace_.configure(settings_, environment_.data_dir, problems) || extensions_changed) {
+    for (const std::string& p : problems) log(kLogWarning, p);
+    for (int32_t id = 0; id < workspace_.size(); ++id)
+      if (workspace_.file(id).open) publish_diagnostics(id);
+    if (reindex && (indexing_ || !folders_.empty())) start_indexing();
+  }
+}
+
+void Server::on_did_change_configuration(const Json& params) {
+  if (client_.configuration) {
+    // The notification's settings may be empty (a pull model): ask for them.
+    request_client("workspace/configuration", {{"items", {{{"section", "scrivlox"}}}}},
+                   [this](const Json& result, bool failed) {
+                     if (!failed && result.is_array() && !result.empty())
+                       apply_settings(result[0], true);
+                   });
+    return;
+  }
+  if (params.is_object() && params.contains("settings")) apply_settings(params["settings"], true);
+}
+
+void Server::start_indexing() {
+  uint64_t generation = ++index_generation_;
+  indexing_ = true;
+  IndexJob job;
+  job.folders = folders_;
+  job.extensions = settings_.extensions;
+  job.settings = workspace_.model_settings();
+  job.keywords = workspace_.keywords();
+  if (folders_.empty()) {
+    indexing_ = false;
+    return;
+  }
+  if (client_.work_done_progress) {
+    progress_token_ = "scrivlox-index-" + std::to_string(generation);
+    progress_begun_ = false;
+    progress_generation_ = generation;
+    request_client("window/workDoneProgress/create", {{"token", progress_token_}},
+                   [this, generation](const Json&, bool failed) {
+                     if (failed || generation != index_generation_) return;
+                     notify("$/progress", {{"token", progress_token_},
+                                           {"value",
+                                            {{"kind", "begin"},
+                                             {"title", "Indexing"},
+                                             {"cancellable", false},
+                                             {"percentage", 0}}}});
+                     progress_begun_ = true;
+                     // The files may all be read before the client answered.
+                     if (!indexing_) end_progress();
+                   });
+  }
+  if (!environment_.post) {
+    std::atomic<bool> never{false};
+    index_finished(generation, run_index_job(job, never));
+    return;
+  }
+  auto post = environment_.post;
+  job.progress = [this, post, generation](std::size_t done, std::size_t total) {
+    post(Event{Frame{}, [this, generation, done, total] {
+                 if (generation != index_generation_ || !progress_begun_) return;
+                 int percentage = total ? int(done * 100 / total) : 100;
+                 notify(
+                     "$/progress",
+                     {{"token", progress_token_},
+                      {"value",
+                       {{"kind", "report"},
+                        {"message", std::to_string(done) + "/" + std::to_string(total) + " files"},
+                        {"percentage", percentage}}}});
+               }});
+  };
+  job.finished = [this, post, generation](IndexResult result) {
+    auto shared = std::make_shared<IndexResult>(std::move(result));
+    post(Event{Frame{},
+               [this, generation, shared] { index_finished(generation, std::move(*shared)); }});
+  };
+  indexer_.start(std::move(job));
+}
+
+void Server::index_finished(uint64_t generation, IndexResult result) {
+  if (generation != index_generation_ || result.cancelled) return;
+  indexing_ = false;
+  for (const std::string& p : result.problems) log(kLogWarning, p);
+  std::size_t files = result.sources.size();
+  // Files that left the disk since the last indexing leave the index too.
+  std::vector<std::string> found;
+  for (IndexedSource& s : result.sources) {
+    found.push_back(path_to_uri(s.path));
+    if (!s.error.empty()) log(kLogWarning, s.path + ": " + s.error);
+    workspace_.put_from_disk(s.path, std::move(s.model), std::move(s.error));
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> gone;
+  for (int32_t id = 0; id < workspace_.size(); ++id) {
+    const SourceFile& f = workspace_.file(id);
+    if (f.in_folder && !std::binary_search(found.begin(), found.end(), f.uri))
+      gone.push_back(f.uri);
+  }
+  for (const std::string& uri : gone) workspace_.remove_from_disk(uri);
+  index_message_ = std::to_string(files) + " files indexed";
+  if (progress_begun_ && progress_generation_ == generation) end_progress();
+  log(kLogInfo, index_message_);
+  // Calls of the open documents may reach the files just read.
+  for (int32_t id = 0; id < workspace_.size(); ++id)
+    if (workspace_.file(id).open) publish_diagnostics(id);
+}
+
+void Server::end_progress() {
+  notify("$/progress",
+         {{"token", progress_token_}, {"value", {{"kind", "end"}, {"message", index_message_}}}});
+  progress_begun_ = false;
+}
+
+bool Server::in_workspace(const std::string& path) const {
+  for (const std::string& folder : folders_) {
+    std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    if (path.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+void Server::read_from_disk(const std::string& path) {
+  std::string bytes;
+  if (!read_whole_file(path, bytes)) {
+    workspace_.remove_from_disk(path_to_uri(path));
+    return;
+  }
+  workspace_.put_from_disk(path, workspace_.read_model(path, bytes), "");
+}
+
+void Server::on_did_change_watched_files(const Json& params) {
+  const Json& changes = params.at("changes");
+  for (const Json& c : changes) {
+    std::string uri = c.at("uri").get<std::string>(), path;
+    int type = c.at("type").get<int>();
+    if (!uri_to_path(uri, path) || !in_workspace(path)) continue;
+    std::string ext = path.substr(path.rfind('.') + 1);
+    bool source =
+        path.rfind('.') != std::string::npos &&
+        std::any_of(settings_.extensions.begin(), settings_.extensions.end(),
+                    [&](const std::string& e) {
+                      return e.size() == ext.size() &&
+                             std::equal(e.begin(), e.end(), ext.begin(),
+                                        [](char a, char b) { return (a | 0x20) == (b | 0x20); });
+                    });
+    if (!source) continue;
+    if (type == 3)
+      workspace_.remove_from_disk(path_to_uri(path));
+    else
+      read_from_disk(path);
+  }
+}
+
+void Server::on_did_change_folders(const Json& params) {
+  const Json& event = params.at("event");
+  for (const Json& f : event.value("removed", Json::array())) {
+    std::string path;
+    if (!uri_to_path(f.at("uri").get<std::string>(), path)) continue;
+    folders_.erase(std::remove(folders_.begin(), folders_.end(), path), folders_.end());
+    workspace_.remove_folder(path);
+  }
+  bool added = false;
+  for (const Json& f : event.value("added", Json::array())) {
+    std::string path;
+    if (!uri_to_path(f.at("uri").get<std::string>(), path)) continue;
+    if (std::find(folders_.begin(), folders_.end(), path) == folders_.end()) {
+      folders_.push_back(path);
+      added = true;
+    }
+  }
+  if (added) start_indexing();
+}
+
+void Server::publish_diagnostics(int32_t file) {
+  const SourceFile& f = workspace_.file(file);
+  Json params{{"uri", f.uri}, {"diagnostics", to_json_array(diagnostics(workspace_, file))}};
+  if (f.open) params["version"] = f.version;
+  notify("textDocument/publishDiagnostics", std::move(params));
+}
 
 void Server::on_exit(const Json&) {
   ended_ = true;
@@ -225,7 +508,9 @@ void Server::on_cancel(const Json& params) {
 void Server::on_did_open(const Json& params) {
   const Json& doc = params.at("textDocument");
   std::string uri = doc.at("uri").get<std::string>();
-  workspace_.open(uri, doc.at("text").get<std::string>(), doc.value("version", int64_t(0)));
+  int32_t id =
+      workspace_.open(uri, doc.at("text").get<std::string>(), doc.value("version", int64_t(0)));
+  publish_diagnostics(id);
 }
 
 void Server::on_did_change(const Json& params) {
@@ -236,15 +521,249 @@ void Server::on_did_change(const Json& params) {
     return;
   }
   int64_t version = params.at("textDocument").value("version", int64_t(0));
-  if (!workspace_.change(uri, changes, version, encoding_))
+  int32_t id = workspace_.change(uri, changes, version);
+  if (id < 0) {
     log(kLogWarning, "a change to " + uri + ", which is not open: ignored");
+    return;
+  }
+  publish_diagnostics(id);
 }
 
 void Server::on_did_close(const Json& params) {
   std::string uri;
-  if (read_text_document(params, uri)) workspace_.close(uri);
+  if (!read_text_document(params, uri)) return;
+  workspace_.close(uri);
+  // The problems of a closed file are no longer the editor's to show.
+  notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", Json::array()}});
 }
 
-void Server::on_did_save(const Json&) {}
+void Server::on_did_save(const Json& params) {
+  std::string uri;
+  if (!read_text_document(params, uri)) return;
+  int32_t id = workspace_.find(uri);
+  if (id >= 0) publish_diagnostics(id);
+}
+
+int32_t Server::document_of(const Json& params, Reply& reply) {
+  std::string uri;
+  if (!read_text_document(params, uri)) {
+    reply.code = kInvalidParams;
+    reply.message = "the request needs textDocument.uri";
+    return -1;
+  }
+  int32_t id = workspace_.find(uri);
+  if (id < 0) {
+    // A file of no workspace folder that the editor has not opened: read it from disk.
+    std::string path;
+    std::string bytes;
+    if (uri_to_path(uri, path) && read_whole_file(path, bytes)) {
+      workspace_.put_from_disk(path, workspace_.read_model(path, bytes), "");
+      id = workspace_.find(uri);
+    }
+  }
+  if (id < 0) {
+    reply.code = kRequestFailed;
+    reply.message = "unknown document " + uri;
+  }
+  return id;
+}
+
+int32_t Server::document_position(const Json& params, Reply& reply, Position& at) {
+  const Json* p = params.is_object() && params.contains("position") ? &params["position"] : nullptr;
+  if (!p || !read_position(*p, at)) {
+    reply.code = kInvalidParams;
+    reply.message = "the request needs a position";
+    return -1;
+  }
+  return document_of(params, reply);
+}
+
+void Server::on_diagnostic(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id < 0) return;
+  reply.result = {{"kind", "full"}, {"items", to_json_array(diagnostics(workspace_, id))}};
+}
+
+void Server::on_document_symbol(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id < 0) return;
+  std::vector<DocumentSymbol> symbols = document_symbols(workspace_, id);
+  reply.result = client_.hierarchical_symbols ? to_json_array(symbols)
+                                              : to_flat_json(symbols, workspace_.file(id).uri);
+}
+
+void Server::on_workspace_symbol(const Json& params, Reply& reply) {
+  std::string query = params.value("query", "");
+  reply.result = to_json_array(workspace_symbols(workspace_, query, nullptr));
+}
+
+void Server::on_definition(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id >= 0) reply.result = to_json_array(definition(workspace_, id, at));
+}
+
+void Server::on_references(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id < 0) return;
+  bool declaration = true;
+  if (params.contains("context") && params["context"].is_object())
+    declaration = params["context"].value("includeDeclaration", true);
+  reply.result = to_json_array(references(workspace_, id, at, declaration, nullptr));
+}
+
+void Server::on_highlight(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id >= 0) reply.result = to_json_array(highlights(workspace_, id, at));
+}
+
+void Server::on_hover(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id < 0) return;
+  std::optional<Hover> h = hover(workspace_, id, at);
+  reply.result = h ? to_json(*h, client_.markdown_hover) : Json(nullptr);
+}
+
+void Server::on_completion(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id < 0) return;
+  reply.result = {{"isIncomplete", false},
+                  {"items", to_json_array(completions(workspace_, id, at))}};
+}
+
+void Server::on_signature_help(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id < 0) return;
+  std::optional<SignatureHelp> s = signature_help(workspace_, id, at);
+  reply.result = s ? to_json(*s) : Json(nullptr);
+}
+
+void Server::on_folding_range(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id >= 0) reply.result = to_json_array(folding_ranges(workspace_, id));
+}
+
+void Server::on_selection_range(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id < 0) return;
+  std::vector<Position> at;
+  for (const Json& p : params.at("positions")) {
+    Position pos;
+    if (!read_position(p, pos)) {
+      reply.code = kInvalidParams;
+      reply.message = "positions must be positions";
+      return;
+    }
+    at.push_back(pos);
+  }
+  reply.result = to_json_array(selection_ranges(workspace_, id, at));
+}
+
+void Server::on_semantic_tokens_full(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id >= 0) reply.result = {{"data", semantic_tokens(workspace_, id, nullptr)}};
+}
+
+void Server::on_semantic_tokens_range(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id < 0) return;
+  Range range;
+  if (!params.contains("range") || !read_range(params["range"], range)) {
+    reply.code = kInvalidParams;
+    reply.message = "the request needs a range";
+    return;
+  }
+  reply.result = {{"data", semantic_tokens(workspace_, id, &range)}};
+}
+
+void Server::on_document_link(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id >= 0) reply.result = to_json_array(document_links(workspace_, id));
+}
+
+void Server::on_code_action(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id < 0) return;
+  Range range;
+  if (!params.contains("range") || !read_range(params["range"], range)) {
+    reply.code = kInvalidParams;
+    reply.message = "the request needs a range";
+    return;
+  }
+  reply.result = to_json_array(code_actions(workspace_, id, range));
+}
+
+void Server::on_code_lens(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id >= 0) reply.result = to_json_array(code_lenses(workspace_, id));
+}
+
+void Server::on_prepare_rename(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id < 0) return;
+  PrepareRename p = prepare_rename(workspace_, id, at);
+  if (!p.ok) {
+    reply.code = kRequestFailed;
+    reply.message = p.refusal;
+    return;
+  }
+  reply.result = to_json(p);
+}
+
+void Server::on_rename(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id < 0) return;
+  if (!params.contains("newName") || !params["newName"].is_string()) {
+    reply.code = kInvalidParams;
+    reply.message = "the request needs newName";
+    return;
+  }
+  WorkspaceEdit edit;
+  std::string refusal;
+  if (!rename(workspace_, id, at, params["newName"].get<std::string>(), edit, refusal)) {
+    reply.code = kRequestFailed;
+    reply.message = refusal;
+    return;
+  }
+  reply.result = to_json(edit);
+}
+
+void Server::on_prepare_call_hierarchy(const Json& params, Reply& reply) {
+  Position at;
+  int32_t id = document_position(params, reply, at);
+  if (id >= 0) reply.result = to_json_array(prepare_call_hierarchy(workspace_, id, at));
+}
+
+void Server::on_incoming_calls(const Json& params, Reply& reply) {
+  CallHierarchyItem item;
+  if (!params.contains("item") || !read_hierarchy_item(params["item"], item)) {
+    reply.code = kInvalidParams;
+    reply.message = "the request needs an item";
+    return;
+  }
+  Json calls = Json::array();
+  for (const HierarchyCall& c : incoming_calls(workspace_, item))
+    calls.push_back(to_json(c, "from"));
+  reply.result = calls;
+}
+
+void Server::on_outgoing_calls(const Json& params, Reply& reply) {
+  CallHierarchyItem item;
+  if (!params.contains("item") || !read_hierarchy_item(params["item"], item)) {
+    reply.code = kInvalidParams;
+    reply.message = "the request needs an item";
+    return;
+  }
+  Json calls = Json::array();
+  for (const HierarchyCall& c : outgoing_calls(workspace_, item)) calls.push_back(to_json(c, "to"));
+  reply.result = calls;
+}
 
 }  // namespace scrivlox::lsp

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "lsp/event_queue.h"
+#include "lsp/indexer.h"
 #include "lsp/protocol.h"
 #include "lsp/source_text.h"
 #include "lsp/transport.h"
@@ -76,6 +77,43 @@ class Server {
   void on_did_change(const Json& params);
   void on_did_close(const Json& params);
   void on_did_save(const Json& params);
+  void on_did_change_configuration(const Json& params);
+  void on_did_change_watched_files(const Json& params);
+  void on_did_change_folders(const Json& params);
+
+  // Requests on a document: the file's id, or a failed reply.
+  int32_t document_of(const Json& params, Reply& reply);
+  int32_t document_position(const Json& params, Reply& reply, Position& at);
+  void on_diagnostic(const Json& params, Reply& reply);
+  void on_document_symbol(const Json& params, Reply& reply);
+  void on_workspace_symbol(const Json& params, Reply& reply);
+  void on_definition(const Json& params, Reply& reply);
+  void on_references(const Json& params, Reply& reply);
+  void on_highlight(const Json& params, Reply& reply);
+  void on_hover(const Json& params, Reply& reply);
+  void on_completion(const Json& params, Reply& reply);
+  void on_signature_help(const Json& params, Reply& reply);
+  void on_folding_range(const Json& params, Reply& reply);
+  void on_selection_range(const Json& params, Reply& reply);
+  void on_semantic_tokens_full(const Json& params, Reply& reply);
+  void on_semantic_tokens_range(const Json& params, Reply& reply);
+  void on_document_link(const Json& params, Reply& reply);
+  void on_code_action(const Json& params, Reply& reply);
+  void on_code_lens(const Json& params, Reply& reply);
+  void on_prepare_rename(const Json& params, Reply& reply);
+  void on_rename(const Json& params, Reply& reply);
+  void on_prepare_call_hierarchy(const Json& params, Reply& reply);
+  void on_incoming_calls(const Json& params, Reply& reply);
+  void on_outgoing_calls(const Json& params, Reply& reply);
+
+  // Settings: applied, and every model read again when they change how files are read.
+  void apply_settings(const Json& settings, bool reindex);
+  void start_indexing();
+  void index_finished(uint64_t generation, IndexResult result);
+  void end_progress();
+  void publish_diagnostics(int32_t file);
+  void read_from_disk(const std::string& path);
+  bool in_workspace(const std::string& path) const;
 
   Send send_;
   ServerEnvironment environment_;
@@ -91,6 +129,14 @@ class Server {
   int exit_status_ = 1;
 
   InitializeParams client_;
+  std::vector<std::string> folders_;  // paths of the workspace folders
+  Indexer indexer_;
+  uint64_t index_generation_ = 0;
+  bool indexing_ = false;
+  std::string progress_token_;
+  bool progress_begun_ = false;
+  uint64_t progress_generation_ = 0;
+  std::string index_message_;
   PositionEncoding encoding_ = PositionEncoding::kUtf16;
   ServerSettings settings_;
   SourceCharset charset_;

@@ -145,7 +145,8 @@ class Scratch:
         path = self.path(name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
-            f.write(data if isinstance(data, bytes) else data.encode("cp437"))
+            # A text's characters are the file's bytes ("\x82" is the byte 0x82).
+            f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)

@@ -71,10 +71,17 @@ def group_robustness():
         c.write(data)
         reply = c.wait(lambda m: "error" in m and m.get("id") is None, what)
         assert reply["error"]["code"] == code, "%s: %r" % (what, reply)
-    # Each goes on: an unknown method, an unknown notification (no reply).
+    # Each goes on: an unknown method, an unknown notification (no reply), params of the wrong
+    # type, a document nobody knows.
     subset({"error": {"code": -32601}}, c.request("scrivlox/nothing", {}))
     c.notify("scrivlox/nothing", {})
     c.notify("$/setTrace", {"value": "off"})
+    subset({"error": {"code": -32602}},
+           c.request("textDocument/documentSymbol", {"textDocument": 5}))
+    subset({"error": {"code": -32602}},
+           c.request("textDocument/hover", {"textDocument": {"uri": "file:///x"}, "position": 1}))
+    subset({"error": {"code": -32803}},
+           c.request("textDocument/foldingRange", {"textDocument": {"uri": "file:///no/such.prg"}}))
     # A change to a document never opened is logged and ignored.
     c.notify("textDocument/didChange", {"textDocument": {"uri": "file:///nowhere.prg",
                                                          "version": 2},
@@ -87,6 +94,284 @@ def group_robustness():
     subset({"result": None}, c.reply(rid))
     c.notify("exit")
     assert c.finish() == 0
+
+
+def workspace_session(files, encodings=None, options=None, capabilities=None):
+    """A server on a scratch workspace of `files`, its indexing done."""
+    scratch = Scratch(files)
+    c = Client(PROGRAM)
+    initialized(c, encodings, [scratch.uri()], options, capabilities)
+    c.notification("window/logMessage", lambda p: p["message"].endswith(" files indexed"))
+    return c, scratch
+
+
+def open_doc(c, scratch, name, text=None):
+    uri = scratch.uri(name)
+    if text is None:
+        with open(scratch.path(name), "rb") as f:
+            text = f.read().decode("cp437")
+    c.notify("textDocument/didOpen", {"textDocument": {"uri": uri, "languageId": "foxpro",
+                                                       "version": 1, "text": text}})
+    return c.notification("textDocument/publishDiagnostics", lambda p: p["uri"] == uri)
+
+
+def at(uri, line, character):
+    return {"textDocument": {"uri": uri}, "position": {"line": line, "character": character}}
+
+
+def rng(l1, c1, l2, c2):
+    return {"start": {"line": l1, "character": c1}, "end": {"line": l2, "character": c2}}
+
+
+def loc(uri, l1, c1, l2, c2):
+    return {"uri": uri, "range": rng(l1, c1, l2, c2)}
+
+
+# A small program: a main file calling a routine of its own, one of a SET PROCEDURE file and one
+# of another file; a line with a TAB and bytes above 127 (cp437 0x82 is "é") before a name.
+PROGRAM_FILES = {
+    "main.prg": ("SET PROCEDURE TO util\n"
+                 "* the main program\n"
+                 "DO Greet WITH \"x\"\n"
+                 "nSum = Add(1, 2)\n"
+                 "DO Report\n"
+                 "RETURN\n"
+                 "\n"
+                 "* Greets the user.\n"
+                 "PROCEDURE Greet\n"
+                 "PARAMETERS cWho\n"
+                 "PRIVATE cVar\n"
+                 "cVar = cWho\n"
+                 "\t? \"\x82\x82\", cVar\n"
+                 "RETURN\n"),
+    "util.prg": ("FUNCTION Add\n"
+                 "PARAMETERS a, b\n"
+                 "RETURN a + b\n"),
+    "lib/report.prg": ("PROCEDURE Report\n"
+                       "? \"report\"\n"
+                       "RETURN\n"),
+}
+
+
+def group_positions():
+    # The use of cVar after a TAB and two "é": UTF-16 counts each "é" as one unit, UTF-8 as
+    # two bytes; a file the editor has open and one read from disk agree.
+    for encoding, start in [("utf-16", 9), ("utf-8", 11)]:
+        for opened in (True, False):
+            c, ws = workspace_session(PROGRAM_FILES, [encoding])
+            main = ws.uri("main.prg")
+            if opened:
+                open_doc(c, ws, "main.prg")
+            what = "%s, %s" % (encoding, "open" if opened else "from disk")
+            subset({"result": [loc(main, 10, 8, 10, 12)]},
+                   c.request("textDocument/definition", at(main, 12, start + 2)), what)
+            subset({"result": [loc(main, 11, 0, 11, 4), loc(main, 12, start, 12, start + 4)]},
+                   c.request("textDocument/references",
+                             dict(at(main, 12, start), context={"includeDeclaration": False})),
+                   what)
+            # Inside the string before it: no name.
+            subset({"result": None}, c.request("textDocument/hover", at(main, 12, 5)), what)
+            assert c.end() == 0
+            ws.remove()
+    # The code page of the files: 0x80 is "Ç" in cp437 (2 UTF-8 bytes), "€" in cp1252 (3).
+    files = {"a.prg": "x = 1\n? \"\x80\", x\n"}
+    for options, start in [(None, 8), ({"encoding": "cp1252"}, 9)]:
+        c, ws = workspace_session(files, ["utf-8"], options)
+        subset({"result": [loc(ws.uri("a.prg"), 0, 0, 0, 1)]},
+               c.request("textDocument/definition", at(ws.uri("a.prg"), 1, start)),
+               "encoding %r" % options)
+        assert c.end() == 0
+        ws.remove()
+
+
+def group_navigation():
+    c, ws = workspace_session(PROGRAM_FILES, capabilities={
+        "textDocument": {"documentSymbol": {"hierarchicalDocumentSymbolSupport": True},
+                         "hover": {"contentFormat": ["markdown"]}}})
+    main, util, report = ws.uri("main.prg"), ws.uri("util.prg"), ws.uri("lib/report.prg")
+    open_doc(c, ws, "main.prg")
+    cases = [
+        # (what, method, params, expected result)
+        ("a call to a routine of the file", "textDocument/definition", at(main, 2, 4),
+         [loc(main, 8, 10, 8, 15)]),
+        ("a call to a SET PROCEDURE file's routine", "textDocument/definition", at(main, 3, 8),
+         [loc(util, 0, 9, 0, 12)]),
+        # DO Report finds the program file report.prg before a routine of that name.
+        ("a call to a program file", "textDocument/definition", at(main, 4, 4),
+         [loc(report, 0, 0, 0, 0)]),
+        ("SET PROCEDURE TO the file", "textDocument/definition", at(main, 0, 18),
+         [loc(util, 0, 0, 0, 0)]),
+        ("a parameter to its PARAMETERS", "textDocument/definition", at(main, 11, 8),
+         [loc(main, 9, 11, 9, 15)]),
+        ("a name in a comment is none", "textDocument/definition", at(main, 1, 4), []),
+        ("the callers of a routine of another file", "textDocument/references",
+         dict(at(util, 0, 10), context={"includeDeclaration": True}),
+         [loc(util, 0, 9, 0, 12), loc(main, 3, 7, 3, 10)]),
+        ("the uses of a name in its routine", "textDocument/documentHighlight", at(main, 11, 1),
+         [{"range": rng(10, 8, 10, 12), "kind": 3}, {"range": rng(11, 0, 11, 4), "kind": 3},
+          {"range": rng(12, 9, 12, 13), "kind": 2}]),
+        ("the routine's symbols, nested in the main program", "textDocument/documentSymbol",
+         {"textDocument": {"uri": main}},
+         [{"name": "main", "kind": 2, "range": rng(0, 0, 13, 6),
+           "children": [{"name": "Greet", "kind": 12, "range": rng(8, 0, 13, 6),
+                         "selectionRange": rng(8, 10, 8, 15)}]}]),
+        ("workspace symbols by subsequence, case-blind", "workspace/symbol", {"query": "rpt"},
+         [{"name": "Report", "location": loc(report, 0, 10, 0, 16)}]),
+        ("a call's links to files", "textDocument/documentLink", {"textDocument": {"uri": main}},
+         [{"range": rng(0, 17, 0, 21), "target": util}]),
+        ("the callers count above each routine", "textDocument/codeLens",
+         {"textDocument": {"uri": main}},
+         [{"range": rng(8, 10, 8, 15), "command": {"title": "1 caller"}}]),
+        ("signature help from PARAMETERS", "textDocument/signatureHelp", at(main, 3, 14),
+         {"signatures": [{"label": "Add(a, b)"}], "activeParameter": 1}),
+    ]
+    for what, method, params, expected in cases:
+        subset({"result": expected}, c.request(method, params), what)
+    hover = c.request("textDocument/hover", at(main, 2, 4))["result"]["contents"]["value"]
+    for part in ["PROCEDURE Greet", "PARAMETERS cWho", "* Greets the user.", "1 caller"]:
+        assert part in hover, "hover %r lacks %r" % (hover, part)
+    # The call hierarchy: Add's caller is the main program; Greet calls nothing.
+    item = c.request("textDocument/prepareCallHierarchy", at(util, 0, 10))["result"]
+    subset([{"name": "Add", "uri": util}], item)
+    subset({"result": [{"from": {"name": "main", "uri": main}, "fromRanges": [rng(3, 7, 3, 10)]}]},
+           c.request("callHierarchy/incomingCalls", {"item": item[0]}))
+    main_item = c.request("textDocument/prepareCallHierarchy", at(main, 5, 0))["result"][0]
+    outgoing = c.request("callHierarchy/outgoingCalls", {"item": main_item})["result"]
+    assert sorted(o["to"]["name"] for o in outgoing) == ["Add", "Greet", "report"], outgoing
+    assert c.end() == 0
+    ws.remove()
+
+
+def group_structures():
+    # Structure words shortened to four letters are the words; a stray ENDIF is marked at its
+    # column; a change fixes it and the new diagnostics come.
+    text = ("IF .T.\n"
+            "  DO WHIL .F.\n"
+            "  ENDD\n"
+            "ENDI\n"
+            "\t  ENDIF\n")
+    c, ws = workspace_session({"s.prg": text}, capabilities={"textDocument": {"diagnostic": {}}})
+    uri = ws.uri("s.prg")
+    d = open_doc(c, ws, "s.prg", text)
+    subset([{"range": rng(4, 3, 4, 8), "code": "structure", "severity": 1}], d["diagnostics"])
+    subset({"result": {"kind": "full", "items": [{"range": rng(4, 3, 4, 8)}]}},
+           c.request("textDocument/diagnostic", {"textDocument": {"uri": uri}}))
+    subset({"result": [{"range": rng(0, 0, 0, 2)}, {"range": rng(3, 0, 3, 4)}]},
+           c.request("textDocument/documentHighlight", at(uri, 3, 2)), "ENDI's partner")
+    folds = c.request("textDocument/foldingRange", {"textDocument": {"uri": uri}})["result"]
+    subset([{"startLine": 0, "endLine": 2}], folds, "folds")
+    # An incremental change deletes the stray line.
+    c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2},
+                                        "contentChanges": [{"range": rng(4, 0, 5, 0), "text": ""}]})
+    d = c.notification("textDocument/publishDiagnostics", lambda p: p.get("version") == 2)
+    assert d["diagnostics"] == [], d
+    # A structure left open: the quick fix closes it where its routine ends.
+    c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 3},
+                                        "contentChanges": [{"text": "IF .T.\n  ? 1\nRETURN\n"}]})
+    d = c.notification("textDocument/publishDiagnostics", lambda p: p.get("version") == 3)
+    subset([{"code": "open-structure", "range": rng(0, 0, 0, 2)}], d["diagnostics"])
+    actions = c.request("textDocument/codeAction", {"textDocument": {"uri": uri},
+                                                    "range": rng(0, 0, 0, 0),
+                                                    "context": {"diagnostics": []}})["result"]
+    subset([{"kind": "quickfix", "edit": {"changes": {uri: [
+        {"range": rng(2, 0, 2, 0), "newText": "ENDIF\n"}]}}}], actions)
+    # Completion: the keyword list's words, found by a shortening.
+    c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 4},
+                                        "contentChanges": [{"text": "REPL"}]})
+    c.notification("textDocument/publishDiagnostics", lambda p: p.get("version") == 4)
+    items = c.request("textDocument/completion", at(uri, 0, 4))["result"]["items"]
+    assert "REPLACE" in [i["label"] for i in items], items
+    assert c.end() == 0
+    ws.remove()
+
+
+def group_rename():
+    files = {"r.prg": ("cName = \"x\"\n"
+                       "DO Show\n"
+                       "RETURN\n"
+                       "PROCEDURE Show\n"
+                       "LOCAL nLen\n"
+                       "nLen = 1\n"
+                       "* nLen in a comment\n"
+                       "TEXT\n"
+                       "nLen in a TEXT block\n"
+                       "ENDTEXT\n"
+                       "? nLen, cName\n"
+                       "cProg = \"Show\"\n"
+                       "DO &cProg\n"
+                       "RETURN\n")}
+    c, ws = workspace_session(files)
+    uri = ws.uri("r.prg")
+    # A LOCAL variable: its three uses, none in the comment or the TEXT block.
+    subset({"result": {"range": rng(5, 0, 5, 4), "placeholder": "nLen"}},
+           c.request("textDocument/prepareRename", at(uri, 5, 1)))
+    subset({"result": {"changes": {uri: [
+        {"range": rng(4, 6, 4, 10), "newText": "nSize"}, {"range": rng(5, 0, 5, 4), "newText": "nSize"},
+        {"range": rng(10, 2, 10, 6), "newText": "nSize"}]}}},
+        c.request("textDocument/rename", dict(at(uri, 5, 1), newName="nSize")))
+    refusals = [
+        ("a keyword", at(uri, 1, 1), "keyword"),
+        ("a routine a macro may call", at(uri, 3, 11), "macro"),
+        ("a variable used as a macro", at(uri, 12, 5), "macro"),
+        ("a private variable the called routine uses", at(uri, 0, 1), "Show"),
+    ]
+    for what, params, reason in refusals:
+        reply = c.request("textDocument/prepareRename", params)
+        assert "error" in reply and reason in reply["error"]["message"], (what, reply)
+    reply = c.request("textDocument/rename", dict(at(uri, 5, 1), newName="2bad"))
+    assert "error" in reply, reply
+    assert c.end() == 0
+    ws.remove()
+
+
+def group_workspace():
+    files = dict(PROGRAM_FILES)
+    files["bin.prg"] = b"\x00\x01\x02binary\x00" * 10
+    c, ws = workspace_session(files, capabilities={
+        "workspace": {"didChangeWatchedFiles": {"dynamicRegistration": True}}})
+    # The watched files are registered; a damaged file did not stop the others.
+    subset({"result": [{"name": "Add"}]}, c.request("workspace/symbol", {"query": "add"}))
+    # A file created on disk comes in; one deleted leaves.
+    ws.write("new.prg", "PROCEDURE Brandnew\nRETURN\n")
+    c.notify("workspace/didChangeWatchedFiles", {"changes": [{"uri": ws.uri("new.prg"), "type": 1}]})
+    subset({"result": [{"name": "Brandnew"}]}, c.request("workspace/symbol", {"query": "brandn"}))
+    import os
+    os.remove(ws.path("new.prg"))
+    c.notify("workspace/didChangeWatchedFiles", {"changes": [{"uri": ws.uri("new.prg"), "type": 3}]})
+    subset({"result": []}, c.request("workspace/symbol", {"query": "brandn"}))
+    # An open document wins over the disk.
+    open_doc(c, ws, "util.prg", "FUNCTION Plus\nRETURN 0\n")
+    c.notify("workspace/didChangeWatchedFiles", {"changes": [{"uri": ws.uri("util.prg"), "type": 2}]})
+    subset({"result": []}, c.request("workspace/symbol", {"query": "Add"}))
+    # A folder removed takes its files; added again, they come back (with progress).
+    c.notify("workspace/didChangeWorkspaceFolders",
+             {"event": {"removed": [{"uri": ws.uri(), "name": "w"}], "added": []}})
+    subset({"result": []}, c.request("workspace/symbol", {"query": "Report"}))
+    c.notify("workspace/didChangeWorkspaceFolders",
+             {"event": {"added": [{"uri": ws.uri(), "name": "w"}], "removed": []}})
+    c.notification("window/logMessage", lambda p: p["message"].endswith(" files indexed"))
+    subset({"result": [{"name": "Report"}]}, c.request("workspace/symbol", {"query": "Report"}))
+    registration = c.server_request("client/registerCapability")
+    subset({"registrations": [{"method": "workspace/didChangeWatchedFiles"}]},
+           registration["params"])
+    assert c.end() == 0
+    ws.remove()
+    # Progress while indexing, and the settings of workspace/configuration.
+    scratch = Scratch(PROGRAM_FILES)
+    c = Client(PROGRAM)
+    initialized(c, None, [scratch.uri()], None,
+                {"window": {"workDoneProgress": True}, "workspace": {"configuration": True}})
+    config = c.server_request("workspace/configuration")
+    subset({"items": [{"section": "scrivlox"}]}, config["params"])
+    c.answer(config, [{"extensions": ["xyz"], "significantLength": "bad"}])
+    c.notification("window/logMessage", lambda p: "significantLength" in p["message"])
+    create = c.server_request("window/workDoneProgress/create")
+    c.answer(create, None)
+    token = create["params"]["token"]
+    end = c.notification("$/progress", lambda p: p["token"] == token and p["value"]["kind"] == "end")
+    assert end["value"]["message"] == "0 files indexed", end
+    assert c.end() == 0
+    scratch.remove()
 
 
 GROUPS = {name[6:]: f for name, f in globals().items() if name.startswith("group_")}

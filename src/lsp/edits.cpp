@@ -1,0 +1,315 @@
+// The answers that return edits: rename (with its refusals) and the quick fixes. Nothing is
+// written: the client applies the edits.
+#include <algorithm>
+#include <set>
+
+#include "lsp/features.h"
+#include "lsp/model_lookup.h"
+
+namespace scrivlox::lsp {
+
+namespace {
+
+bool is_word_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool valid_name(const std::string& name) {
+  if (name.empty() || !((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')))
+    return false;
+  return std::all_of(name.begin(), name.end(), is_word_byte);
+}
+
+// Whether the name stands as a word inside a string of a code line: what EVALUATE, a macro or
+// a SET PROCEDURE with a name in quotes could reach.
+bool in_a_string(const std::string& line, const std::string& name_upper) {
+  std::string up = upper_ascii(line);
+  for (std::size_t i = 0; i < up.size(); ++i) {
+    char q = up[i];
+    if (q != '"' && q != '\'') continue;
+    std::size_t end = up.find(q, i + 1);
+    if (end == std::string::npos) return false;
+    for (std::size_t at = up.find(name_upper, i + 1); at != std::string::npos && at < end;
+         at = up.find(name_upper, at + 1)) {
+      bool starts = !is_word_byte(up[at - 1]);
+      bool ends = at + name_upper.size() >= up.size() || !is_word_byte(up[at + name_upper.size()]);
+      if (starts && ends) return true;
+    }
+    i = end;
+  }
+  return false;
+}
+
+// The first line in a routine's lines where a macro of the name or a string holding it stands
+// (0 for none).
+int32_t reachable_other_way(const FileModel& m, int32_t first, int32_t last,
+                            const std::string& name_upper) {
+  for (const NameUse& n : m.names)
+    if ((n.flags & kNameMacro) && n.span.line >= first && n.span.line <= last &&
+        upper_ascii(n.name) == name_upper)
+      return n.span.line;
+  if (m.files.empty()) return 0;
+  const auto& lines = m.files[0].lines;
+  for (int32_t l = std::max(first, 1); l <= last && l <= int32_t(lines.size()); ++l)
+    if ((lines[l - 1].role == LineRole::kCode || lines[l - 1].role == LineRole::kContinuation) &&
+        in_a_string(lines[l - 1].text, name_upper))
+      return l;
+  return 0;
+}
+
+struct RenameTarget {
+  bool ok = false;
+  std::string refusal;
+  Range range;
+  std::string name;                    // as written at the cursor
+  std::vector<int32_t> routines;       // a routine: the index's ids
+  std::vector<int32_t> variable_uses;  // a variable: its uses in its routine
+};
+
+RenameTarget rename_target(Workspace& ws, int32_t file, Position at) {
+  RenameTarget t;
+  const FileModel& m = ws.model(file);
+  BytePlace place = ws.to_place(file, at);
+  const ProgramIndex& index = ws.index();
+  int32_t call = call_at(m, place);
+  if (call >= 0 && !m.calls[call].resolvable) call = -1;  // DO &name: the name is what it is
+  int32_t routine = -1;
+  for (std::size_t r = 1; r < m.routines.size(); ++r)
+    if (covers(m.routines[r].name_span, place)) routine = int32_t(r);
+  if (routine >= 0 || call >= 0) {
+    if (call >= 0 &&
+        (m.calls[call].kind == CallKind::kDoFile || m.calls[call].kind == CallKind::kSetProcedure ||
+         m.calls[call].kind == CallKind::kInclude || m.calls[call].kind == CallKind::kDoIn)) {
+      t.refusal = "a file name is not renamed";
+      return t;
+    }
+    t.routines = routine >= 0 ? std::vector<int32_t>{index_routine(index, file, routine)}
+                              : call_targets(ws, file, call);
+    const Span& span = routine >= 0 ? m.routines[routine].name_span : m.calls[call].span;
+    t.range = ws.to_range(file, span);
+    t.name = routine >= 0 ? m.routines[routine].name : m.calls[call].target;
+    if (t.routines.empty()) {
+      t.refusal = "the call reaches no routine of the workspace";
+      return t;
+    }
+    for (int32_t r : t.routines)
+      if (index.routine(r).kind == RoutineKind::kMain) {
+        t.refusal = "a main program is named by its file";
+        return t;
+      }
+    // A call through a macro or a string may reach the routine unseen.
+    std::string key = upper_ascii(index.routine(t.routines[0]).name);
+    for (int32_t f = 0; f < ws.size(); ++f) {
+      const FileModel& fm = ws.model(f);
+      for (const Call& c : fm.calls)
+        if (!c.resolvable && upper_ascii(c.text).find(key) != std::string::npos) {
+          t.refusal = ws.file(f).path + ":" + std::to_string(c.span.line) +
+                      ": a call through a macro or a string may reach " +
+                      ws.charset().to_utf8(t.name);
+          return t;
+        }
+      if (int32_t line = reachable_other_way(fm, 1, INT32_MAX, key)) {
+        t.refusal = ws.file(f).path + ":" + std::to_string(line) +
+                    ": a macro or a string may reach " + ws.charset().to_utf8(t.name);
+        return t;
+      }
+    }
+    t.ok = true;
+    return t;
+  }
+  int32_t n = name_at(m, place);
+  if (n < 0) {
+    t.refusal = "no name here";
+    return t;
+  }
+  const NameUse& use = m.names[n];
+  t.range = ws.to_range(file, use.span);
+  t.name = use.name;
+  if (use.flags & kNameKeyword) {
+    t.refusal = ws.charset().to_utf8(use.name) + " is a keyword";
+    return t;
+  }
+  if (use.flags & kNameMacro) {
+    t.refusal = ws.charset().to_utf8(use.name) + " is used as a macro (&" +
+                ws.charset().to_utf8(use.name) + ")";
+    return t;
+  }
+  std::string key = upper_ascii(use.name);
+  const Routine& owner = m.routines[use.routine];
+  if (int32_t line = reachable_other_way(m, owner.first_line, owner.last_line, key)) {
+    t.refusal = "line " + std::to_string(line) + ": a macro or a string may reach " +
+                ws.charset().to_utf8(use.name);
+    return t;
+  }
+  // Variables not declared LOCAL or LPARAMETERS are seen by the routines their routine calls.
+  bool local = false;
+  for (const NameUse& u : m.names)
+    if (u.routine == use.routine && (u.flags & kNameDeclared) && upper_ascii(u.name) == key &&
+        u.statement >= 0) {
+      const std::string& w = m.statements[u.statement].first_word;
+      if (w == "LOCAL" || w == "LPARAMETERS" ||
+          (w.size() >= 4 && std::string("LPARAMETERS").compare(0, w.size(), w) == 0))
+        local = true;
+    }
+  if (!local) {
+    std::set<int32_t> seen;
+    std::vector<int32_t> todo{index_routine(index, file, use.routine)};
+    seen.insert(todo[0]);
+    while (!todo.empty()) {
+      int32_t r = todo.back();
+      todo.pop_back();
+      for (int32_t c : index.routines[r].callees)
+        for (int32_t callee : index.calls[c].candidates) {
+          if (!seen.insert(callee).second) continue;
+          todo.push_back(callee);
+          const IndexedRoutine& ir = index.routines[callee];
+          const FileModel& cm = index.model(ir.file);
+          for (const NameUse& u : cm.names)
+            if (u.routine == ir.routine && !(u.flags & (kNameKeyword | kNameRoutineName)) &&
+                upper_ascii(u.name) == key) {
+              t.refusal = ws.charset().to_utf8(index.routine(callee).name) + ", which " +
+                          ws.charset().to_utf8(owner.name) + " calls, also uses " +
+                          ws.charset().to_utf8(use.name) + " and sees this variable";
+              return t;
+            }
+        }
+    }
+  }
+  for (std::size_t i = 0; i < m.names.size(); ++i) {
+    const NameUse& u = m.names[i];
+    if (u.routine == use.routine && u.span.file == 0 &&
+        !(u.flags & (kNameKeyword | kNameRoutineName)) && upper_ascii(u.name) == key)
+      t.variable_uses.push_back(int32_t(i));
+  }
+  t.ok = true;
+  return t;
+}
+
+const char* closer_of(StructureKind kind) {
+  switch (kind) {
+    case StructureKind::kFor:
+      return "ENDFOR";
+    case StructureKind::kDoWhile:
+      return "ENDDO";
+    case StructureKind::kDoCase:
+      return "ENDCASE";
+    case StructureKind::kIf:
+      return "ENDIF";
+    case StructureKind::kScan:
+      return "ENDSCAN";
+    case StructureKind::kText:
+      return "ENDTEXT";
+  }
+  return "";
+}
+
+}  // namespace
+
+PrepareRename prepare_rename(Workspace& ws, int32_t file, Position at) {
+  RenameTarget t = rename_target(ws, file, at);
+  PrepareRename p;
+  p.ok = t.ok;
+  p.range = t.range;
+  p.placeholder = ws.charset().to_utf8(t.name);
+  p.refusal = t.refusal;
+  return p;
+}
+
+bool rename(Workspace& ws, int32_t file, Position at, const std::string& new_name,
+            WorkspaceEdit& edit, std::string& refusal) {
+  RenameTarget t = rename_target(ws, file, at);
+  if (!t.ok) {
+    refusal = t.refusal;
+    return false;
+  }
+  std::string bytes = ws.charset().to_bytes(new_name);
+  if (!valid_name(bytes)) {
+    refusal = "\"" + new_name + "\" is not a name (a letter, then letters, digits and _)";
+    return false;
+  }
+  if (const KeywordTable* k = ws.model_settings().keywords; k && find_keyword_whole(*k, bytes)) {
+    refusal = new_name + " is a keyword";
+    return false;
+  }
+  const FileModel& m = ws.model(file);
+  if (!t.variable_uses.empty()) {
+    for (int32_t u : t.variable_uses)
+      edit.changes[ws.file(file).uri].push_back({ws.to_range(file, m.names[u].span), new_name});
+    return true;
+  }
+  const ProgramIndex& index = ws.index();
+  std::set<std::pair<int32_t, int32_t>> done;  // (file, line * 65536 + column) once each
+  auto put = [&](int32_t f, const Span& span) {
+    if (span.file != 0 || span.line <= 0) return;
+    if (!done.insert({f, span.line * 65536 + span.column}).second) return;
+    edit.changes[ws.file(f).uri].push_back({ws.to_range(f, span), new_name});
+  };
+  for (int32_t r : t.routines) {
+    put(index.routines[r].file, index.routine(r).name_span);
+    for (int32_t c : index.routines[r].callers) put(index.calls[c].file, index.call(c).span);
+  }
+  return true;
+}
+
+std::vector<CodeAction> code_actions(Workspace& ws, int32_t file, Range range) {
+  const FileModel& m = ws.model(file);
+  std::vector<CodeAction> out;
+  auto touches = [&](const Range& r) { return !(r.end < range.start || range.end < r.start); };
+  for (const Structure& s : m.structures) {
+    if (s.closer.line > 0 || s.opener.file != 0) continue;
+    Range opener = ws.to_range(file, s.opener);
+    if (!touches(opener)) continue;
+    const Routine& r = m.routines[s.routine];
+    // The closer goes before the routine's RETURN, or after its last statement.
+    int32_t insert_line = r.last_line + 1;
+    if (!m.files.empty()) {
+      const auto& lines = m.files[0].lines;
+      int32_t last = std::min<int32_t>(r.last_line, int32_t(lines.size()));
+      while (last > s.opener.line && lines[last - 1].role == LineRole::kBlank) --last;
+      insert_line = last + 1;
+      int32_t st = last >= 1 ? lines[last - 1].statement : -1;
+      if (st >= 0 && last > s.opener.line) {
+        const std::string& w = m.statements[st].first_word;
+        if (w.size() >= 4 && std::string("RETURN").compare(0, w.size(), w) == 0)
+          insert_line = m.statements[st].first_line;
+      }
+    }
+    std::string indent;
+    std::string opener_line = line_text(ws, file, s.opener.line);
+    for (char c : opener_line) {
+      if (c != ' ' && c != '\t') break;
+      indent += c;
+    }
+    CodeAction a;
+    a.title =
+        std::string("Close the ") + structure_kind_label(s.kind) + " with " + closer_of(s.kind);
+    Position p{insert_line - 1, 0};
+    a.edit.changes[ws.file(file).uri].push_back({Range{p, p}, indent + closer_of(s.kind) + "\n"});
+    for (const ModelProblem& prob : m.problems)
+      if (prob.kind == ModelProblemKind::kOpenStructure && prob.span.line == s.opener.line)
+        a.diagnostics.push_back(
+            {opener, Severity::kError, "open-structure", ws.charset().to_utf8(prob.message)});
+    out.push_back(std::move(a));
+  }
+  // A call that reaches its routine only by the first letters: written out in full.
+  const ProgramIndex& index = ws.index();
+  for (const IndexProblem& p : significance_problems(index)) {
+    if (p.file != file || p.kind != IndexProblemKind::kCutCall || p.span.file != 0) continue;
+    Range where = ws.to_range(file, p.span);
+    if (!touches(where)) continue;
+    int32_t c = call_at(m, BytePlace{p.span.line, p.span.column});
+    if (c < 0) continue;
+    std::vector<int32_t> to = call_targets(ws, file, c);
+    if (to.size() != 1) continue;
+    std::string name = ws.charset().to_utf8(index.routine(to[0]).name);
+    CodeAction a;
+    a.title = "Call " + name + " by its whole name";
+    a.edit.changes[ws.file(file).uri].push_back({ws.to_range(file, m.calls[c].span), name});
+    a.diagnostics.push_back(
+        {where, Severity::kWarning, "cut-call", ws.charset().to_utf8(p.message)});
+    out.push_back(std::move(a));
+  }
+  return out;
+}
+
+}  // namespace scrivlox::lsp
