@@ -88,10 +88,12 @@ def group_robustness():
                                         "contentChanges": [{"text": "x"}]})
     log = c.notification("window/logMessage", lambda p: "nowhere.prg" in p["message"])
     assert log["type"] in (2, 3), log
-    # A request cancelled after its reply: nothing more is sent, and the next one is answered.
-    rid = c.request_id("shutdown")
+    # A cancelled request gets one reply, its result or "cancelled", and the next is answered.
+    rid = c.request_id("workspace/symbol", {"query": ""})
     c.notify("$/cancelRequest", {"id": rid})
-    subset({"result": None}, c.reply(rid))
+    reply = c.reply(rid)
+    assert "result" in reply or reply["error"]["code"] == -32800, reply
+    subset({"result": None}, c.request("shutdown"))
     c.notify("exit")
     assert c.finish() == 0
 
