@@ -33,12 +33,12 @@ std::string quoted(const std::string& name) { return "\"" + lower(name) + "\""; 
 }  // namespace
 
 // A prepared statement that is finalised whatever path leaves its owner.
-class Statement {
+class PreparedStatement {
  public:
-  Statement() = default;
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+  PreparedStatement() = default;
+  ~PreparedStatement() { sqlite3_finalize(stmt_); }
+  PreparedStatement(const PreparedStatement&) = delete;
+  PreparedStatement& operator=(const PreparedStatement&) = delete;
   bool prepare(sqlite3* db, const std::string& sql) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
@@ -55,16 +55,16 @@ struct KeyedStore::Table {
   std::vector<Column> layout;
   std::map<std::string, std::vector<int>> indexes;  // index name -> column positions
   std::string current_index;
-  Statement insert;
+  PreparedStatement insert;
   // Prepared seeks, one per index, operator and key length.
-  std::map<std::string, std::unique_ptr<Statement>> seeks;
+  std::map<std::string, std::unique_ptr<PreparedStatement>> seeks;
   sqlite3_stmt* cursor = nullptr;  // the statement of the last seek, stepped by move_next
   bool at_end = true;
 };
 
 struct KeyedStore::Range {
   Table* table = nullptr;
-  Statement select;
+  PreparedStatement select;
   bool done = false;  // stepping on past the end would start the walk again
 };
 
@@ -219,7 +219,7 @@ bool KeyedStore::seek_key(int channel, SeekOp op, const Record& key) {
   const std::vector<int>& positions = t->indexes[t->current_index];
   std::size_t n = key.size() < positions.size() ? key.size() : positions.size();
   std::string id = t->current_index + (op == SeekOp::kEqual ? "=" : ">") + std::to_string(n);
-  std::unique_ptr<Statement>& st = t->seeks[id];
+  std::unique_ptr<PreparedStatement>& st = t->seeks[id];
   if (!st) {
     std::string order, lhs, rhs, select;
     for (std::size_t i = 0; i < t->layout.size(); ++i)
@@ -238,7 +238,7 @@ bool KeyedStore::seek_key(int channel, SeekOp op, const Record& key) {
       }
       where = "(" + lhs + ") >= (" + rhs + ")";
     }
-    st = std::make_unique<Statement>();
+    st = std::make_unique<PreparedStatement>();
     std::string sql = "SELECT " + select + " FROM " + quoted(t->name) +
                       (n ? " WHERE " + where : std::string()) + " ORDER BY " + order;
     if (!st->prepare(db_.get(), sql)) return fail("prepare seek");

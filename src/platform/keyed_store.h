@@ -40,7 +40,7 @@ enum class SeekOp { kEqual, kGreaterOrEqual };
 // How creating the store's file went.
 enum class StoreOpen { kOk, kInUse, kCannotCreate };
 
-class Statement;
+class PreparedStatement;
 
 // The database handle: its open transaction is committed and the handle closed whatever path
 // leaves the owner. The statements on it must go first.
