@@ -118,7 +118,10 @@ std::vector<std::string> page_names(const std::vector<std::string>& paths) {
   // Who keeps the plain name where several share it: unchanged paths first, then byte order.
   std::map<std::string, std::vector<std::size_t>> by_name;
   for (std::size_t i = 0; i < paths.size(); ++i) by_name[folded(names[i])].push_back(i);
-  for (auto& [key, group] : by_name) {
+  // Named, not bound: clang before 16 lets no lambda see a structured binding.
+  for (auto& entry : by_name) {
+    const std::string& key = entry.first;
+    std::vector<std::size_t>& group = entry.second;
     std::sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) {
       if (changed[a] != changed[b]) return !changed[a];
       return paths[a] < paths[b];
