@@ -163,6 +163,7 @@ StoreOpen XrefStore::create(const std::string& path, bool with_symbols, bool cas
   contents_order_.clear();
   names_.clear();
   folded_.clear();
+  tails_.clear();
   lengths_.clear();
   table_.assign(1024, 0);
   marks_.clear();
@@ -226,10 +227,16 @@ void XrefStore::grow_table() {
 
 uint32_t XrefStore::intern(std::string_view name) {
   // A case-blind store looks a name up by its upper-case form, which it keeps beside the name
-  // as first met.
+  // as first met; its names past the 20th character are told apart by the rest, upper-cased.
   char folded[kSymbolWidth];
   std::string_view key = name;
+  std::string tail;
   if (case_blind_) {
+    if (name.size() > kSymbolWidth) {
+      tail.assign(name.substr(kSymbolWidth));
+      for (char& c : tail) c = to_upper(c);
+      name = name.substr(0, kSymbolWidth);
+    }
     fold_into(folded, name.data(), name.size());
     key = std::string_view(folded, name.size());
   }
@@ -239,11 +246,14 @@ uint32_t XrefStore::intern(std::string_view name) {
   while (uint32_t entry = table_[at]) {
     uint32_t id = entry - 1;
     if (lengths_[id] == key.size() &&
-        same_bytes(keys.data() + std::size_t(id) * kSymbolWidth, key.data(), key.size()))
+        same_bytes(keys.data() + std::size_t(id) * kSymbolWidth, key.data(), key.size()) &&
+        (!case_blind_ || tails_[id] == tail))
       return id;
     at = (at + 1) & mask;
   }
-  return add_name(name, key, at);
+  const uint32_t id = add_name(name, key, at);
+  if (case_blind_) tails_.push_back(std::move(tail));
+  return id;
 }
 
 uint32_t XrefStore::add_name(std::string_view name, std::string_view key, std::size_t at) {
@@ -270,8 +280,9 @@ void XrefStore::add_symbol(std::string_view name, int32_t line, int32_t subrouti
     if (!pending_.empty()) end_subroutine(pending_sub_);
     pending_sub_ = subroutine;
   }
-  // Two names that agree in their first 20 characters are one name.
-  if (name.size() > kSymbolWidth) name = name.substr(0, kSymbolWidth);
+  // Two names that agree in their first 20 characters are one name, but under the language's
+  // rules (a case-blind store), which compare names over their whole length.
+  if (name.size() > kSymbolWidth && !case_blind_) name = name.substr(0, kSymbolWidth);
   pending_.push_back({intern(name), line});
   sorted_ = false;
   local_ready_ = false;
@@ -333,7 +344,8 @@ void XrefStore::sort_names(std::vector<uint32_t>& ids) {
   for (std::size_t i = 0; i < ids.size(); ++i) sort_keys_[i] = {key_head(text_of(ids[i])), ids[i]};
   std::sort(sort_keys_.begin(), sort_keys_.end(), [this](const SortKey& a, const SortKey& b) {
     if (a.head != b.head) return a.head < b.head;
-    return xref_compare(text_of(a.id), text_of(b.id)) < 0;
+    const int c = xref_compare(text_of(a.id), text_of(b.id));
+    return c != 0 ? c < 0 : tail_before(a.id, b.id);
   });
   for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = sort_keys_[i].id;
 }

@@ -145,7 +145,13 @@ class XrefStore {
     if (a == b) return 0;
     const uint32_t pa = place_[a], pb = place_[b];
     if (pa != kNoPlace && pb != kNoPlace) return pa < pb ? -1 : 1;
-    return xref_compare(text_of(a), text_of(b));
+    const int c = xref_compare(text_of(a), text_of(b));
+    if (c != 0 || tails_.empty()) return c;
+    return tail_before(a, b) ? -1 : tail_before(b, a) ? 1 : 0;
+  }
+  // Two names of a case-blind store that agree in their 20 characters: by what follows them.
+  bool tail_before(uint32_t a, uint32_t b) const {
+    return !tails_.empty() && tails_[a] < tails_[b];
   }
   bool before(uint32_t a, uint32_t b) const { return compare(a, b) < 0; }
   void grow_table();
@@ -184,6 +190,8 @@ class XrefStore {
   // hash table of id + 1 (0 for a free place) over the names' unpadded text.
   std::string names_;
   std::string folded_;  // a case-blind store's names in upper case, as names_ holds them
+  // A case-blind store's names past their 20th character, upper-cased ("" for most), by id.
+  std::vector<std::string> tails_;
   std::vector<uint8_t> lengths_;
   std::vector<uint32_t> table_;
   std::vector<int8_t> marks_;
