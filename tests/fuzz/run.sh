@@ -20,7 +20,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DSCRIVLOX_FUZZ=ON -DSCRIVLOX_SANITI
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target fuzz_targets -j "$jobs"
 for target in fuzz_line_loop fuzz_fast_paths fuzz_command_line fuzz_config_file fuzz_keywords \
-    fuzz_help_file fuzz_mak_list fuzz_html_site fuzz_html_run fuzz_message_loop; do
+    fuzz_help_file fuzz_mak_list fuzz_html_site fuzz_html_run fuzz_message_loop fuzz_model; do
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work" "$build/fuzz-findings"
   echo "fuzz: $target for ${seconds}s"
