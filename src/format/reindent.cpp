@@ -16,6 +16,8 @@ namespace scrivlox {
 
 namespace {
 
+constexpr int kDefaultTab = 8;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::size_t leading_bytes(std::string_view line) {
@@ -75,8 +77,12 @@ std::string cased(std::string_view word, KeywordCase c) {
 
 class Planner {
  public:
+  // Sizes out of range count as the nearest sensible ones: a TAB of at least one column, no
+  // fewer than no blanks per level.
   Planner(const ModelFile& file, const FileModel& model, const FormatOptions& o)
       : file_(file), model_(model), o_(o) {
+    o_.tab_size = o_.tab_size > 0 ? o_.tab_size : kDefaultTab;
+    o_.indent_width = std::max(o_.indent_width, 0);
     step_columns_ = o_.indent_tabs ? o_.tab_size : o_.indent_width;
   }
 
@@ -127,7 +133,7 @@ class Planner {
   std::string indent_of(int depth) const {
     if (depth < 0) depth = 0;
     if (o_.indent_tabs) return std::string(std::size_t(depth), '\t');
-    return std::string(std::size_t(depth) * std::size_t(std::max(o_.indent_width, 0)), ' ');
+    return std::string(std::size_t(depth) * std::size_t(o_.indent_width), ' ');
   }
 
   // The first line's new indentation, and a continued line's offset from it in columns.
@@ -143,8 +149,7 @@ class Planner {
     first_line_ = s.first_line;
     // A statement of one line is read only for what the options change in it.
     const bool words = o_.keyword_case != KeywordCase::kKeep || o_.expand_keywords;
-    read_ = s.last_line > s.first_line || words || o_.trim;
-    if (read_) {
+    if (s.last_line > s.first_line || words || o_.trim) {
       join_statement(file_, s.first_line, s.last_line, joined_);
     } else {
       joined_.starts.assign(1, 0);
@@ -250,12 +255,11 @@ class Planner {
 
   const ModelFile& file_;
   const FileModel& model_;
-  const FormatOptions& o_;
+  FormatOptions o_;
   int step_columns_ = 3;
   std::vector<bool> untouched_;
   std::vector<TextEdit> edits_;
   JoinedStatement joined_;
-  bool read_ = false;  // joined_ holds the statement's reading
   int32_t first_line_ = 1;
 };
 
