@@ -10,6 +10,8 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok
 # nlohmann-json3-dev writes the check formats; dpkg-dev makes the package.
 packages="cmake g++ make pkg-config libncurses-dev libsqlite3-dev libgtest-dev tmux python3"
 packages="$packages graphviz python3-html5lib chromium nlohmann-json3-dev dpkg-dev"
+# neovim is the real editor the editor server's test drives.
+packages="$packages neovim"
 [ "${1:-}" = fuzz ] && packages="$packages clang libclang-rt-dev"
 [ "${1:-}" = format ] && packages="$packages clang-format"
 for p in $packages; do

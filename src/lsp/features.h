@@ -42,6 +42,16 @@ PrepareRename prepare_rename(Workspace& ws, int32_t file, Position at);
 bool rename(Workspace& ws, int32_t file, Position at, const std::string& new_name,
             WorkspaceEdit& edit, std::string& refusal);
 
+// The re-indentation of the formatter as edits of leading blanks: the whole file, or the lines
+// first..last (from 0). `tab_size` and `spaces` are the editor's; false with the reason when
+// the formatter refuses the text.
+struct IndentStyle {
+  int tab_size = 8;
+  bool spaces = true;
+};
+bool format_document(Workspace& ws, int32_t file, IndentStyle style, const Range* lines,
+                     std::vector<TextEdit>& edits, std::string& refusal);
+
 // The token types and modifiers, in the order of the legend the server announces.
 const std::vector<std::string>& semantic_token_types();
 const std::vector<std::string>& semantic_token_modifiers();

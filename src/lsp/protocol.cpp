@@ -102,7 +102,7 @@ void read_settings(const Json& j, ServerSettings& out, std::vector<std::string>&
   };
   text("statements", out.statements, {"language", "lines"});
   text("dialect", out.dialect, {"foxpro", "dbase4", "foxbase", "dbase3", "none"});
-  number("significantLength", out.significant_length, 1, 255);
+  number("significantLength", out.significant_length, 0, 255);
   text("encoding", out.encoding, {});
   number("indentation", out.indentation, 0, 16);
   if (const Json* v = member(j, "extensions")) {

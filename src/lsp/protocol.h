@@ -179,9 +179,11 @@ struct InitializeParams {
 struct ServerSettings {
   std::string statements = "language";  // "language" or "lines"
   std::string dialect = "foxpro";       // foxpro, dbase4, foxbase, dbase3, or none
-  int significant_length = 10;          // letters of a routine name that count in a call
-  std::string encoding = "cp437";       // the code page of the files
-  int indentation = 3;                  // blanks per structure level
+  // Letters of a routine name that count in a call: 0 whole names, -1 the index's own rule
+  // (10, and whole names in a file with Visual FoxPro's own statements).
+  int significant_length = -1;
+  std::string encoding = "cp437";  // the code page of the files
+  int indentation = 0;             // blanks per level in formatting; 0: the editor's tab size
   std::vector<std::string> extensions = {"prg"};
   bool operator==(const ServerSettings&) const = default;
 };

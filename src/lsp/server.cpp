@@ -51,6 +51,8 @@ Server::Server(Send send, ServerEnvironment environment)
       {"textDocument/prepareCallHierarchy", &Server::on_prepare_call_hierarchy},
       {"callHierarchy/incomingCalls", &Server::on_incoming_calls},
       {"callHierarchy/outgoingCalls", &Server::on_outgoing_calls},
+      {"textDocument/formatting", &Server::on_formatting},
+      {"textDocument/rangeFormatting", &Server::on_formatting},
   };
   notifications_ = {
       {"initialized", &Server::on_initialized},
@@ -127,6 +129,12 @@ void Server::handle_message(const Json& message) {
     return;
   }
   const std::string method = method_at->get<std::string>();
+  // While the workspace is read, the client's messages wait, in order, so that no answer is
+  // given from half a workspace; the session's end and cancellations do not wait.
+  if (indexing_ && method != "exit" && method != "$/cancelRequest") {
+    deferred_.push_back(message);
+    return;
+  }
   Json params = message.value("params", Json::object());
   if (!params.is_object() && !params.is_array()) {
     if (has_id) send_error(*id, kInvalidRequest, "params must be an object or an array");
@@ -262,6 +270,8 @@ void Server::on_initialize(const Json& params, Reply& reply) {
       {"codeLensProvider", {{"resolveProvider", false}}},
       {"renameProvider", {{"prepareProvider", true}}},
       {"callHierarchyProvider", true},
+      {"documentFormattingProvider", true},
+      {"documentRangeFormattingProvider", true},
       {"workspace", {{"workspaceFolders", {{"supported", true}, {"changeNotifications", true}}}}},
   };
   reply.result = {{"capabilities", capabilities},
@@ -415,9 +425,25 @@ void Server::index_finished(uint64_t generation, IndexResult result) {
   index_message_ = std::to_string(files) + " files indexed";
   if (progress_begun_ && progress_generation_ == generation) end_progress();
   log(kLogInfo, index_message_);
+  replay_deferred();
   // Calls of the open documents may reach the files just read.
   for (int32_t id = 0; id < workspace_.size(); ++id)
     if (workspace_.file(id).open) publish_diagnostics(id);
+}
+
+void Server::replay_deferred() {
+  std::deque<Json> waiting;
+  waiting.swap(deferred_);
+  while (!waiting.empty() && !ended_) {
+    Json message = std::move(waiting.front());
+    waiting.pop_front();
+    handle_message(message);
+    // A message may start another reading (a folder added): the rest wait again, in order.
+    if (indexing_) {
+      for (Json& m : waiting) deferred_.push_back(std::move(m));
+      return;
+    }
+  }
 }
 
 void Server::end_progress() {
@@ -764,6 +790,38 @@ void Server::on_outgoing_calls(const Json& params, Reply& reply) {
   Json calls = Json::array();
   for (const HierarchyCall& c : outgoing_calls(workspace_, item)) calls.push_back(to_json(c, "to"));
   reply.result = calls;
+}
+
+}  // namespace scrivlox::lsp
+
+namespace scrivlox::lsp {
+
+void Server::on_formatting(const Json& params, Reply& reply) {
+  int32_t id = document_of(params, reply);
+  if (id < 0) return;
+  IndentStyle style;
+  if (params.contains("options") && params["options"].is_object()) {
+    const Json& o = params["options"];
+    if (o.contains("tabSize") && o["tabSize"].is_number_integer())
+      style.tab_size = std::clamp(o["tabSize"].get<int>(), 1, 16);
+    if (o.contains("insertSpaces") && o["insertSpaces"].is_boolean())
+      style.spaces = o["insertSpaces"].get<bool>();
+  }
+  Range range;
+  bool ranged = params.contains("range");
+  if (ranged && !read_range(params["range"], range)) {
+    reply.code = kInvalidParams;
+    reply.message = "the range is not a range";
+    return;
+  }
+  std::vector<TextEdit> edits;
+  std::string refusal;
+  if (!format_document(workspace_, id, style, ranged ? &range : nullptr, edits, refusal)) {
+    reply.code = kRequestFailed;
+    reply.message = "not formatted: " + refusal;
+    return;
+  }
+  reply.result = to_json_array(edits);
 }
 
 }  // namespace scrivlox::lsp

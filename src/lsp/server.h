@@ -11,6 +11,7 @@
 // exit (or the end of the stream).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,12 +106,14 @@ class Server {
   void on_prepare_call_hierarchy(const Json& params, Reply& reply);
   void on_incoming_calls(const Json& params, Reply& reply);
   void on_outgoing_calls(const Json& params, Reply& reply);
+  void on_formatting(const Json& params, Reply& reply);
 
   // Settings: applied, and every model read again when they change how files are read.
   void apply_settings(const Json& settings, bool reindex);
   void start_indexing();
   void index_finished(uint64_t generation, IndexResult result);
   void end_progress();
+  void replay_deferred();
   void publish_diagnostics(int32_t file);
   void read_from_disk(const std::string& path);
   bool in_workspace(const std::string& path) const;
@@ -137,6 +140,7 @@ class Server {
   bool progress_begun_ = false;
   uint64_t progress_generation_ = 0;
   std::string index_message_;
+  std::deque<Json> deferred_;  // messages that came while the workspace was read
   PositionEncoding encoding_ = PositionEncoding::kUtf16;
   ServerSettings settings_;
   SourceCharset charset_;

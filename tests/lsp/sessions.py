@@ -376,6 +376,41 @@ def group_workspace():
     scratch.remove()
 
 
+def group_formatting():
+    # Only leading blanks change, by the editor's tab size and choice of TABs; a range formats
+    # its lines alone; the text is never written.
+    text = ("IF x\n"
+            "? 1\n"
+            "        IF y\n"
+            "? \"\x82\"\n"
+            "ENDIF\n"
+            "ENDIF\n")
+    c, ws = workspace_session({"f.prg": text})
+    uri = ws.uri("f.prg")
+    open_doc(c, ws, "f.prg")
+    cases = [
+        ("spaces", {"tabSize": 2, "insertSpaces": True}, None,
+         [{"range": rng(1, 0, 1, 0), "newText": "  "}, {"range": rng(2, 0, 2, 8), "newText": "  "},
+          {"range": rng(3, 0, 3, 0), "newText": "    "}, {"range": rng(4, 0, 4, 0), "newText": "  "}]),
+        ("TABs", {"tabSize": 4, "insertSpaces": False}, None,
+         [{"range": rng(1, 0, 1, 0), "newText": "\t"}, {"range": rng(2, 0, 2, 8), "newText": "\t"},
+          {"range": rng(3, 0, 3, 0), "newText": "\t\t"}, {"range": rng(4, 0, 4, 0), "newText": "\t"}]),
+        ("a range of lines", {"tabSize": 2, "insertSpaces": True}, rng(3, 0, 3, 3),
+         [{"range": rng(3, 0, 3, 0), "newText": "    "}]),
+    ]
+    for what, options, lines, expected in cases:
+        params = {"textDocument": {"uri": uri}, "options": options}
+        method = "textDocument/formatting"
+        if lines:
+            params["range"] = lines
+            method = "textDocument/rangeFormatting"
+        subset({"result": expected}, c.request(method, params), what)
+    assert c.end() == 0
+    with open(ws.path("f.prg"), "rb") as f:
+        assert f.read() == text.encode("latin-1")
+    ws.remove()
+
+
 GROUPS = {name[6:]: f for name, f in globals().items() if name.startswith("group_")}
 
 
