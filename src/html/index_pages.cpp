@@ -140,6 +140,9 @@ void IndexPages::render_index(std::string& b) const {
   if (s.global_vars) append_link(b, "#vars", "Variables");
   if (s.global_keys) append_link(b, "#keys", "Keywords");
   if (!site.run_messages.empty()) append_link(b, "#run-messages", "Messages of the run");
+  append_link(b, "calls.html", "Call trees");
+  append_link(b, "uncalled.html", "Routines nothing calls");
+  append_link(b, "unresolved.html", "Calls that reach nothing");
   b += "</nav>\n</header>\n";
   if (!site.run_messages.empty()) {
     b += "<section id=\"run-messages\">\n<h2>Messages of the run</h2>\n<ul>\n";

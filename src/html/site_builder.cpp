@@ -139,10 +139,12 @@ Site build_site(std::vector<FileModel> models, std::vector<std::string> run_mess
     }
   }
   // The calls, in the index's order (by file, then as the model has them).
+  std::vector<uint32_t> site_call(index.calls.size(), UINT32_MAX);
   for (uint32_t c = 0; c < index.calls.size(); ++c) {
     const IndexedCall& ic = index.calls[c];
     const Call& call = models[std::size_t(ic.file)].calls[std::size_t(ic.call)];
     if (call.kind == CallKind::kInclude) continue;
+    site_call[c] = uint32_t(site.calls.size());
     CallSite cs;
     cs.file = uint32_t(ic.file);
     cs.caller = uint32_t(ic.caller);
@@ -178,6 +180,20 @@ Site build_site(std::vector<FileModel> models, std::vector<std::string> run_mess
     }
     site.files[cs.file].calls.push_back(uint32_t(site.calls.size()));
     site.calls.push_back(std::move(cs));
+  }
+  for (int32_t root : index.main_programs) {
+    site.trees.emplace_back();
+    for (const TreeLine& t : call_tree(index, root))
+      site.trees.back().push_back(
+          {uint32_t(t.depth), t.routine < 0 ? kNoRoutine : uint32_t(t.routine),
+           t.call < 0 ? UINT32_MAX : site_call[std::size_t(t.call)], t.mark});
+  }
+  for (int32_t r : uncalled_routines(index)) site.uncalled.push_back(uint32_t(r));
+  for (const UnresolvedTarget& u : unresolved_targets(index)) {
+    site.unresolved.push_back({u.target, {}});
+    for (int32_t c : u.calls)
+      if (site_call[std::size_t(c)] != UINT32_MAX)
+        site.unresolved.back().calls.push_back(site_call[std::size_t(c)]);
   }
   // Each file's calls in line order (the index keeps the model's order, which is the same for
   // the lines of one file; an INCLUDE file's calls stand where its lines stand).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/file_model.h"
+#include "model/program_index.h"
 
 namespace scrivlox {
 
@@ -106,12 +107,32 @@ struct SiteFile {
   const SiteName* names_end(uint32_t li) const { return names.data() + name_from[li + 1]; }
 };
 
+// A line of a call tree (model/program_index.h): a routine reached, or a call that reaches no
+// one routine.
+struct SiteTreeLine {
+  uint32_t depth = 0;
+  uint32_t routine = kNoRoutine;
+  uint32_t call = UINT32_MAX;  // into Site::calls; UINT32_MAX for the root
+  TreeMark mark = TreeMark::kLeaf;
+};
+
+// The calls of one target that reaches nothing in the run.
+struct SiteUnresolved {
+  std::string target;
+  std::vector<uint32_t> calls;  // into Site::calls
+};
+
 struct Site {
   std::vector<SiteFile> files;
   std::vector<SiteRoutine> routines;
   std::vector<SiteMessage> messages;
   std::vector<CallSite> calls;
   std::vector<std::string> run_messages;  // those that belong to no line of any page
+  // The whole program, as the index sees it: a call tree from each main program, the routines
+  // nothing calls, the calls that reach nothing (grouped by target).
+  std::vector<std::vector<SiteTreeLine>> trees;
+  std::vector<uint32_t> uncalled;
+  std::vector<SiteUnresolved> unresolved;
   // Read by the language's statement rules: names are case-blind, one entry each, shown as
   // first written.
   bool language = false;

@@ -12,8 +12,9 @@ namespace scrivlox {
 namespace {
 
 constexpr std::size_t kComponentRoom = 60;  // bytes of one folder or file name kept
-constexpr const char* const kSiteOwnNames[] = {"index", "style",  "files", "routines", "vars",
-                                               "keys",  "search", "az",    "calls",    "tree"};
+constexpr const char* const kSiteOwnNames[] = {"index", "style", "files",    "routines",
+                                               "vars",  "keys",  "search",   "az",
+                                               "calls", "tree",  "uncalled", "unresolved"};
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 

@@ -51,7 +51,8 @@ dl.about dt { color: var(--muted); } dl.about dd { margin: 0; }
   border-top: 1px solid var(--rule); }
 .note { color: var(--note); background: var(--note-bg); padding: 4px 8px; }
 .xref td a { margin-right: .6em; } .xref th { font-family: monospace; font-weight: normal; }
-.uses .where { color: var(--muted); margin-right: .4em; }
+.uses .where, .where { color: var(--muted); margin-right: .4em; }
+.tree details { margin-left: 1.5em; } .tree > details { margin-left: 0; } .tree .leaf { margin-left: 1.5em; }
 details > summary { cursor: pointer; color: var(--link); }
 object.graph { max-width: 100%; }
 @media print {

@@ -6,6 +6,7 @@
 #include "html/global_names.h"
 #include "html/index_pages.h"
 #include "html/parallel_parts.h"
+#include "html/program_pages.h"
 #include "html/site_links.h"
 #include "html/site_output.h"
 #include "html/site_pictures.h"
@@ -19,7 +20,16 @@ namespace {
 constexpr uint32_t kLinesPerPart = 5000;
 constexpr uint32_t kRoutinesPerPart = 200;
 
-enum class PartKind : uint8_t { kIndex, kList, kFileHead, kFileLines, kFileTail };
+enum class PartKind : uint8_t {
+  kIndex,
+  kList,
+  kFileHead,
+  kFileLines,
+  kFileTail,
+  kTrees,
+  kUncalled,
+  kUnresolved
+};
 
 // One piece of the site: a whole page, or a part of a file's page.
 struct Part {
@@ -40,6 +50,9 @@ std::vector<Part> plan_parts(const SiteLinks& links, const IndexPages& index,
   const Site& site = links.site;
   std::vector<Part> parts;
   parts.push_back({kIndexFile, true, true, PartKind::kIndex, 0, 0, 0});
+  parts.push_back({kTreePage, true, true, PartKind::kTrees, 0, 0, 0});
+  parts.push_back({kUncalledPage, true, true, PartKind::kUncalled, 0, 0, 0});
+  parts.push_back({kUnresolvedPage, true, true, PartKind::kUnresolved, 0, 0, 0});
   for (uint32_t f = 0; f < site.files.size(); ++f) {
     const std::string& page = links.pages[f];
     const uint32_t n = uint32_t(site.files[f].lines.size());
@@ -105,6 +118,15 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
         break;
       case PartKind::kFileTail:
         files.tail(b, part.file, part.from, part.to);
+        break;
+      case PartKind::kTrees:
+        render_call_trees(b, links);
+        break;
+      case PartKind::kUncalled:
+        render_uncalled(b, links);
+        break;
+      case PartKind::kUnresolved:
+        render_unresolved(b, links);
         break;
     }
   };

@@ -17,9 +17,9 @@
 namespace scrivlox::testing {
 
 inline const char* const kPageTags[] = {
-    "html", "head", "meta",    "title",  "link",    "body", "header", "nav",     "h1",      "h2",
-    "h3",   "p",    "section", "table",  "caption", "tr",   "th",     "td",      "ul",      "li",
-    "a",    "div",  "span",    "object", "dl",      "dt",   "dd",     "details", "summary", "b"};
+    "html", "head",    "meta",  "title",   "link", "body",    "header",  "nav", "h1", "h2", "h3",
+    "p",    "section", "table", "caption", "tr",   "th",      "td",      "ul",  "li", "a",  "div",
+    "span", "object",  "dl",    "dt",      "dd",   "details", "summary", "b",   "i"};
 inline const char* const kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"};
 
 // UTF-8 without control characters but line ends and TABs.

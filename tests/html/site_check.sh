@@ -22,9 +22,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$samples"/*.PRG "$samples"/*.MAK "$work"/
 cd "$work"
-# Four sources (COMMON.PRG is only included) and the index, under either statement rules.
+# Four sources (COMMON.PRG is only included), the index and the three pages of the whole
+# program, under either statement rules.
 for rules in lines language; do
   "$prog" -g -m -i --vars=both --keys=both -b foxpro --statements=$rules --html=site-$rules \
     INVOICE.MAK
-  "$python" "$here/check_site.py" site-$rules --expect-pages 5
+  "$python" "$here/check_site.py" site-$rules --expect-pages 8
 done

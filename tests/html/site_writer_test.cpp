@@ -264,3 +264,39 @@ TEST(SiteWriter, CallsStructuresAndColoursComeFromTheModels) {
 
 }  // namespace
 }  // namespace scrivlox
+
+namespace scrivlox {
+namespace {
+
+// The pages of the whole program: the call tree opens each routine once and marks a cycle,
+// a routine nothing calls is listed by its file, and a target that nothing answers is listed
+// with every call of it.
+TEST(SiteWriter, TheWholeProgramsPages) {
+  Site site = testing::site_of({{"MAIN.PRG", "DO Alpha\r\nDO Lost\r\n"},
+                                {"LIB.PRG",
+                                 "PROCEDURE Alpha\r\nDO Beta\r\nDO Lost\r\nPROCEDURE Beta\r\n"
+                                 "DO Alpha\r\nPROCEDURE Spare\r\nRETURN\r\n"}});
+  WrittenSite w;
+  SiteSettings s;
+  s.dot_program = "";
+  testing::write_test_site(site, "cp437", s, w);
+  ASSERT_TRUE(w.ok) << w.error;
+  for (const char* page : {"site/calls.html", "site/uncalled.html", "site/unresolved.html"})
+    EXPECT_EQ(testing::page_fault(w.page(page)), "") << page;
+  std::string tree = w.page("site/calls.html");
+  EXPECT_NE(tree.find("<summary><a href=\"MAIN.PRG.html#L1\">MAIN</a>"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("<summary><a href=\"LIB.PRG.html#r-Alpha\">Alpha</a>"), std::string::npos);
+  EXPECT_NE(tree.find("LIB.PRG.html#r-Alpha\">Alpha</a> <span class=\"where\">LIB.PRG</span> "
+                      "<i>cycle</i>"),
+            std::string::npos)
+      << tree;
+  std::string uncalled = w.page("site/uncalled.html");
+  EXPECT_NE(uncalled.find("<a href=\"LIB.PRG.html#r-Spare\">Spare</a>"), std::string::npos);
+  EXPECT_EQ(uncalled.find(">Alpha<"), std::string::npos);
+  std::string lost = between(w.page("site/unresolved.html"), ">Lost</th>", "</tr>");
+  EXPECT_NE(lost.find("MAIN.PRG.html#L2"), std::string::npos) << lost;
+  EXPECT_NE(lost.find("LIB.PRG.html#L3"), std::string::npos) << lost;
+}
+
+}  // namespace
+}  // namespace scrivlox
