@@ -6,6 +6,7 @@
 
 #include "html/html_text.h"
 #include "html/site_names.h"
+#include "html/site_search.h"
 #include "platform/code_page.h"
 #include "platform/dos.h"
 
@@ -38,6 +39,7 @@ void page_head(std::string& b, const std::string& title, const std::string& root
   b += root;
   b += kStyleFile;
   b += "\">\n</head>\n<body>\n";
+  append_search_box(b, root);
 }
 
 void page_foot(std::string& b) { b += "</body>\n</html>\n"; }

@@ -53,11 +53,17 @@ dl.about dt { color: var(--muted); } dl.about dd { margin: 0; }
 .xref td a { margin-right: .6em; } .xref th { font-family: monospace; font-weight: normal; }
 .uses .where, .where { color: var(--muted); margin-right: .4em; }
 .tree details { margin-left: 1.5em; } .tree > details { margin-left: 0; } .tree .leaf { margin-left: 1.5em; }
+form.search { float: right; position: relative; margin: .3em 0 0 1em; }
+form.search input { width: 18em; padding: 3px 6px; color: var(--fg); background: var(--bg);
+  border: 1px solid var(--rule); }
+#hits { position: absolute; right: 0; z-index: 1; margin: 0; padding: 0; list-style: none;
+  background: var(--bg); max-height: 24em; overflow-y: auto; min-width: 18em; }
+#hits:not(:empty) { border: 1px solid var(--rule); } #hits li { padding: 2px 6px; white-space: nowrap; }
 details > summary { cursor: pointer; color: var(--link); }
 object.graph { max-width: 100%; }
 @media print {
   :root { --bg: #ffffff; --fg: #000000; --alt: #ffffff; --target: #ffffff; }
-  nav, object.graph { display: none; }
+  nav, object.graph, form.search { display: none; }
   body { margin: 0; } .listing { overflow: visible; } .l { white-space: pre-wrap; }
   a { color: inherit; } .msg { border-left-width: 2px; }
 }

@@ -10,6 +10,7 @@
 #include "html/site_links.h"
 #include "html/site_output.h"
 #include "html/site_pictures.h"
+#include "html/site_search.h"
 #include "html/site_style.h"
 #include "platform/file_system.h"
 
@@ -89,7 +90,7 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
   std::vector<Part> parts = plan_parts(links, index, names);
   // Every name of the site is looked at before anything is written: a site that would replace
   // a source is not begun.
-  std::vector<std::string> all = {kStyleFile};
+  std::vector<std::string> all = {kStyleFile, kSearchScript, kSearchData};
   for (const Part& p : parts)
     if (p.first) all.push_back(p.page);
   for (const std::string& page : links.pages) all.push_back(picture_name(page));
@@ -98,7 +99,9 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
     return false;
   }
   pictures = draw_pictures(links, output);
-  if (!output.write_text(kStyleFile, kSiteStyle)) {
+  if (!output.write_text(kStyleFile, kSiteStyle) ||
+      !output.write_text(kSearchScript, kSearchScriptText) ||
+      !output.write_text(kSearchData, search_data(links, names))) {
     error = output.error;
     return false;
   }

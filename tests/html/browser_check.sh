@@ -23,7 +23,8 @@ cp "$samples"/*.PRG "$samples"/*.MAK "$work"/
 cd "$work"
 "$prog" -g -m -i --vars=both --keys=both -b foxpro --html=site INVOICE.MAK
 # As root Chromium runs only without its sandbox.
-flags="--headless --disable-gpu --no-first-run --no-default-browser-check --user-data-dir=$work/profile"
+flags="--headless --disable-gpu --disable-background-networking --disable-component-update \
+  --disable-sync --no-first-run --no-default-browser-check --user-data-dir=$work/profile"
 [ "$(id -u)" = 0 ] && flags="$flags --no-sandbox"
 dump() {
   timeout 60 "$browser" $flags --dump-dom "file://$work/site/$1" 2>"$work/browser.log" >"$work/$1.dom" || true
@@ -37,3 +38,19 @@ fi
 page=INVOICE.PRG.html
 dump "$page"
 python3 "$here/check_dom.py" "$work/index.html.dom" "$work/$page.dom"
+# The search, run by the browser: "cmnu" is a subsequence of CustMenu and of nothing else's
+# prefix; the page's address fills the box, the script reads search-data.js and lists the hits.
+# The DOM is dumped once the page's scripts have run (no fixed wait: virtual time ends when the
+# page is idle).
+timeout 60 "$browser" $flags --virtual-time-budget=10000 --dump-dom \
+  "file://$work/site/ITEMS.PRG.html?q=cmnu" 2>"$work/browser.log" >"$work/search.dom" || true
+python3 - "$work/search.dom" <<'PY'
+import re, sys
+dom = open(sys.argv[1], encoding="utf-8").read()
+hits = re.search(r'<ul id="hits">(.*?)</ul>', dom, re.S)
+want = '<a href="CUSTOMER.PRG.html#r-CustMenu">CustMenu</a>'
+if not hits or want not in hits.group(1):
+    print("search: no hit for cmnu: %r" % (hits.group(1)[:300] if hits else dom[:300]))
+    sys.exit(1)
+print("search: cmnu finds CustMenu")
+PY

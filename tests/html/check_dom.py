@@ -4,7 +4,7 @@ application's site (dumped by headless Chromium).
 
 The index must link every source page and every routine; the source page must hold each line as
 an element L<n> with its text in an element of class code, link its calls to the routines they
-call, mark its INCLUDE file inline, and hold no script element.
+call, mark its INCLUDE file inline, and hold no script but the search's.
 
 Usage: check_dom.py INDEX_DOM PAGE_DOM
 """
@@ -28,7 +28,7 @@ class Dom(HTMLParser):
     def handle_starttag(self, tag, attrs):
         a = dict(attrs)
         classes = (a.get("class") or "").split()
-        if tag == "script":
+        if tag == "script" and not (a.get("src") or "").endswith("search.js"):
             self.scripts += 1
         if "id" in a:
             self.ids[a["id"]] = (tag, classes)
@@ -77,7 +77,7 @@ def main(index_path, page_path):
         if not any(t == name for _, t, _ in index.links):
             faults.append("the index does not list routine %s" % name)
     if index.scripts or page.scripts:
-        faults.append("a script element in a page")
+        faults.append("a script other than the search's in a page")
     if "L1" not in page.ids or page.ids["L1"][0] != "div":
         faults.append("no line element L1")
     first = page.code.get("L1", "")

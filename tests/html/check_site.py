@@ -2,7 +2,8 @@
 """Checks a generated documentation site with a real HTML parser.
 
 Every page must parse without a single parse error (html5lib in strict mode: balanced tags,
-valid characters, proper nesting), hold no script element and no duplicate id, and name no
+valid characters, proper nesting), hold no script but the search's (search.js, no inline code)
+and no duplicate id, and name no
 outside address. Every relative link, in the pages and in the SVG pictures, must lead to a file
 of the site (pages stand in subfolders too, so a link is read from its page's folder) and, with
 a fragment, to an element of that id in it.
@@ -52,8 +53,9 @@ def main(argv):
             for el in doc.iter():
                 if not isinstance(el.tag, str):
                     continue
-                if el.tag == "script":
-                    faults.append("%s: a script element" % name)
+                if el.tag == "script" and (
+                        not (el.get("src") or "").endswith("search.js") or (el.text or "").strip()):
+                    faults.append("%s: a script element other than the search's" % name)
                 i = el.get("id")
                 if i is not None:
                     if i in seen:

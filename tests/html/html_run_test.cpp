@@ -64,7 +64,9 @@ TEST(HtmlRun, PagesHoldTheSourceAndItsLinks) {
     if (e.path().extension() == ".html") {
       std::string text = read_file(e.path());
       EXPECT_EQ(testing::page_fault(text), "") << e.path();
-      EXPECT_EQ(text.find("<script"), std::string::npos) << e.path();
+      // The search's script alone.
+      EXPECT_EQ(text.find("<script"), text.rfind("<script")) << e.path();
+      EXPECT_NE(text.find("<script src=\"search.js\""), std::string::npos) << e.path();
     }
   std::string main = h.page("MAIN.PRG.html");
   std::string lib = h.page("LIB.PRG.html");

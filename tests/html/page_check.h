@@ -17,9 +17,10 @@
 namespace scrivlox::testing {
 
 inline const char* const kPageTags[] = {
-    "html", "head",    "meta",  "title",   "link", "body",    "header",  "nav", "h1", "h2", "h3",
-    "p",    "section", "table", "caption", "tr",   "th",      "td",      "ul",  "li", "a",  "div",
-    "span", "object",  "dl",    "dt",      "dd",   "details", "summary", "b",   "i"};
+    "html",    "head",    "meta", "title",   "link",  "body",    "header", "nav", "h1",
+    "h2",      "h3",      "p",    "section", "table", "caption", "tr",     "th",  "td",
+    "ul",      "li",      "a",    "div",     "span",  "object",  "dl",     "dt",  "dd",
+    "details", "summary", "b",    "i",       "form",  "input",   "script"};
 inline const char* const kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"};
 
 // UTF-8 without control characters but line ends and TABs.
@@ -56,7 +57,7 @@ inline std::string page_fault(const std::string& page) {
     if (closing) {
       if (open.empty() || open.back() != name) return "</" + name + "> closes nothing open";
       open.pop_back();
-    } else if (name != "meta" && name != "link") {
+    } else if (name != "meta" && name != "link" && name != "input") {
       // Attribute values hold no quote of their own, so quotes come in pairs.
       std::size_t quotes = 0;
       for (char c : tag) quotes += c == '"';
