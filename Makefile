@@ -24,6 +24,7 @@ demo: build
 
 bench: build
 	@sh bench/run.sh $(BUILD)/scrivlox
+	@python3 bench/lsp_bench.py --exe $(BUILD)/scrivlox-lsp --out $(BUILD)/bench-lsp
 
 fuzz:
 	@sh tools/install-deps.sh fuzz

@@ -3,6 +3,7 @@
 // server's thread takes.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -45,6 +46,14 @@ class EventQueue {
       events_.push_back(std::move(event));
     }
     ready_.notify_one();
+  }
+  // The next event, or false when none comes within `wait`.
+  bool take_for(std::chrono::milliseconds wait, Event& out) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, wait, [&] { return !events_.empty(); })) return false;
+    out = std::move(events_.front());
+    events_.pop_front();
+    return true;
   }
   Event take() {
     std::unique_lock lock(mutex_);

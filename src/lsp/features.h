@@ -20,7 +20,8 @@ namespace scrivlox::lsp {
 // Answers that may run long ask this now and then; true stops them with what they have.
 using Cancelled = std::function<bool()>;
 
-std::vector<Diagnostic> diagnostics(Workspace& ws, int32_t file);
+// The file's problems; with `program`, also the program-wide index's checks of its names.
+std::vector<Diagnostic> diagnostics(Workspace& ws, int32_t file, bool program = true);
 std::vector<DocumentSymbol> document_symbols(Workspace& ws, int32_t file);
 std::vector<WorkspaceSymbol> workspace_symbols(Workspace& ws, const std::string& query,
                                                const Cancelled& cancelled);

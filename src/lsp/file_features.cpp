@@ -56,7 +56,7 @@ DocumentSymbol routine_symbol(Workspace& ws, int32_t file, const Routine& r) {
 
 }  // namespace
 
-std::vector<Diagnostic> diagnostics(Workspace& ws, int32_t file) {
+std::vector<Diagnostic> diagnostics(Workspace& ws, int32_t file, bool program) {
   std::vector<Diagnostic> out;
   const FileModel& m = ws.model(file);
   for (const ModelProblem& p : m.problems) {
@@ -68,6 +68,7 @@ std::vector<Diagnostic> diagnostics(Workspace& ws, int32_t file) {
     d.message = ws.charset().to_utf8(p.message);
     out.push_back(std::move(d));
   }
+  if (!program) return out;
   // The names the language reads as one: the program-wide index's checks of this file.
   const ProgramIndex& index = ws.index();
   for (const IndexProblem& p : significance_problems(index)) {

@@ -13,6 +13,8 @@ namespace scrivlox::lsp {
 namespace {
 
 constexpr const char* kInstalledData = "share/scrivlox/";
+// How long the client must be quiet before the work that waits for a pause is done.
+constexpr std::chrono::milliseconds kIdleDelay{200};
 
 // The keyword lists beside the program (a build tree) or in ../share/scrivlox/ (installed).
 std::string find_data_dir(const std::string& program_dir) {
@@ -56,7 +58,16 @@ int run_message_loop(ByteSource input, std::function<bool(std::string_view)> wri
         },
         environment);
     while (!server.ended() && !output_gone) {
-      Event event = queue->take();
+      Event event;
+      if (server.idle_work_due()) {
+        // The program-wide checks wait for a pause in the client's messages.
+        if (!queue->take_for(kIdleDelay, event)) {
+          server.idle_work();
+          continue;
+        }
+      } else {
+        event = queue->take();
+      }
       if (event.work)
         event.work();
       else

@@ -512,9 +512,23 @@ void Server::on_did_change_folders(const Json& params) {
   if (added) start_indexing();
 }
 
-void Server::publish_diagnostics(int32_t file) {
+void Server::idle_work() {
+  std::set<std::string> due;
+  due.swap(full_diagnostics_due_);
+  for (const std::string& uri : due) {
+    int32_t id = workspace_.find(uri);
+    if (id >= 0 && workspace_.file(id).open) publish_diagnostics(id);
+  }
+}
+
+void Server::publish_diagnostics(int32_t file, bool with_program) {
   const SourceFile& f = workspace_.file(file);
-  Json params{{"uri", f.uri}, {"diagnostics", to_json_array(diagnostics(workspace_, file))}};
+  if (with_program)
+    full_diagnostics_due_.erase(f.uri);
+  else
+    full_diagnostics_due_.insert(f.uri);
+  Json params{{"uri", f.uri},
+              {"diagnostics", to_json_array(diagnostics(workspace_, file, with_program))}};
   if (f.open) params["version"] = f.version;
   notify("textDocument/publishDiagnostics", std::move(params));
 }
@@ -552,7 +566,7 @@ void Server::on_did_change(const Json& params) {
     log(kLogWarning, "a change to " + uri + ", which is not open: ignored");
     return;
   }
-  publish_diagnostics(id);
+  publish_diagnostics(id, false);
 }
 
 void Server::on_did_close(const Json& params) {

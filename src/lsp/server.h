@@ -48,6 +48,10 @@ class Server {
   void handle(const Frame& frame);
 
   bool ended() const { return ended_; }
+  // After an edit the file's own problems go out at once; those of the whole program (names
+  // the language reads as one), which need the program-wide index again, wait for a pause.
+  bool idle_work_due() const { return !full_diagnostics_due_.empty(); }
+  void idle_work();
   // 0 after shutdown and exit, 1 for an exit (or the stream's end) without shutdown.
   int exit_status() const { return exit_status_; }
 
@@ -114,7 +118,7 @@ class Server {
   void index_finished(uint64_t generation, IndexResult result);
   void end_progress();
   void replay_deferred();
-  void publish_diagnostics(int32_t file);
+  void publish_diagnostics(int32_t file, bool with_program = true);
   void read_from_disk(const std::string& path);
   bool in_workspace(const std::string& path) const;
 
@@ -140,7 +144,8 @@ class Server {
   bool progress_begun_ = false;
   uint64_t progress_generation_ = 0;
   std::string index_message_;
-  std::deque<Json> deferred_;  // messages that came while the workspace was read
+  std::set<std::string> full_diagnostics_due_;  // URIs
+  std::deque<Json> deferred_;                   // messages that came while the workspace was read
   PositionEncoding encoding_ = PositionEncoding::kUtf16;
   ServerSettings settings_;
   SourceCharset charset_;

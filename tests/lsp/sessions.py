@@ -287,6 +287,34 @@ def group_structures():
     ws.remove()
 
 
+def group_significance():
+    # A call that reaches its routine only by the first ten letters is marked, and its fix
+    # writes the routine's whole name; after an edit the file's own problems come at once and
+    # the program-wide ones again after a pause.
+    text = "DO PrintInvoices\nRETURN\nPROCEDURE PrintInvoiceLines\nRETURN\n"
+    c, ws = workspace_session({"p.prg": text})
+    uri = ws.uri("p.prg")
+    d = open_doc(c, ws, "p.prg", text)
+    subset([{"code": "cut-call", "range": rng(0, 3, 0, 16), "severity": 2}],
+           [x for x in d["diagnostics"] if x["code"] == "cut-call"])
+    actions = c.request("textDocument/codeAction", {"textDocument": {"uri": uri},
+                                                    "range": rng(0, 5, 0, 5),
+                                                    "context": {"diagnostics": []}})["result"]
+    subset([{"edit": {"changes": {uri: [{"range": rng(0, 3, 0, 16),
+                                         "newText": "PrintInvoiceLines"}]}}}],
+           [a for a in actions if "whole name" in a["title"]])
+    c.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2},
+                                        "contentChanges": [{"range": rng(1, 0, 1, 0),
+                                                            "text": "* x\n"}]})
+    quick = c.notification("textDocument/publishDiagnostics", lambda p: p.get("version") == 2)
+    full = c.notification("textDocument/publishDiagnostics",
+                          lambda p: p.get("version") == 2 and p["diagnostics"])
+    assert not quick["diagnostics"], quick
+    subset([{"code": "cut-call"}], full["diagnostics"])
+    assert c.end() == 0
+    ws.remove()
+
+
 def group_rename():
     files = {"r.prg": ("cName = \"x\"\n"
                        "DO Show\n"
