@@ -324,6 +324,13 @@ FormatResult format(const std::string& path, std::string_view source, const Form
   // A text that is the source's own bytes reads as the source does.
   if (r.text != source) {
     const FileModel after = read_file_model(path, r.text, settings);
+    // Fewer blanks make control bytes a larger share of the text: a source the program would
+    // take for a binary file afterwards is left as it is.
+    if (after.binary && !before.binary) {
+      FormatResult b = refuse(source, 0, "formatted, it would be judged a binary file");
+      b.binary = true;
+      return b;
+    }
     const Difference d = compare_readings(before, after, o);
     if (d.line != 0 || !d.what.empty())
       return refuse(source, d.line, "the formatted text would read differently: " + d.what);

@@ -55,7 +55,7 @@ struct TextEdit {
 
 struct FormatResult {
   bool refused = false;  // the text could not be formatted safely
-  bool binary = false;   // refused because it was judged no text at all
+  bool binary = false;   // refused because it, or the formatted text, is judged no text
   int32_t line = 0;      // when refused: the first line of the statement that differs (0: none)
   std::string reason;    // when refused: why
   std::string text;      // the new text; the source as it was when refused

@@ -240,6 +240,12 @@ TEST(Reindent, ATextThatWouldReadDifferentlyIsRefused) {
       {"a comment", [](std::string& t) { t.replace(t.find("&& c"), 4, "&&  c"); }, 4},
   };
   const std::string in = "IF x\n? Name\n? \"a b\"\n? 1 && c\nENDIF\n";
+  // Fewer blanks would make the control bytes more than one in eight: the program would take
+  // the formatted file for a binary one.
+  const std::string controls = "IF x\n        ?\x01\x02\x03\nENDIF\n";
+  const FormatResult binary = format_text("t.prg", controls, {});
+  EXPECT_TRUE(binary.refused && binary.binary) << binary.reason;
+  EXPECT_EQ(binary.text, controls);
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.name);
     FormatOptions o;
