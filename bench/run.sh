@@ -5,6 +5,7 @@
 #   BENCH_RUNS=n   runs per command (default 3), the median is quoted
 #   BENCH_SEED=n   seed of the generated program (default 1)
 #   BENCH_SIZES=a,b line counts in place of 100000,1000000
+#   BENCH_ONLY=k,k  only these workloads ("site" for the HTML site's rows of bench/site.py)
 # The generated programs and the outputs go to bench/ beside the executable.
 set -e
 if [ $# -lt 1 ]; then
@@ -24,4 +25,8 @@ fi
 if [ -n "$BENCH_ONLY" ]; then
   set -- "$@" --only "$BENCH_ONLY"
 fi
-exec python3 "$here/run.py" "$@"
+python3 "$here/run.py" "$@"
+# The site's weight and speed (bench/site.py), unless BENCH_ONLY names other workloads.
+case ",${BENCH_ONLY:-site}," in
+*,site,*) python3 "$here/site.py" --exe "$exe" --runs "${BENCH_RUNS:-3}" --seed "${BENCH_SEED:-1}" ;;
+esac

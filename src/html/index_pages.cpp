@@ -15,8 +15,8 @@ std::size_t chunks(std::size_t items, std::size_t per_page) {
 
 }  // namespace
 
-IndexPages::IndexPages(const SiteLinks& links, const GlobalNames& names)
-    : links_(links), names_(names) {
+IndexPages::IndexPages(const SiteLinks& links, const GlobalNames& names, const AzPages& az)
+    : links_(links), names_(names), az_(az) {
   const Site& site = links.site;
   std::vector<std::pair<std::string, uint32_t>> keyed;
   for (uint32_t r = 0; r < site.routines.size(); ++r)
@@ -143,7 +143,9 @@ void IndexPages::render_index(std::string& b) const {
   append_link(b, "calls.html", "Call trees");
   append_link(b, "uncalled.html", "Routines nothing calls");
   append_link(b, "unresolved.html", "Calls that reach nothing");
-  b += "</nav>\n</header>\n";
+  b += "</nav>\n";
+  append_az_letters(b, az_);
+  b += "</header>\n";
   if (!site.run_messages.empty()) {
     b += "<section id=\"run-messages\">\n<h2>Messages of the run</h2>\n<ul>\n";
     for (std::size_t i = 0; i < site.run_messages.size() && i < kRunMessagesShown; ++i)

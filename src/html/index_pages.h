@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "html/az_pages.h"
 #include "html/global_names.h"
 #include "html/site_links.h"
 
 namespace scrivlox {
 
 struct IndexPages {
-  IndexPages(const SiteLinks& links, const GlobalNames& names);
+  IndexPages(const SiteLinks& links, const GlobalNames& names, const AzPages& az);
 
   // How many pages each list takes (1 for the index alone).
   std::size_t file_pages() const;
@@ -34,6 +35,7 @@ struct IndexPages {
 
   const SiteLinks& links_;
   const GlobalNames& names_;
+  const AzPages& az_;
   std::vector<uint32_t> routine_order_;  // the routines in the reports' order
 };
 

@@ -2,6 +2,7 @@
 // every processor and written in their order.
 #include "html/site_writer.h"
 
+#include "html/az_pages.h"
 #include "html/file_page.h"
 #include "html/global_names.h"
 #include "html/index_pages.h"
@@ -29,7 +30,8 @@ enum class PartKind : uint8_t {
   kFileTail,
   kTrees,
   kUncalled,
-  kUnresolved
+  kUnresolved,
+  kAz,
 };
 
 // One piece of the site: a whole page, or a part of a file's page.
@@ -47,13 +49,15 @@ struct Part {
 // The pieces of the site in the order they are written: whole pages, and the pages of the
 // files in parts of kLinesPerPart lines.
 std::vector<Part> plan_parts(const SiteLinks& links, const IndexPages& index,
-                             const GlobalNames& names) {
+                             const GlobalNames& names, const AzPages& az) {
   const Site& site = links.site;
   std::vector<Part> parts;
   parts.push_back({kIndexFile, true, true, PartKind::kIndex, 0, 0, 0});
   parts.push_back({kTreePage, true, true, PartKind::kTrees, 0, 0, 0});
   parts.push_back({kUncalledPage, true, true, PartKind::kUncalled, 0, 0, 0});
   parts.push_back({kUnresolvedPage, true, true, PartKind::kUnresolved, 0, 0, 0});
+  for (uint32_t p = 0; p < az.pages.size(); ++p)
+    parts.push_back({az.pages[p].name, true, true, PartKind::kAz, 0, p, 0});
   for (uint32_t f = 0; f < site.files.size(); ++f) {
     const std::string& page = links.pages[f];
     const uint32_t n = uint32_t(site.files[f].lines.size());
@@ -85,9 +89,10 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
   GlobalNames names(site.language);
   if (s.global_vars || s.global_keys) collect_global_names(links, names);
   SitePictures pictures;
-  IndexPages index(links, names);
+  const AzPages az = plan_az_pages(links, names);
+  IndexPages index(links, names, az);
   FilePages files(links, names, pictures);
-  std::vector<Part> parts = plan_parts(links, index, names);
+  std::vector<Part> parts = plan_parts(links, index, names, az);
   // Every name of the site is looked at before anything is written: a site that would replace
   // a source is not begun.
   std::vector<std::string> all = {kStyleFile, kSearchScript, kSearchData};
@@ -130,6 +135,9 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
         break;
       case PartKind::kUnresolved:
         render_unresolved(b, links);
+        break;
+      case PartKind::kAz:
+        render_az_page(b, links, names, az, part.from);
         break;
     }
   };

@@ -35,6 +35,7 @@ struct Context : AnalysisContext, RunObserver {
   bool conventional_batch = false;
   std::string html_dir;  // the conventional form's --html: a site written there as well
   std::string html_encoding = "cp437";  // how the site decodes source bytes
+  bool html_pictures = true;            // the site draws the pictures of the calls
   std::string html_extensions = "prg";  // of the sources a directory stands for, for the site
   // Where the run keeps its work file, ending in "/": "" for the current directory (the DOS
   // form, the menu), a directory made for the run in the conventional form's batch runs.

@@ -27,6 +27,7 @@ constexpr int kExtOption = 263;
 constexpr int kFormatOption = 264;
 constexpr int kTagsOption = 265;
 constexpr int kEtagsOption = 266;
+constexpr int kNoPicturesOption = 267;
 // The formatter's (reindent_options.h).
 constexpr int kReindentOption = 300;
 constexpr int kInPlaceOption = 301;
@@ -83,6 +84,8 @@ const OptionSpec kOptions[] = {
     {"html", kHtmlOption, required_argument, "DIR",
      "documentation also as HTML pages in DIR, with\nlinks to lines, names and routines; implies "
      "--batch"},
+    {"no-pictures", kNoPicturesOption, no_argument, nullptr,
+     "HTML pages without the pictures of the calls\n(Graphviz is not run)"},
     {"encoding", kEncodingOption, required_argument, "NAME",
      "code page of the sources for the HTML pages:\ncp437 (the default), cp850, cp1252, ..."},
     {"batch", 'g', no_argument, nullptr, "run once without the menu and end"},
@@ -407,6 +410,9 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
       case 'H':
         r.settings.push_back({c, value});
         break;
+      case kNoPicturesOption:
+        r.html_pictures = false;
+        break;
       case kHtmlOption:
         if (value.empty()) return bad_value("a directory");
         r.html_dir = value;
@@ -607,6 +613,7 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
   ctx.conventional_batch = r.batch;  // the menu keeps the design's case-blind names
   ctx.html_dir = r.html_dir;
   ctx.html_encoding = r.encoding;
+  ctx.html_pictures = r.html_pictures;
   ctx.html_extensions.clear();
   for (const std::string& e : r.extensions)
     ctx.html_extensions += (ctx.html_extensions.empty() ? "" : ",") + e;

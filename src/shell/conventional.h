@@ -42,6 +42,7 @@ struct ConventionalResult {
   bool doc_to_stdout = false;
   std::string html_dir;            // --html: the site's directory, "" for none
   std::string encoding = "cp437";  // --encoding: the code page of the sources for the site
+  bool html_pictures = true;       // --no-pictures: false
   bool mak = false;                // -m: the one FILE is a MAK list
   bool indented = false;           // -s: copies are written
   CheckFormat format = CheckFormat::kGcc;

@@ -575,6 +575,7 @@ class Run {
     // The heading pattern is the paged text's own: the pages name the run's input.
     s.title = o_.input_name;
     s.about = site_facts();
+    if (!ctx_.html_pictures) s.dot_program.clear();
     s.local_vars = o_.local_vars != kOff;
     s.local_keys = o_.local_keys != kOff;
     s.global_vars = o_.global_vars != kOff;

@@ -8,7 +8,7 @@ outside address. Every relative link, in the pages and in the SVG pictures, must
 of the site (pages stand in subfolders too, so a link is read from its page's folder) and, with
 a fragment, to an element of that id in it.
 
-Usage: check_site.py SITE_DIR [--expect-pages N]
+Usage: check_site.py SITE_DIR [--expect-pages N]   (N pages besides the A-to-Z pages)
 Exits 0 when the site is sound, 1 with one line per fault otherwise.
 """
 
@@ -97,9 +97,12 @@ def main(argv):
     if "index.html" not in ids:
         faults.append("no index.html")
     if len(argv) > 3 and argv[2] == "--expect-pages":
-        pages = [n for n in ids if n.endswith(".html")]
+        # The A-to-Z pages follow the names, so they are not counted.
+        pages = [n for n in ids if n.endswith(".html") and not n.startswith("az-")]
         if len(pages) != int(argv[3]):
-            faults.append("%d pages, expected %s" % (len(pages), argv[3]))
+            faults.append("%d pages besides A to Z, expected %s" % (len(pages), argv[3]))
+        if not any(n.startswith("az-") for n in ids):
+            faults.append("no A-to-Z page")
     for f in faults[:50]:
         print(f)
     if len(faults) > 50:

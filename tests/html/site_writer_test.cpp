@@ -300,3 +300,42 @@ TEST(SiteWriter, TheWholeProgramsPages) {
 
 }  // namespace
 }  // namespace scrivlox
+
+namespace scrivlox {
+namespace {
+
+// Every routine, file and program-wide name of the site is on its letter's A-to-Z page and in
+// the search's index, with the address of its page.
+TEST(SiteWriter, AToZAndTheSearchListEverything) {
+  WrittenSite w;
+  testing::write_test_site(two_files(), "cp437", all_tables(), w);
+  ASSERT_TRUE(w.ok) << w.error;
+  const std::string data = w.page("site/search-data.js");
+  struct Case {
+    const char* page;
+    const char* link;
+    const char* entry;
+  } cases[] = {
+      {"az-a.html", "<a href=\"LIB.PRG.html#r-AddUp\">AddUp</a>",
+       "[\"r\",\"AddUp\",\"LIB.PRG.html#r-AddUp\",\"LIB.PRG\"]"},
+      {"az-m.html", "<a href=\"MAIN.PRG.html\">MAIN.PRG</a>",
+       "[\"f\",\"MAIN.PRG\",\"MAIN.PRG.html\","},
+      {"az-m.html", "<a href=\"MAIN.PRG.html#L1\">MAIN</a>",
+       "[\"r\",\"MAIN\",\"MAIN.PRG.html#L1\","},
+      {"az-n.html", ">nTotal</a></td><td>variable</td><td>3 uses", "[\"v\",\"nTotal\","},
+      {"az-d.html", ">DO</a></td><td>keyword</td>", "[\"k\",\"DO\","},
+  };
+  for (const Case& c : cases) {
+    std::string page = w.page(std::string("site/") + c.page);
+    EXPECT_EQ(testing::page_fault(page), "") << c.page;
+    EXPECT_NE(page.find(c.link), std::string::npos) << c.page << ": " << c.link;
+    EXPECT_NE(data.find(c.entry), std::string::npos) << c.entry;
+  }
+  // LIB's main program has no lines: no entry; every letter page is led by the letters.
+  EXPECT_EQ(data.find("\"LIB\",\""), std::string::npos);
+  EXPECT_NE(w.page("site/index.html").find("<a href=\"az-n.html\">N</a>"), std::string::npos);
+  EXPECT_NE(w.page("site/az-n.html").find("<title>A to Z, N: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace scrivlox
