@@ -352,7 +352,14 @@ void FilePages::local_table(std::string& b, uint32_t file, const LocalTables& t,
   for (uint32_t i = 0; i < t.names.size(); ++i) {
     const LocalName& n = t.names[i];
     if (n.keyword != keywords) continue;
-    b += "<tr id=\"" + t.ids[i] + "\"><th>" + links_.text(n.name) + "</th><td>";
+    // The name leads to its program-wide entry where there is one.
+    b += "<tr id=\"" + t.ids[i] + "\"><th>";
+    auto g = names_.index.empty() ? names_.index.end() : names_.index.find(n.name);
+    if (g != names_.index.end() && links_.wanted_globally(names_.names[g->second].keyword))
+      append_link(b, links_.root(file) + names_.href(g->second), links_.text(n.name));
+    else
+      b += links_.text(n.name);
+    b += "</th><td>";
     for (uint32_t li : n.lines) {
       append_link(b, "#" + links_.line_id(file, li), links_.line_label(file, li));
       b += ' ';

@@ -23,6 +23,14 @@ IndexPages::IndexPages(const SiteLinks& links, const GlobalNames& names, const A
     keyed.push_back({collation_key(site.routines[r].name), r});
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (uint32_t f = 0; f < site.files.size(); ++f) file_order_.push_back(f);
+  auto folder = [&](uint32_t f) {
+    std::string_view p = links.shown(f);
+    std::size_t sep = p.find_last_of("/\\");
+    return sep == std::string_view::npos ? std::string_view() : p.substr(0, sep + 1);
+  };
+  std::stable_sort(file_order_.begin(), file_order_.end(),
+                   [&](uint32_t a, uint32_t b) { return folder(a) < folder(b); });
   for (const auto& k : keyed) {
     const SiteRoutine& rt = site.routines[k.second];
     // A main program without lines is no routine to show.
@@ -64,9 +72,20 @@ void IndexPages::files_list(std::string& b, std::size_t chunk) const {
   list_nav(b, "files", "files", chunk, n);
   b += "<table>\n<tr><th>File</th><th>Lines</th><th>Routines</th><th>Problems</th></tr>\n";
   std::size_t end = std::min(site.files.size(), chunk * kFilesPerPage);
-  for (std::size_t i = (chunk - 1) * kFilesPerPage; i < end; ++i) {
+  std::string_view last_folder;
+  for (std::size_t k = (chunk - 1) * kFilesPerPage; k < end; ++k) {
+    const uint32_t i = file_order_[k];
     const SiteFile& f = site.files[i];
     const std::string& page = links_.pages[i];
+    // The files grouped by folder: a heading row where the folder changes.
+    std::string_view path = links_.shown(i);
+    std::size_t sep = path.find_last_of("/\\");
+    std::string_view folder = sep == std::string_view::npos ? "" : path.substr(0, sep + 1);
+    if (k == (chunk - 1) * kFilesPerPage || folder != last_folder) {
+      if (!folder.empty())
+        b += "<tr class=\"folder\"><th colspan=\"4\">" + links_.text(folder) + "</th></tr>\n";
+      last_folder = folder;
+    }
     b += "<tr><td>";
     append_link(b, page, links_.text(links_.shown(uint32_t(i))));
     b += "</td><td>" + std::to_string(f.lines.size()) + "</td><td>" +
@@ -173,8 +192,8 @@ std::string IndexPages::list_title(const std::string& stem, std::size_t chunk) c
     std::size_t from = (chunk - 1) * kFilesPerPage;
     std::size_t end = std::min(site.files.size(), chunk * kFilesPerPage);
     if (from < end) {
-      first = links_.text(links_.shown(uint32_t(from)));
-      last = links_.text(links_.shown(uint32_t(end - 1)));
+      first = links_.text(links_.shown(file_order_[from]));
+      last = links_.text(links_.shown(file_order_[end - 1]));
     }
   } else if (stem == "routines") {
     what = "Routines";

@@ -37,6 +37,7 @@ struct IndexPages {
   const GlobalNames& names_;
   const AzPages& az_;
   std::vector<uint32_t> routine_order_;  // the routines in the reports' order
+  std::vector<uint32_t> file_order_;     // the files by folder, in the run's order within one
 };
 
 }  // namespace scrivlox

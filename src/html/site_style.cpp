@@ -25,6 +25,7 @@ a { color: var(--link); text-decoration: none; } a:hover { text-decoration: unde
 nav { margin: .5em 0; } nav a { margin-right: 1em; }
 table { border-collapse: collapse; } th, td { text-align: left; vertical-align: top; padding: 2px 8px; }
 tr:nth-child(even) { background: var(--alt); }
+tr.folder th { padding-top: .6em; color: var(--muted); font-weight: normal; }
 dl.about { display: grid; grid-template-columns: max-content auto; gap: 2px 1em; }
 dl.about dt { color: var(--muted); } dl.about dd { margin: 0; }
 .legend { color: var(--muted); font-family: sans-serif; font-size: 12px; }

@@ -83,7 +83,7 @@ TEST(HtmlRun, PagesHoldTheSourceAndItsLinks) {
             std::string::npos);
   EXPECT_NE(between(lib, "Called from:", "</p>").find("MAIN.PRG.html#L3"), std::string::npos);
   // nTotal in MAIN's table with its three lines, and the line's structure message at line 7.
-  EXPECT_NE(main.find("<th>nTotal</th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a> <a "
+  EXPECT_NE(main.find(">nTotal</a></th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a> <a "
                       "href=\"#L5\">5</a> <a href=\"#L7\">7</a> </td>"),
             std::string::npos);
   EXPECT_NE(between(main, "<section id=\"messages\">", "</section>").find("href=\"#L7\""),
@@ -143,7 +143,7 @@ TEST(HtmlRun, ContinuedStatementsUnderTheLanguagesRules) {
             std::string::npos);
   // "b" on line 2 is SumUp's, as the continued FUNCTION statement is.
   std::string calc = between(lib, "<h3>SumUp</h3>", "</section>");
-  EXPECT_NE(calc.find("<th>b</th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a>"),
+  EXPECT_NE(calc.find(">b</a></th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a>"),
             std::string::npos)
       << calc;
   EXPECT_EQ(between(main, "id=\"L4\"", "</div>").find("class=\"m\"></span>"), std::string::npos)
@@ -173,18 +173,18 @@ TEST(HtmlRun, NamesAndCallsFollowTheLanguagesRules) {
   ASSERT_EQ(testing::page_fault(main), "");
   std::string vars = between(main, "Local variable cross-reference", "</table>");
   std::string keys = between(main, "Local keyword cross-reference", "</table>");
-  std::string row = between(vars, "<th>lnTotal</th>", "</tr>");
+  std::string row = between(vars, ">lnTotal</a></th>", "</tr>");
   EXPECT_EQ(row,
             "<td><a href=\"#L1\">1</a> <a href=\"#L2\">2</a> <a href=\"#L3\">3</a> "
             "<a href=\"#L9\">9</a> </td>")
       << vars;
   for (const char* absent : {"LNTOTAL<", "lntotal<", "lnNote", "lnStr", "lnText", "<th>T<"})
     EXPECT_EQ(vars.find(absent), std::string::npos) << absent;
-  EXPECT_NE(vars.find("<th>PrintInv</th>"), std::string::npos) << vars;
+  EXPECT_NE(vars.find(">PrintInv</a></th>"), std::string::npos) << vars;
   EXPECT_EQ(keys.find("PrintInv"), std::string::npos) << keys;
   // Every spelling links the one entry; a comment, a string and a TEXT line link nothing.
-  const std::string id =
-      between(main.substr(main.rfind("<tr id=\"", main.find("<th>lnTotal<"))), "<tr id=\"", "\"");
+  const std::string id = between(
+      main.substr(main.rfind("<tr id=\"", main.find(">lnTotal</a></th>"))), "<tr id=\"", "\"");
   const std::string link = "<a href=\"#" + id + "\">";
   std::string line2 = between(main, "id=\"L2\"", "</div>");
   EXPECT_NE(line2.find(link + "LNTOTAL</a>"), std::string::npos) << line2;
@@ -282,6 +282,15 @@ TEST(HtmlRun, NamesAndAnchorsLastWhenFilesAreAdded) {
   const std::set<std::string>& lib = one["b/LIB.PRG.html"];
   for (const char* id : {"r-AddUp", "r-AddUp-2", "L1", "L5", "about-r-AddUp-2", "r-AddUp.n"})
     EXPECT_EQ(lib.count(id), 1u) << id;
+  // The index groups the files by folder, in the run's order within one: MORE.PRG, first in the
+  // list, stands after a/MAIN.PRG and before b/LIB.PRG.
+  std::string files = between(read_file(dir.path / "app/two.mak.site/index.html"),
+                              "<section id=\"files\">", "</table>");
+  EXPECT_LT(files.find("<th colspan=\"4\">a/</th>"), files.find("<th colspan=\"4\">b/</th>"))
+      << files;
+  EXPECT_LT(files.find("a/MAIN.PRG</a>"), files.find("b/MORE.PRG</a>")) << files;
+  EXPECT_LT(files.find("b/MORE.PRG</a>"), files.find("b/LIB.PRG</a>")) << files;
+  EXPECT_EQ(files.find("<th colspan=\"4\">b/</th>"), files.rfind("<th colspan=\"4\">b/</th>"));
   // A call links the first AddUp by its name, from a page in another folder.
   EXPECT_NE(read_file(dir.path / "app/two.mak.site/a/MAIN.PRG.html")
                 .find("href=\"../b/LIB.PRG.html#r-AddUp\">AddUp</a>"),

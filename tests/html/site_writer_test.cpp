@@ -131,15 +131,17 @@ TEST(SiteWriter, CrossReferencesLinkEveryUse) {
   ASSERT_TRUE(w.ok) << w.error;
   std::string main = w.page("site/MAIN.PRG.html");
   // The local table of MAIN: nTotal on lines 2, 3 and 5, and the name in the code links there.
-  std::string row = between(main, "<th>nTotal</th>", "</tr>");
+  // Its row leads to the program-wide entry.
+  EXPECT_NE(main.find("<th><a href=\"index.html#v-nTotal\">nTotal</a></th>"), std::string::npos);
+  std::string row = between(main, ">nTotal</a></th>", "</tr>");
   EXPECT_EQ(row, "<td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a> <a href=\"#L5\">5</a> </td>");
-  std::size_t last_row = main.rfind("<tr id=\"", main.find("<th>nTotal"));
+  std::size_t last_row = main.rfind("<tr id=\"", main.find(">nTotal</a></th>"));
   std::string id = between(main.substr(last_row), "<tr id=\"", "\"");
   EXPECT_NE(between(main, "id=\"L5\"", "</div>").find("href=\"#" + id + "\">nTotal</a>"),
             std::string::npos);
   // Keywords in their own table, not among the variables.
-  EXPECT_NE(between(main, "Local keyword", "</table>").find("<th>DO</th>"), std::string::npos);
-  EXPECT_EQ(between(main, "Local variable", "</table>").find("<th>DO</th>"), std::string::npos);
+  EXPECT_NE(between(main, "Local keyword", "</table>").find(">DO</a></th>"), std::string::npos);
+  EXPECT_EQ(between(main, "Local variable", "</table>").find(">DO</a></th>"), std::string::npos);
   // Program-wide: every use a link to its page and line.
   std::string global = between(w.page("site/index.html"), "<th>nTotal</th>", "</tr>");
   for (const char* line : {"#L2\"", "#L3\"", "#L5\""})
