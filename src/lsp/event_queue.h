@@ -28,6 +28,10 @@ class CancelSet {
     std::lock_guard lock(mutex_);
     ids_.insert(id);
   }
+  bool has(const std::string& id) {
+    std::lock_guard lock(mutex_);
+    return ids_.count(id) > 0;
+  }
   bool take(const std::string& id) {
     std::lock_guard lock(mutex_);
     return ids_.erase(id) > 0;

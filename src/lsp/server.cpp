@@ -5,6 +5,7 @@
 #include "lsp/features.h"
 #include "lsp/uri.h"
 #include "platform/dos.h"
+#include "platform/file_system.h"
 
 namespace scrivlox::lsp {
 
@@ -16,6 +17,11 @@ constexpr const char* kServerName = "scrivlox-lsp";
 #endif
 
 enum MessageType { kLogError = 1, kLogWarning = 2, kLogInfo = 3 };
+
+// Only a readable plain file is read: a device or a pipe named by a client could never end.
+bool plain_file(const std::string& path) {
+  return input_error(path).empty() && !is_directory(path);
+}
 
 // A request id as a key: its JSON text, so that 1 and "1" stay apart.
 std::string id_key(const Json& id) { return id.dump(); }
@@ -171,12 +177,19 @@ void Server::handle_message(const Json& message) {
     return;
   }
   Reply reply;
+  current_request_ = id_key(*id);
   try {
     (this->*handler->second)(params, reply);
   } catch (const Json::exception& e) {
     reply.code = kInvalidParams;
     reply.message = e.what();
   }
+  // A long answer stopped by its cancellation is no answer.
+  if (cancels_->take(current_request_)) {
+    reply.code = kRequestCancelled;
+    reply.message = "cancelled";
+  }
+  current_request_.clear();
   if (reply.code != 0) {
     send_error(*id, reply.code, reply.message);
     return;
@@ -353,7 +366,7 @@ void Server::start_indexing() {
   job.extensions = settings_.extensions;
   job.settings = workspace_.model_settings();
   job.keywords = workspace_.keywords();
-  if (folders_.empty()) {
+  if (folders_.empty() || !environment_.read_folders) {
     indexing_ = false;
     return;
   }
@@ -462,7 +475,7 @@ bool Server::in_workspace(const std::string& path) const {
 
 void Server::read_from_disk(const std::string& path) {
   std::string bytes;
-  if (!read_whole_file(path, bytes)) {
+  if (!plain_file(path) || !read_whole_file(path, bytes)) {
     workspace_.remove_from_disk(path_to_uri(path));
     return;
   }
@@ -510,6 +523,10 @@ void Server::on_did_change_folders(const Json& params) {
     }
   }
   if (added) start_indexing();
+}
+
+Cancelled Server::cancelled() {
+  return [this] { return cancels_->has(current_request_); };
 }
 
 void Server::idle_work() {
@@ -596,7 +613,7 @@ int32_t Server::document_of(const Json& params, Reply& reply) {
     // A file of no workspace folder that the editor has not opened: read it from disk.
     std::string path;
     std::string bytes;
-    if (uri_to_path(uri, path) && read_whole_file(path, bytes)) {
+    if (uri_to_path(uri, path) && plain_file(path) && read_whole_file(path, bytes)) {
       workspace_.put_from_disk(path, workspace_.read_model(path, bytes), "");
       id = workspace_.find(uri);
     }
@@ -634,7 +651,7 @@ void Server::on_document_symbol(const Json& params, Reply& reply) {
 
 void Server::on_workspace_symbol(const Json& params, Reply& reply) {
   std::string query = params.value("query", "");
-  reply.result = to_json_array(workspace_symbols(workspace_, query, nullptr));
+  reply.result = to_json_array(workspace_symbols(workspace_, query, cancelled()));
 }
 
 void Server::on_definition(const Json& params, Reply& reply) {
@@ -650,7 +667,7 @@ void Server::on_references(const Json& params, Reply& reply) {
   bool declaration = true;
   if (params.contains("context") && params["context"].is_object())
     declaration = params["context"].value("includeDeclaration", true);
-  reply.result = to_json_array(references(workspace_, id, at, declaration, nullptr));
+  reply.result = to_json_array(references(workspace_, id, at, declaration, cancelled()));
 }
 
 void Server::on_highlight(const Json& params, Reply& reply) {

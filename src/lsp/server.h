@@ -32,6 +32,8 @@ struct ServerEnvironment {
   std::string data_dir;  // where the keyword lists are, ending in "/" (or "")
   // Posts work back to the server's thread; null runs background work at once, on the caller.
   std::function<void(Event)> post;
+  // False reads no workspace folder (the fuzz target, which must not walk the machine).
+  bool read_folders = true;
   // Shared with the reader thread; null gives the server its own.
   std::shared_ptr<CancelSet> cancels;
 };
@@ -111,6 +113,8 @@ class Server {
   void on_incoming_calls(const Json& params, Reply& reply);
   void on_outgoing_calls(const Json& params, Reply& reply);
   void on_formatting(const Json& params, Reply& reply);
+  // For answers that may run long: true once the request being answered is cancelled.
+  std::function<bool()> cancelled();
 
   // Settings: applied, and every model read again when they change how files are read.
   void apply_settings(const Json& settings, bool reindex);
@@ -129,6 +133,7 @@ class Server {
   std::map<std::string, NotificationHandler> notifications_;
   std::map<std::string, std::function<void(const Json&, bool)>> pending_;
   int64_t next_request_ = 1;
+  std::string current_request_;  // the id key of the request being answered
 
   bool initialized_ = false;  // initialize answered
   bool shut_down_ = false;

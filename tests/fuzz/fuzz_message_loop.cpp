@@ -106,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       },
       4096);
   std::multiset<int> replies;
+  lsp::ServerEnvironment environment;
+  environment.read_folders = false;
   lsp::Server server(
       [&](const std::string& body) {
         Json m = Json::parse(body, nullptr, false);
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (m.contains("id") && m["id"].is_number_integer() && !m.contains("method"))
           replies.insert(m["id"].get<int>());
       },
-      lsp::ServerEnvironment{});
+      environment);
   for (std::size_t frames = 0; !server.ended(); ++frames) {
     if (frames > stream.size() + 1) std::abort();  // every frame takes at least one byte
     server.handle(reader.next());

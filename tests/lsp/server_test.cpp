@@ -14,7 +14,12 @@ TEST(Server, CancelledWhileQueuedIsAnsweredCancelled) {
   auto cancels = std::make_shared<CancelSet>();
   ServerEnvironment env;
   env.cancels = cancels;
-  Server server([&](const std::string& body) { sent.push_back(Json::parse(body)); }, env);
+  Server server(
+      [&](const std::string& body) {
+        Json m = Json::parse(body);
+        if (!m.contains("method")) sent.push_back(m);  // replies only
+      },
+      env);
   server.handle(message(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})"));
   Frame cancel = message(R"({"jsonrpc":"2.0","method":"$/cancelRequest","params":{"id":2}})");
   note_cancel(cancel, *cancels);  // the reader sees it first

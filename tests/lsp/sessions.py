@@ -80,8 +80,9 @@ def group_robustness():
            c.request("textDocument/documentSymbol", {"textDocument": 5}))
     subset({"error": {"code": -32602}},
            c.request("textDocument/hover", {"textDocument": {"uri": "file:///x"}, "position": 1}))
-    subset({"error": {"code": -32803}},
-           c.request("textDocument/foldingRange", {"textDocument": {"uri": "file:///no/such.prg"}}))
+    for missing in ["file:///no/such.prg", "file:///dev/zero", "http://example.com/a.prg"]:
+        subset({"error": {"code": -32803}},
+               c.request("textDocument/foldingRange", {"textDocument": {"uri": missing}}), missing)
     # A change to a document never opened is logged and ignored.
     c.notify("textDocument/didChange", {"textDocument": {"uri": "file:///nowhere.prg",
                                                          "version": 2},
