@@ -268,7 +268,15 @@ ProgramIndex build_program_index(const std::vector<FileModel>& models,
     const int n = file.significant;
     for (size_t c = 0; c < model.calls.size(); ++c) {
       const Call& source = model.calls[c];
-      if (source.kind == CallKind::kInclude) continue;
+      if (source.kind == CallKind::kInclude) {
+        // No call, but a file another one includes is no main program of its own.
+        if (source.resolvable) {
+          for (int32_t p : resolver.program_files(static_cast<int32_t>(f), source.target)) {
+            if (p != static_cast<int32_t>(f)) named[p] = true;
+          }
+        }
+        continue;
+      }
       IndexedCall call;
       call.file = static_cast<int32_t>(f);
       call.call = static_cast<int32_t>(c);
@@ -363,8 +371,11 @@ ProgramIndex build_program_index(const std::vector<FileModel>& models,
     }
   }
   for (size_t f = 0; f < index.files.size(); ++f) {
-    const int32_t main = index.files[f].first_routine;
-    if (!reached[main] && !named[f]) index.main_programs.push_back(main);
+    const IndexedFile& file = index.files[f];
+    const int32_t main = file.first_routine;
+    // A file of routines whose own code calls nothing is a library, not a program.
+    const bool library = file.routine_count > 1 && index.routines[main].callees.empty();
+    if (!reached[main] && !named[f] && !library) index.main_programs.push_back(main);
   }
   if (index.main_programs.empty() && !index.files.empty()) index.main_programs.push_back(0);
   return index;
@@ -606,7 +617,8 @@ std::vector<IndexProblem> significance_problems(const ProgramIndex& index) {
     }
   }
 
-  // Variables of one routine: names declared, assigned or taken as parameters there.
+  // Variables of one routine: names declared, assigned, counted by a FOR or taken as parameters
+  // there.
   for (size_t f = 0; f < index.files.size(); ++f) {
     const int n = index.files[f].significant;
     if (n <= 0) continue;
@@ -617,9 +629,22 @@ std::vector<IndexProblem> significance_problems(const ProgramIndex& index) {
         variables[static_cast<int32_t>(r)].insert(upper(p));
       }
     }
+    int32_t for_statement = -1;  // a FOR statement whose counter is still to come
     for (const NameUse& use : model.names) {
+      bool counter = false;
+      if (use.statement >= 0 && static_cast<size_t>(use.statement) < model.statements.size()) {
+        const Statement& statement = model.statements[use.statement];
+        const bool first_word = use.span.line == statement.first_word_span.line &&
+                                use.span.column == statement.first_word_span.column;
+        if (first_word) {
+          for_statement = statement.first_word == "FOR" ? use.statement : -1;
+        } else if (use.statement == for_statement) {
+          counter = true;  // FOR counter = ...: the first name after the word
+          for_statement = -1;
+        }
+      }
       if (use.flags & (kNameKeyword | kNameMacro | kNameRoutineName)) continue;
-      if (use.flags & (kNameDeclared | kNameAssigned))
+      if (counter || (use.flags & (kNameDeclared | kNameAssigned)))
         variables[use.routine].insert(upper(use.name));
     }
     // The first use of each variable, in the order met.

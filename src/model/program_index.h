@@ -101,8 +101,9 @@ struct ProgramIndex {
   std::vector<IndexedFile> files;
   std::vector<IndexedRoutine> routines;
   std::vector<IndexedCall> calls;
-  // The main programs of files that no call reaches and no SET PROCEDURE TO or DO ... IN names,
-  // in the run's order; the first file's when every file is reached from another.
+  // The main programs of files that no call reaches, no SET PROCEDURE TO, DO ... IN or INCLUDE
+  // names, and that are no library (routines, and code of their own that calls nothing), in
+  // the run's order; the first file's when there is none.
   std::vector<int32_t> main_programs;
 
   const FileModel& model(int32_t file) const { return (*models)[file]; }

@@ -9,8 +9,11 @@
 #include "platform/private_dir.h"
 #include "platform/signals.h"
 #include "platform/source_tree.h"
+#include "shell/call_graph_json.h"
 #include "shell/model_check.h"
 #include "shell/processing.h"
+#include "shell/program_run.h"
+#include "xref/model_export.h"
 
 namespace scrivlox {
 
@@ -135,6 +138,7 @@ std::vector<NamedOutput> named_outputs(const ConventionalResult& conv) {
   for (const std::string* tags : {&conv.tags_file, &conv.etags_file})
     if (!tags->empty() && *tags != "-") outputs.push_back({*tags, false});
   if (!conv.html_dir.empty()) outputs.push_back({conv.html_dir, true});
+  if (!conv.export_file.empty()) outputs.push_back({conv.export_file, false});
   return outputs;
 }
 
@@ -153,6 +157,48 @@ std::vector<Problem> outputs_over_sources(const ConventionalResult& conv,
     }
   }
   return found;
+}
+
+std::vector<std::string> sources_and(std::vector<std::string> sources,
+                                     const std::vector<std::string>& more) {
+  sources.insert(sources.end(), more.begin(), more.end());
+  return sources;
+}
+
+ProblemKind problem_kind_of(IndexProblemKind kind) {
+  switch (kind) {
+    case IndexProblemKind::kShadowedRoutine:
+      return ProblemKind::kShadowedRoutine;
+    case IndexProblemKind::kMergedVariables:
+      return ProblemKind::kMergedVariables;
+    case IndexProblemKind::kCutCall:
+      return ProblemKind::kCutCall;
+  }
+  return ProblemKind::kCutCall;
+}
+
+// The names the language reads as one, as problems of the check mode.
+void report_significance(const ProgramRun& program, BatchWatcher& watcher) {
+  for (const IndexProblem& p : significance_problems(program.index)) {
+    const FileModel& model = program.index.model(p.file);
+    const std::string& file =
+        p.span.file < model.files.size() ? model.files[p.span.file].path : program.sources[p.file];
+    watcher.problem(Problem{file, p.span.line, p.message, problem_kind_of(p.kind)});
+  }
+}
+
+void write_export(Context& ctx, const ProgramRun& program, const std::string& name,
+                  const std::vector<std::string>& sources) {
+  for (const std::string& s : sources) {
+    std::optional<FileId> source = file_id(s);
+    if (source && source == file_id_as_written(name)) {
+      run_alert(ctx, "The database " + name + " is the source file " + s + "; nothing is written.");
+      return;
+    }
+  }
+  std::string error;
+  if (!export_model(program.index, name, error))
+    run_alert(ctx, "The database " + name + " could not be written: " + error + ".");
 }
 
 }  // namespace
@@ -319,7 +365,16 @@ void read_check_models(Context& ctx, BatchWatcher& watcher, const std::vector<st
                            return;
                          }
                          watcher.source_read(name, int(i) + 1, count, r.model);
+                         if (ctx.program) {
+                           ctx.program->sources.push_back(name);
+                           ctx.program->models.push_back(std::move(r.model));
+                         }
                        });
+  if (ctx.program && !stopped) {
+    ProgramRun& program = *ctx.program;
+    program.index = build_program_index(program.models, program.settings);
+    program.built = true;
+  }
 }
 
 }  // namespace
@@ -366,6 +421,13 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   }
   // The work file in a directory of the run's own: parallel runs in one directory never meet,
   // and a read-only directory can be checked.
+  // The whole program is read at the run's end for the call reports, the database, the call
+  // graph and the check of names the language reads as one.
+  ProgramRun program;
+  program.reports = conv.calls && !conv.calls_json;
+  program.settings.significant = conv.significant;
+  if (conv.calls || !conv.export_file.empty() || (conv.check && conv.significant != 0))
+    ctx.program = &program;
   PrivateDirectory work_dir;
   if (!sources.empty() && check_from_models(ctx, conv)) {
     watcher.read_models(model_settings(ctx), true);
@@ -380,6 +442,17 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     } else {
       run_alert(ctx, std::string("The work file ") + kWorkFileName +
                          " cannot be created: " + work_dir.error() + ".");
+    }
+  }
+  ctx.program = nullptr;
+  if (program.built) {
+    if (conv.check) report_significance(program, watcher);
+    if (!conv.export_file.empty())
+      write_export(ctx, program, conv.export_file, sources_and(sources, watcher.sources_read()));
+    if (conv.calls_json) {
+      const std::string json = call_graph_json(program.index);
+      std::fwrite(json.data(), 1, json.size(), stdout);
+      std::fflush(stdout);
     }
   }
   // A run that read nothing leaves a tags file from before as it was.

@@ -15,6 +15,7 @@
 namespace scrivlox {
 
 struct HelpTopics;
+struct ProgramRun;
 
 struct Context : AnalysisContext, RunObserver {
   Context();
@@ -51,6 +52,8 @@ struct Context : AnalysisContext, RunObserver {
   bool observer_prints_alerts = false;
 
   std::unique_ptr<HelpTopics> help;
+  // When set, the run names its sources there and reads the whole program at its end.
+  ProgramRun* program = nullptr;
 
   // Called for every problem when set (check mode); nothing else depends on it.
   std::function<void(const Problem&)> on_problem;

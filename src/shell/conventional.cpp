@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/code_page.h"
 #include "platform/text.h"
@@ -37,6 +38,9 @@ constexpr int kKeywordCaseOption = 304;
 constexpr int kExpandOption = 305;
 constexpr int kIndentTabsOption = 306;
 constexpr int kTrimOption = 307;
+constexpr int kCallsOption = 267;
+constexpr int kExportOption = 268;
+constexpr int kSignificantOption = 269;
 // What getopt_long returns for an argument that is not an option when the option string
 // begins with "-": the arguments then stay in their order.
 constexpr int kFileArgument = 1;
@@ -116,6 +120,14 @@ const OptionSpec kOptions[] = {
     {"trim", kTrimOption, no_argument, nullptr, "with --reindent: trailing blanks removed"},
     {"jobs", 'j', required_argument, "N",
      "--check reads its sources on N threads\n(by default one per processor)"},
+    {"calls", kCallsOption, no_argument, nullptr,
+     "call reports after the table of contents; with\n--format=json the call graph on standard "
+     "output"},
+    {"export", kExportOption, required_argument, "FILE",
+     "the run's routines, calls and names as one\nSQLite database"},
+    {"significant", kSignificantOption, required_argument, "N",
+     "characters of a name the language reads (10,\nwhole names in Visual FoxPro files); 0 for "
+     "whole\nnames everywhere"},
     {"quiet", 'q', no_argument, nullptr, "no progress line on standard error"},
     {"help", 'h', no_argument, nullptr, "this text"},
     {"version", kVersionOption, no_argument, nullptr, "program name and version"},
@@ -309,6 +321,7 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   const std::string shorts = short_options();
   const std::vector<option> longs = long_options();
   bool statements_given = false;
+  bool check_given = false;
   bool have_output = false;
   std::string& output = r.output;
   int after_bare_indented = -1;  // the argument right after a -s without a value
@@ -439,12 +452,29 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
       }
       case kCheckOption:
         r.check = true;
+        check_given = true;
         break;
       case kFormatOption:
         if (!parse_check_format(ascii_lower(value), r.format))
           return bad_value("gcc, json or sarif");
         r.check = true;
         break;
+      case kCallsOption:
+        r.calls = true;
+        break;
+      case kExportOption:
+        // A database is a file: standard output cannot hold one.
+        if (value.empty() || value == "-") return bad_value("a file name");
+        r.export_file = value;
+        break;
+      case kSignificantOption: {
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || n < 0 || n > 255)
+          return bad_value("a number of characters from 0 to 255");
+        r.significant = static_cast<int>(n);
+        break;
+      }
       case kExtOption:
         if (!extension_list(value, r.extensions)) return bad_value("extensions such as prg,spr");
         break;
@@ -501,7 +531,8 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   // The formatter's runs are checked on their own (reindent_run.cpp).
   if (r.reindent.on || r.reindent.any_option) {
     bool foreign = !r.html_dir.empty() || !r.tags_file.empty() || !r.etags_file.empty() ||
-                   r.format != CheckFormat::kGcc;
+                   r.format != CheckFormat::kGcc || r.calls || !r.export_file.empty() ||
+                   r.significant >= 0;
     for (const ConventionalSetting& s : r.settings)
       foreign = foreign ||
                 (s.option != 'f' && s.option != 'n' && s.option != 'b' &&
@@ -515,6 +546,13 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
     if (!problem.empty()) return usage_error(problem);
     return r;
   }
+
+  // --calls --format=json is the call graph, not the check mode, unless --check says so.
+  if (r.calls && r.check && !check_given && r.format == CheckFormat::kJson) {
+    r.check = false;
+    r.calls_json = true;
+  }
+  if (r.calls || !r.export_file.empty()) r.batch = true;
 
   // Several files, or the sources of a directory, are one batch run over all of them.
   for (const std::string& name : r.inputs)
@@ -535,7 +573,7 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   // A batch run with nothing else to write documents to standard output, like other filters.
   r.doc_to_stdout = output == "-";
   if (r.batch && !r.check && !have_output && !r.indented && r.html_dir.empty() &&
-      r.tags_file.empty() && r.etags_file.empty()) {
+      r.tags_file.empty() && r.etags_file.empty() && !r.calls_json && r.export_file.empty()) {
     r.doc_to_stdout = true;
     r.settings.push_back({'o', "-"});
   }
@@ -544,7 +582,8 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
         "standard output (-o -) is for --batch or --check runs; the menu shell "
         "needs the terminal");
   int on_stdout = (r.doc_to_stdout ? 1 : 0) + (r.check && r.format != CheckFormat::kGcc ? 1 : 0) +
-                  (r.tags_file == "-" ? 1 : 0) + (r.etags_file == "-" ? 1 : 0);
+                  (r.tags_file == "-" ? 1 : 0) + (r.etags_file == "-" ? 1 : 0) +
+                  (r.calls_json ? 1 : 0);
   if (on_stdout > 1)
     return usage_error(
         "only one of the documentation (-o -), the check report (--format=json|sarif) and "

@@ -54,6 +54,14 @@ struct ConventionalResult {
   std::string tags_file, etags_file;              // "" when not asked for, "-" for standard output
   std::vector<ConventionalSetting> settings;      // in the order given
   ReindentRequest reindent;                       // --reindent and its options
+
+  // --calls: the call reports, or with --format=json (and no --check) the call graph as JSON on
+  // standard output; --export: the database to write, "" for none; --significant: the
+  // characters of a name the language reads, -1 when not given.
+  bool calls = false;
+  bool calls_json = false;
+  std::string export_file;
+  int significant = -1;
 };
 
 // Reads the arguments (argv[1] on). Nothing is printed and nothing in ctx changes. terminal

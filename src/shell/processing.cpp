@@ -15,6 +15,7 @@
 #include "run/doc_writer.h"
 #include "run/report_pages.h"
 #include "shell/config_file.h"
+#include "shell/program_steps.h"
 #include "xref/contents.h"
 #include "xref/keywords.h"
 #include "xref/xref_reports.h"
@@ -113,6 +114,7 @@ class Run {
     bool completed = !ctx_.source_list.empty() ? list_loop()
                      : o_.mak_list             ? mak_loop()
                                                : single_file();
+    if (completed && !failure() && ctx_.program) read_whole_program(ctx_);
     if (completed && !failure()) write_reports();
     if (!completed || failure()) {
       report_failure();
@@ -452,6 +454,7 @@ class Run {
 
   void process_file(int index = 1, int count = 1) {
     ctx_.observer().source_started(o_.input_name, index, count);
+    if (ctx_.program) program_source_started(ctx_, o_.input_name);
     r_.subroutine_name = base_name(o_.input_name);
     ctx_.store->add_subroutine(r_.subroutine_name, o_.input_name, r_.subroutine_number,
                                r_.page_number + 1);
@@ -475,7 +478,7 @@ class Run {
     if (!o_.doc_output) return;
     if (o_.global_vars) print_xref(ctx_, *ctx_.store, *ctx_.keywords, ReportKind::kGlobalVariables);
     if (o_.global_keys) print_xref(ctx_, *ctx_.store, *ctx_.keywords, ReportKind::kGlobalKeywords);
-    print_contents(ctx_, ctx_.store.get());
+    print_contents_and_call_reports(ctx_);
   }
 
   void report_failure() {

@@ -75,11 +75,10 @@ TEST(ProgramIndex, ResolvesEachCallNearestFirst) {
     EXPECT_EQ(reached(index, static_cast<int32_t>(c)), cases[c].reached);
   }
 
-  // The files that nothing reaches and no statement names are the main programs.
+  // The files that nothing reaches, no statement names and no library are the main programs.
   std::vector<std::string> mains;
   for (int32_t id : index.main_programs) mains.push_back(index.files[index.routines[id].file].path);
-  EXPECT_EQ(mains,
-            (std::vector<std::string>{"app/MAIN.PRG", "app/util.prg", "x/a.prg", "y/b.prg"}));
+  EXPECT_EQ(mains, std::vector<std::string>{"app/MAIN.PRG"});
 
   std::vector<std::string> uncalled;
   for (int32_t id : uncalled_routines(index)) uncalled.push_back(index.routine(id).name);

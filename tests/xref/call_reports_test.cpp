@@ -44,11 +44,7 @@ TEST(CallReports, EveryReportWithItsPlaces) {
             "      Missing  app/MAIN.PRG:12  (not in the run)\n"
             "      Setup  app/MAIN.PRG:10  (cycle)\n"
             "   Helper  app/LIB.PRG:5\n"
-            "   &lcForm  app/MAIN.PRG:4  (not resolvable)\n"
-            "\n"
-            "x/A.PRG\n"
-            "\n"
-            "y/B.PRG\n");
+            "   &lcForm  app/MAIN.PRG:4  (not resolvable)\n");
   EXPECT_EQ(joined({reports[1].lines.begin(), reports[1].lines.begin() + 9}),
             "app/MAIN.PRG\n"
             "   opens      app/LIB.PRG  app/MAIN.PRG:1\n"

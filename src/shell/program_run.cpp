@@ -1,0 +1,80 @@
+#include "shell/program_run.h"
+
+#include "shell/context.h"
+#include "shell/program_steps.h"
+#include "xref/call_reports.h"
+#include "xref/contents.h"
+
+namespace scrivlox {
+
+namespace {
+
+constexpr int kFoxProLanguage = 1;  // as -b 1 or -b foxpro chooses it
+
+}  // namespace
+
+bool build_program(ProgramRun& program, const ModelSettings& settings, std::string& error) {
+  program.models.clear();
+  program.models.reserve(program.sources.size());
+  for (const std::string& source : program.sources) {
+    FileModel model;
+    std::string reason;
+    if (!load_file_model(source, settings, model, reason)) {
+      error = "File " + source + " cannot be read: " + reason + ".";
+      return false;
+    }
+    program.models.push_back(std::move(model));
+  }
+  program.index = build_program_index(program.models, program.settings);
+  program.built = true;
+  return true;
+}
+
+void program_source_started(Context& ctx, const std::string& name) {
+  ctx.program->sources.push_back(name);
+}
+
+void read_whole_program(Context& ctx) {
+  const Options& o = ctx.opt;
+  ModelSettings settings;
+  settings.rules =
+      o.statements == StatementRules::kLanguage ? ModelRules::kLanguage : ModelRules::kLines;
+  settings.keywords = ctx.run.keywords_on ? ctx.keywords.get() : nullptr;
+  if (!settings.keywords) {
+    // Without a dialect chosen, FoxPro's words, the widest list, tell the functions of the
+    // language from the routines of the program.
+    Options foxpro = o;
+    foxpro.language = kFoxProLanguage;
+    ctx.program->keywords = std::make_unique<KeywordTable>();
+    if (load_keywords(foxpro, *ctx.program->keywords))
+      settings.keywords = ctx.program->keywords.get();
+  }
+  settings.follow_includes = o.process_includes && (o.doc_output || ctx.includes_without_output);
+  settings.binary_by_content = o.binary_by_content;
+  settings.indent_width = o.indent_width;
+  settings.source_path = o.source_path;
+  std::string error;
+  if (!build_program(*ctx.program, settings, error))
+    ctx.alert(PrintMode::kWrap, error, Box{.top = 10, .left = 10, .bottom = 15, .right = 70});
+}
+
+void print_contents_and_call_reports(Context& ctx) {
+  XrefStore* store = ctx.store.get();
+  if (!ctx.program || !ctx.program->reports || !ctx.program->built) {
+    print_contents(ctx, store);
+    return;
+  }
+  // The call reports follow the contents, which list them with their first pages.
+  RunState& r = ctx.run;
+  const std::vector<CallReport> reports = call_reports(ctx.program->index, r.line_length);
+  int32_t page = r.page_number + 1 + contents_pages(ctx, store, reports.size());
+  std::vector<ContentsMore> more;
+  for (const CallReport& report : reports) {
+    more.push_back({report.title, page});
+    page += call_report_pages(report, r.page_length);
+  }
+  print_contents(ctx, store, more);
+  print_call_reports(ctx, reports);
+}
+
+}  // namespace scrivlox

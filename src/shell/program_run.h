@@ -1,0 +1,33 @@
+// The run over the whole program: the models of every source the run read and the index of
+// their calls, for the call reports, the checks of names the language reads as one, the
+// database and the call graph. The processing run names its sources as it reads them; at its
+// end each is read into its model and the index is built over them all.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/model_reader.h"
+#include "model/program_index.h"
+#include "xref/keywords.h"
+
+namespace scrivlox {
+
+struct ProgramRun {
+  bool reports = false;  // --calls: the call reports after the table of contents
+  IndexSettings settings;
+  std::vector<std::string> sources;  // as the run read them, in order
+  std::vector<FileModel> models;
+  ProgramIndex index;
+  bool built = false;
+  // The keyword list the models are read with when the run loads none: a call name(...) of a
+  // function of the language is no call of a routine.
+  std::unique_ptr<KeywordTable> keywords;
+};
+
+// Reads every source into its model and builds the index; false with `error` (the file and
+// the system's reason) when a source cannot be read again.
+bool build_program(ProgramRun& program, const ModelSettings& settings, std::string& error);
+
+}  // namespace scrivlox
