@@ -38,9 +38,10 @@ constexpr int kKeywordCaseOption = 304;
 constexpr int kExpandOption = 305;
 constexpr int kIndentTabsOption = 306;
 constexpr int kTrimOption = 307;
-constexpr int kCallsOption = 267;
-constexpr int kExportOption = 268;
-constexpr int kSignificantOption = 269;
+// The whole program's (program_run.h).
+constexpr int kCallsOption = 320;
+constexpr int kExportOption = 321;
+constexpr int kSignificantOption = 322;
 // What getopt_long returns for an argument that is not an option when the option string
 // begins with "-": the arguments then stay in their order.
 constexpr int kFileArgument = 1;
