@@ -167,7 +167,7 @@ class Reader {
       m_.binary = true;
       const std::string message = "File " + path + " appears to be a binary file.";
       m_.problems.push_back({ModelProblemKind::kBinaryFile, Span{}, message, message});
-      return;
+      // Read all the same: the menu and the DOS form may be told to go on with it.
     }
     // Under the lines' rules the control bytes among the first two (but TAB and the line ends)
     // are dropped, as the binary-file test's probe gives them back.

@@ -175,7 +175,9 @@ struct FileModel {
   std::vector<Routine> routines;  // routines[0] is the file's main program
   std::vector<Structure> structures;
   std::vector<ModelProblem> problems;  // in the order the reading meets them
-  bool binary = false;                 // the file was judged binary and not read
+  // The file was judged binary (its problem comes first); it is read all the same, as the menu
+  // and the DOS form read it when told to go on, and a conventional run passes it by.
+  bool binary = false;
 };
 
 }  // namespace scrivlox

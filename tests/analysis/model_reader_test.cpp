@@ -224,7 +224,7 @@ TEST(ModelReader, IncludeFilesAndBinaryFiles) {
 
   FileModel binary = read_file_model("B.PRG", std::string("IF\0x", 4), s);
   EXPECT_TRUE(binary.binary);
-  ASSERT_EQ(binary.problems.size(), 1u);
+  ASSERT_FALSE(binary.problems.empty());
   EXPECT_EQ(binary.problems[0].message, "File B.PRG appears to be a binary file.");
 }
 
@@ -309,7 +309,6 @@ void expect_same_as_run(const std::map<std::string, std::string>& files, const s
                       p.listing_message + "\n";
   }
   EXPECT_EQ(model_problems, problems);
-  if (m.binary) return;
   std::map<std::string, std::size_t> inclusions;
   for (std::size_t f = 0; f < m.files.size(); ++f) {
     const ModelFile& mf = m.files[f];

@@ -54,19 +54,6 @@ std::string read_all(const std::string& name) {
   return out;
 }
 
-std::vector<std::string> split(const std::string& bytes) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    std::size_t j = bytes.find_first_of("\r\n", i);
-    if (j == std::string::npos) j = bytes.size();
-    out.push_back(bytes.substr(i, j - i));
-    if (j < bytes.size() && bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n') ++j;
-    i = j + 1;
-  }
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -106,30 +93,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const FileModel m = read_file_model(o.input_name, bytes, s);
   std::string model_problems;
   for (const ModelProblem& p : m.problems) {
-    if (p.kind == ModelProblemKind::kBinaryFile) continue;  // an alert of the run
     int32_t line = p.span.line;
-    const ModelLine& l = m.files[p.span.file].lines[std::size_t(line - 1)];
-    if (l.statement >= 0) line = m.statements[std::size_t(l.statement)].first_line;
+    if (line > 0) {
+      const ModelLine& l = m.files[p.span.file].lines[std::size_t(line - 1)];
+      if (l.statement >= 0) line = m.statements[std::size_t(l.statement)].first_line;
+    }
     model_problems += std::to_string(int(p.kind)) + " " + m.files[p.span.file].path + ":" +
                       std::to_string(line) + ": " + p.listing_message + "\n";
   }
-  if (model_problems != problems.text) std::abort();
-  if (m.binary) return 0;
+  if (model_problems != problems.text) {
+    std::fprintf(stderr, "model:\n%s\nrun:\n%s\n", model_problems.c_str(), problems.text.c_str());
+    std::abort();
+  }
   const std::vector<ModelLine>& lines = m.files[0].lines;
   for (const auto& [physical, text] : marks.top)
     if (physical < 1 || std::size_t(physical) > lines.size() ||
         lines[std::size_t(physical - 1)].marks != text)
       std::abort();
-  const std::vector<std::string> copy = split(read_all(copy_name));
-  std::size_t c = 0;
+  // The copy's lines, found by the source's own line ends (a line of blanks keeps only its end,
+  // so a lone CR before it would read as CR LF); the lines' copy ends each with CR LF.
+  const std::string copy = read_all(copy_name);
+  std::size_t at = 0;
   for (const ModelLine& l : lines) {
     if (!language && l.text.empty()) continue;  // the lines' copy leaves it out
-    if (c >= copy.size()) break;
-    const std::string& out = copy[c++];
+    static const char* const kEnds[] = {"", "\n", "\r\n", "\r"};
+    const std::string end = language ? kEnds[int(l.end)] : "\r\n";
+    const std::size_t stop = end.empty() ? copy.size() : copy.find(end, at);
+    if (stop == std::string::npos || at > copy.size()) break;
+    const std::string out = copy.substr(at, stop - at);
+    at = stop + end.size();
     if (l.role != LineRole::kCode && l.role != LineRole::kComment) continue;
     const std::size_t blanks = out.find_first_not_of(' ');
     if (blanks == std::string::npos) continue;
-    if (blanks != std::size_t(l.depth) * std::size_t(o.indent_width)) std::abort();
+    if (blanks != std::size_t(l.depth) * std::size_t(o.indent_width)) {
+      std::fprintf(stderr, "depth %d: [%s] source [%s]\n", l.depth, out.c_str(), l.text.c_str());
+      std::abort();
+    }
   }
   return 0;
 }
