@@ -2,6 +2,7 @@
 for the replies and notifications a step leads to. A reply that never comes fails the step after
 a generous guard time; nothing ever waits for a fixed time."""
 
+import atexit
 import json
 import os
 import queue
@@ -132,6 +133,8 @@ class Scratch:
 
     def __init__(self, files=None):
         self.root = tempfile.mkdtemp(prefix="scrivlox-lsp-")
+        # A failed step leaves no folder behind either.
+        atexit.register(self.remove)
         for name, data in (files or {}).items():
             self.write(name, data)
 
