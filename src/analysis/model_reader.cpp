@@ -693,6 +693,25 @@ class Reader {
     }
   }
 
+  // Each string and comment of a statement, cut at the ends of its physical lines.
+  void record_literals(const PlacedText& p, const std::vector<LiteralSpan>& literals) {
+    const std::vector<uint32_t>& starts = *p.starts;
+    for (const LiteralSpan& l : literals) {
+      std::size_t at = l.start;
+      const std::size_t end = std::min<std::size_t>(l.start + l.length, p.text.size());
+      std::size_t k = 0;
+      while (at < end) {
+        while (k + 1 < starts.size() && starts[k + 1] <= at) ++k;
+        // A later line begins one byte after the joint.
+        const std::size_t line_end = k + 1 < starts.size() ? starts[k + 1] - 1 : p.text.size();
+        const std::size_t stop = std::min(end, line_end);
+        if (stop > at) m_.literals.push_back({p.span(at, stop - at), l.comment});
+        if (k + 1 >= starts.size()) break;
+        at = starts[k + 1];
+      }
+    }
+  }
+
   static bool is_declaration(const std::string& w) {
     static const char* const kWords[] = {"PARAMETERS", "LPARAMETERS", "PRIVATE", "PUBLIC",
                                          "LOCAL",      "DIMENSION",   "DECLARE"};
@@ -878,6 +897,7 @@ class Reader {
     std::string joined;
     std::vector<uint32_t> starts;
     StatementReading reading;
+    reading.literals_wanted = s_.literals;
     const std::size_t count = m_.files[file_].lines.size();
     std::size_t first = 0, pending = 0;  // the statement in progress: its first line and count
     for (std::size_t i = 0; i < count; ++i) {
@@ -928,6 +948,7 @@ class Reader {
     stmt_lines_ = int32_t(count);
     read_statement(text, reading, true);
     PlacedText placed{text, here, stmt_first_line_, &starts, 0};
+    if (s_.literals) record_literals(placed, reading.literals);
     const std::size_t after = reading.start + reading.first_word.size();
     word_span_ = placed.span(reading.start, reading.first_word.size());
     StatementKind kind = StatementKind::kPlain;

@@ -23,6 +23,9 @@ struct ModelSettings {
   bool follow_includes = false;
   // A file is judged binary by its first 4 KB (true) or by its first two bytes (false).
   bool binary_by_content = true;
+  // Under the language's rules: the strings and comments go into FileModel::literals (for
+  // colouring code); a reading that does not ask pays nothing for them.
+  bool literals = false;
   // The listing's width of one structure level (its marks are this many blanks behind each
   // marker letter); 0 or less for none. The depths do not depend on it.
   int indent_width = 3;

@@ -161,6 +161,13 @@ struct ModelProblem {
   std::string listing_message;
 };
 
+// A string (its quotation marks included) or a comment, under the language's rules and when
+// the reading is asked for them: one record per physical line it covers.
+struct Literal {
+  Span span;
+  bool comment = false;
+};
+
 enum class ModelRules : uint8_t { kLines, kLanguage };
 
 // The label of a structure kind in messages: "IF..ENDIF", "DO..ENDDO", "DO CASE".
@@ -175,6 +182,7 @@ struct FileModel {
   std::vector<Routine> routines;  // routines[0] is the file's main program
   std::vector<Structure> structures;
   std::vector<ModelProblem> problems;  // in the order the reading meets them
+  std::vector<Literal> literals;       // in order; only with ModelSettings::literals
   // The file was judged binary (its problem comes first); it is read all the same, as the menu
   // and the DOS form read it when told to go on, and a conventional run passes it by.
   bool binary = false;
