@@ -38,6 +38,8 @@ enum class LinkTarget : uint8_t {
   kDefinition,  // the name of a PROCEDURE or FUNCTION statement
   kPair,        // a structure's word: a = the line of its opener or closer
   kMacro,       // a name after "&", with no entry
+  kString,      // a string, its quotation marks included
+  kComment,     // a comment after the statement ("&&" ...)
 };
 struct FilePages::LinkSpan {
   uint32_t start, size;
@@ -162,6 +164,11 @@ void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_
   sc.spans.clear();
   if (l.pair != kNoLine && l.pair_size > 0)
     sc.spans.push_back({l.pair_start, l.pair_size, LinkTarget::kPair, l.pair, 0});
+  for (uint32_t k = f.literal_from[li]; k < f.literal_from[li + 1]; ++k) {
+    const SiteName& s = f.literals[k];
+    sc.spans.push_back(
+        {s.start, s.size, s.flags ? LinkTarget::kComment : LinkTarget::kString, 0, 0});
+  }
   for (std::size_t k = first_call; k < next_call; ++k)
     sc.spans.push_back({site.calls[f.calls[k]].start, site.calls[f.calls[k]].size,
                         LinkTarget::kCall, f.calls[k], 0});
@@ -230,6 +237,14 @@ void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_
         break;
       case LinkTarget::kDefinition:
         b += "<span class=\"rd\">";
+        close = "</span>";
+        break;
+      case LinkTarget::kString:
+        b += "<span class=\"s\">";
+        close = "</span>";
+        break;
+      case LinkTarget::kComment:
+        b += "<span class=\"c\">";
         close = "</span>";
         break;
       default:

@@ -29,11 +29,13 @@ bool HtmlDocWriter::write(const ModelSettings& model, const std::string& encodin
     error = code_page.error();
     return false;
   }
+  ModelSettings reading = model;
+  reading.literals = true;  // the pages colour strings and comments
   std::vector<FileModel> models(files_.size());
   std::vector<std::string> failures(files_.size());
   parallel_for(files_.size(), std::max(1u, std::thread::hardware_concurrency()),
                [&](std::size_t i) {
-                 if (!load_file_model(files_[i], model, models[i], failures[i])) {
+                 if (!load_file_model(files_[i], reading, models[i], failures[i])) {
                    models[i] = FileModel{};
                    models[i].rules = model.rules;
                    models[i].files.push_back({files_[i], {}, {}, 0, 0});

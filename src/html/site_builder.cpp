@@ -125,6 +125,25 @@ Site build_site(std::vector<FileModel> models, std::vector<std::string> run_mess
       f.names.push_back(n);
     }
     for (std::size_t li = 0; li < f.lines.size(); ++li) f.name_from[li + 1] += f.name_from[li];
+    std::vector<std::pair<uint32_t, SiteName>> pieces;
+    for (const Literal& l : m.literals) {
+      const uint32_t li = page.at(l.span);
+      if (li == kNoLine || l.span.column < 1) continue;
+      const uint32_t start = uint32_t(l.span.column - 1);
+      const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
+      const uint32_t size = std::min<uint32_t>(uint32_t(std::max(l.span.length, 0)), room);
+      if (size > 0) pieces.push_back({li, {start, size, uint8_t(l.comment ? 1 : 0)}});
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
+    });
+    f.literal_from.assign(f.lines.size() + 1, 0);
+    for (const auto& [li, n] : pieces) {
+      ++f.literal_from[li + 1];
+      f.literals.push_back(n);
+    }
+    for (std::size_t li = 0; li < f.lines.size(); ++li)
+      f.literal_from[li + 1] += f.literal_from[li];
     for (const Structure& s : m.structures) {
       const uint32_t open = page.at(s.opener);
       const uint32_t close = s.closer.line > 0 ? page.at(s.closer) : kNoLine;

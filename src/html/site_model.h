@@ -95,6 +95,9 @@ struct SiteFile {
   std::vector<uint32_t> calls;      // in line order
   std::vector<SiteName> names;      // in line order, then by place
   std::vector<uint32_t> name_from;  // by line: its first name in `names`; one more at the end
+  // Strings and comments (flags 1) where they stand, in line order; `literal_from` as above.
+  std::vector<SiteName> literals;
+  std::vector<uint32_t> literal_from;
 
   std::string_view line_text(const SiteLine& l) const {
     return std::string_view(text).substr(l.text_start, l.text_size);

@@ -189,8 +189,11 @@ TEST(HtmlRun, NamesAndCallsFollowTheLanguagesRules) {
   std::string line2 = between(main, "id=\"L2\"", "</div>");
   EXPECT_NE(line2.find(link + "LNTOTAL</a>"), std::string::npos) << line2;
   EXPECT_NE(line2.find(link + "lntotal</a>"), std::string::npos) << line2;
-  EXPECT_NE(line2.find("+ 1 &amp;&amp; lnNote, can&#39;t</span>"), std::string::npos) << line2;
-  EXPECT_NE(between(main, "id=\"L3\"", "</div>").find("? [it&#39;s lnStr] + " + link),
+  EXPECT_NE(line2.find("+ 1 <span class=\"c\">&amp;&amp; lnNote, can&#39;t</span></span>"),
+            std::string::npos)
+      << line2;
+  EXPECT_NE(between(main, "id=\"L3\"", "</div>")
+                .find("? <span class=\"s\">[it&#39;s lnStr]</span> + " + link),
             std::string::npos);
   EXPECT_NE(between(main, "id=\"L5\"", "</div>").find("\">  lnText DO AddUp</span>"),
             std::string::npos);

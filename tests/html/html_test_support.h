@@ -36,6 +36,7 @@ inline Site site_of(const std::vector<std::pair<std::string, std::string>>& file
   s.rules = rules;
   s.keywords = keywords.empty() ? nullptr : &table;
   s.follow_includes = !included.empty();
+  s.literals = true;
   IncludeLoader loader = [&](const std::string& name, const std::string&, std::string& found,
                              std::string& bytes) {
     auto it = included.find(name);

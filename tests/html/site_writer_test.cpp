@@ -230,11 +230,12 @@ namespace {
 // colours, all from the models: Twice is defined in two folders other than the caller's, so
 // its call is ambiguous; Nowhere is defined nowhere.
 TEST(SiteWriter, CallsStructuresAndColoursComeFromTheModels) {
-  Site site = testing::site_of(
-      {{"MAIN.PRG", "DO Twice\r\nDO Nowhere\r\nIF x\r\n? 1\r\nENDIF\r\n* a note\r\n"},
-       {"x/ONE.PRG", "PROCEDURE Twice\r\nRETURN\r\n"},
-       {"y/TWO.PRG", "PROCEDURE Twice\r\nRETURN\r\n"}},
-      ModelRules::kLanguage, {"DO", "ENDIF", "IF", "PROCEDURE", "RETURN"});
+  Site site = testing::site_of({{"MAIN.PRG",
+                                 "DO Twice\r\nDO Nowhere\r\nIF x\r\n? 1\r\nENDIF\r\n* a note\r\n"
+                                 "? [it's] + ;\r\n  'on && on' && why\r\n"},
+                                {"x/ONE.PRG", "PROCEDURE Twice\r\nRETURN\r\n"},
+                                {"y/TWO.PRG", "PROCEDURE Twice\r\nRETURN\r\n"}},
+                               ModelRules::kLanguage, {"DO", "ENDIF", "IF", "PROCEDURE", "RETURN"});
   WrittenSite w;
   SiteSettings s;
   s.dot_program = "";
@@ -254,6 +255,12 @@ TEST(SiteWriter, CallsStructuresAndColoursComeFromTheModels) {
   EXPECT_NE(line(3).find("<a class=\"k\" href=\"#L5\">IF</a>"), std::string::npos) << line(3);
   EXPECT_NE(line(5).find("<a class=\"k\" href=\"#L3\">ENDIF</a>"), std::string::npos) << line(5);
   EXPECT_NE(line(6).find("<span class=\"c\">* a note</span>"), std::string::npos) << line(6);
+  // Strings and the comment after a statement, each on its own physical line.
+  EXPECT_NE(line(7).find("<span class=\"s\">[it&#39;s]</span> + ;"), std::string::npos) << line(7);
+  EXPECT_NE(line(8).find("<span class=\"s\">&#39;on &amp;&amp; on&#39;</span> <span "
+                         "class=\"c\">&amp;&amp; why</span>"),
+            std::string::npos)
+      << line(8);
   std::string one = w.page("site/x/ONE.PRG.html");
   EXPECT_NE(between(one, "id=\"L1\"", "</div>").find("<span class=\"rd\">Twice</span>"),
             std::string::npos);
