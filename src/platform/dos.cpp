@@ -160,7 +160,23 @@ bool make_directories(const std::string& path, unsigned mode) {
 
 std::size_t last_separator(const std::string& name) { return name.find_last_of("\\/"); }
 
+namespace {
+// The one name that stands for standard input's bytes, and where they are.
+struct StandIn {
+  std::string name, path;
+};
+StandIn& stand_in() {
+  static StandIn s;
+  return s;
+}
+}  // namespace
+
+void set_stand_in(const std::string& name, const std::string& path) {
+  stand_in() = StandIn{name, name.empty() ? "" : path};
+}
+
 std::string resolve_name(const std::string& name) {
+  if (!stand_in().name.empty() && name == stand_in().name) return stand_in().path;
   std::string path = slashes(name);
   if (path.empty() || exists_exact(path)) return path;
   std::string out;

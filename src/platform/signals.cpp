@@ -15,9 +15,9 @@ namespace {
 // Written before a run starts and read in the handler: fixed buffers, no allocation there.
 // One per InterruptSlot, in its order.
 constexpr std::size_t kNameRoom = 4096;
-constexpr std::size_t kSlots = 4;
+constexpr std::size_t kSlots = 5;
 char g_names[kSlots][kNameRoom];
-volatile sig_atomic_t g_have[kSlots] = {0, 0, 0, 0};
+volatile sig_atomic_t g_have[kSlots] = {0, 0, 0, 0, 0};
 void (*volatile g_restore)() = nullptr;
 // The directory that EmptyOnInterrupt holds: its path and an open descriptor.
 char g_dir_name[kNameRoom];
@@ -64,8 +64,8 @@ void empty_directory() {
 constexpr std::size_t index_of(InterruptSlot slot) { return static_cast<std::size_t>(slot); }
 
 void on_signal(int sig) {
-  for (InterruptSlot file :
-       {InterruptSlot::kWorkFile, InterruptSlot::kTemporaryFile, InterruptSlot::kTemporaryOutput})
+  for (InterruptSlot file : {InterruptSlot::kWorkFile, InterruptSlot::kTemporaryFile,
+                             InterruptSlot::kTemporaryOutput, InterruptSlot::kStandardInputCopy})
     if (g_have[index_of(file)]) unlink(g_names[index_of(file)]);
   empty_directory();
   if (g_have[index_of(InterruptSlot::kWorkDirectory)])

@@ -10,9 +10,15 @@ namespace scrivlox {
 void install_signal_handlers();
 
 // The files an interruption deletes: the run's work file, an indented copy and another output
-// being written under a temporary name; then the directory made for the run's work file, once
-// empty. One of each at a time.
-enum class InterruptSlot { kWorkFile, kTemporaryFile, kTemporaryOutput, kWorkDirectory };
+// being written under a temporary name, the copy of standard input read as a source; then the
+// directory made for the run's work file, once empty. One of each at a time.
+enum class InterruptSlot {
+  kWorkFile,
+  kTemporaryFile,
+  kTemporaryOutput,
+  kStandardInputCopy,
+  kWorkDirectory
+};
 
 // Registers a file to delete when the program is interrupted, from the moment the file is
 // created (and held) until the guard goes. The name should be absolute: the handler cannot

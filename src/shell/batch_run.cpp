@@ -1,10 +1,12 @@
 #include "shell/batch_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/dos.h"
+#include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/private_dir.h"
 #include "platform/signals.h"
@@ -35,11 +37,12 @@ std::string joined_extensions(const std::vector<std::string>& extensions) {
 
 // The FILEs in order, each directory replaced by the sources beneath it. A directory that
 // cannot be read, or holds no source, is an alert: the run cannot do all it was asked.
-std::vector<std::string> sources_of(Context& ctx, const ConventionalResult& conv) {
+std::vector<std::string> sources_of(Context& ctx, const ConventionalResult& conv,
+                                    const std::string& stdin_shown) {
   std::vector<std::string> sources;
   for (const std::string& input : conv.inputs) {
-    if (!is_directory(input)) {
-      sources.push_back(input);
+    if (input == "-" || !is_directory(input)) {
+      sources.push_back(input == "-" ? stdin_shown : input);
       continue;
     }
     TreeWalk walk = walk_tree(resolve_name(input), conv.extensions);
@@ -206,6 +209,7 @@ void write_export(Context& ctx, const ProgramRun& program, const std::string& na
 std::vector<Problem> conventional_refusals(const ConventionalResult& conv) {
   std::vector<Problem> found;
   for (const std::string& input : conv.inputs) {
+    if (input == "-") continue;  // standard input, read when the run begins
     std::string error = input_error(input);
     if (error.empty()) continue;
     // "-s IND" gives -s no value and IND is a FILE.
@@ -290,7 +294,8 @@ void BatchWatcher::source_read(const std::string& name, int, int count, const Fi
   if (s_.collect_routines) {
     for (TagEntry& e : routine_tags(model)) {
       // The name the file has on this system: an INCLUDE may have named it in another case.
-      e.file = resolve_name(e.file);
+      // Standard input keeps the name it is shown by.
+      if (e.file != s_.stdin_name) e.file = resolve_name(e.file);
       routines_.push_back(std::move(e));
     }
   }
@@ -397,18 +402,41 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   settings.summary = columns > 0;
   settings.collect_routines = !conv.tags_file.empty() || !conv.etags_file.empty();
   settings.sarif = SarifRun{SCRIVLOX_VERSION, ctx.start_dir, true};
+  settings.stdin_name = conv.reindent.stdin_name.empty() ? "-" : conv.reindent.stdin_name;
   BatchWatcher watcher(settings, to(stderr), to(stdout));
   ctx.set_observer(&watcher);
   ctx.observer_prints_alerts = true;
   ctx.includes_without_output = conv.check;
 
   std::vector<std::string> sources;
-  const std::vector<Problem> refusals = conventional_refusals(conv);
+  std::vector<Problem> refusals = conventional_refusals(conv);
+  // The work file in a directory of the run's own: parallel runs in one directory never meet,
+  // and a read-only directory can be checked. Standard input is kept there too, and read as a
+  // file under the name it is shown by.
+  PrivateDirectory work_dir;
+  const bool work_dir_made = work_dir.create();
+  std::optional<DeleteOnInterrupt> stdin_guard;
+  const std::string& stdin_shown = settings.stdin_name;
+  if (refusals.empty() && work_dir_made &&
+      std::count(conv.inputs.begin(), conv.inputs.end(), "-") > 0) {
+    const std::string copy = work_dir.path() + "standard-input";
+    stdin_guard.emplace(InterruptSlot::kStandardInputCopy, copy);
+    std::string bytes, error;
+    OutputFile out;
+    if (!read_standard_input(bytes, error) ||
+        !(out.open_as_written(copy) && (out.write(bytes), out.close()))) {
+      if (error.empty()) error = out.error();
+      refusals.push_back(refusal("standard input", error));
+    } else {
+      set_stand_in(stdin_shown, copy);
+      if (ctx.opt.input_name == "-") ctx.opt.input_name = stdin_shown;
+    }
+  }
   for (const Problem& p : refusals) ctx.alert(p, PrintMode::kWrap, kRunAlertBox);
   if (!refusals.empty()) {
     // Nothing is read and nothing written.
   } else if (conv.source_list) {
-    sources = sources_of(ctx, conv);
+    sources = sources_of(ctx, conv, stdin_shown);
     ctx.source_list = sources;
     for (const std::string& input : conv.inputs)
       ctx.source_list_name += (ctx.source_list_name.empty() ? "" : " ") + input;
@@ -419,8 +447,6 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   } else {
     sources.assign(1, ctx.opt.input_name);
   }
-  // The work file in a directory of the run's own: parallel runs in one directory never meet,
-  // and a read-only directory can be checked.
   // The whole program is read at the run's end for the call reports, the database, the call
   // graph and the check of names the language reads as one.
   ProgramRun program;
@@ -428,13 +454,12 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   program.settings.significant = conv.significant;
   if (conv.calls || !conv.export_file.empty() || (conv.check && conv.significant != 0))
     ctx.program = &program;
-  PrivateDirectory work_dir;
   if (!sources.empty() && check_from_models(ctx, conv)) {
     watcher.read_models(model_settings(ctx), true);
     read_check_models(ctx, watcher, sources, conv.jobs);
   } else if (!sources.empty()) {
     watcher.read_models(model_settings(ctx), conv.check);
-    if (work_dir.create()) {
+    if (work_dir_made) {
       DeleteOnInterrupt guard(InterruptSlot::kWorkDirectory, work_dir.path());
       ctx.work_dir = work_dir.path();
       run_processing(ctx, RunMode::kBatch);
@@ -462,6 +487,7 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     if (!conv.etags_file.empty()) write_tags(ctx, watcher, conv.etags_file, true, sources);
   }
   watcher.finish();
+  set_stand_in("", "");
   int status = watcher.exit_status();
   if (!out_error.empty()) {
     std::fprintf(stderr, "scrivlox: standard output: %s\n", out_error.c_str());

@@ -40,6 +40,7 @@ class BatchWatcher : public RunObserver {
     int progress_columns = 0;  // the terminal's width for a progress line; 0 for none
     bool summary = false;      // a summary line after the gcc format
     bool collect_routines = false;
+    std::string stdin_name;  // what standard input is shown by, when it is a source
     SarifRun sarif;
   };
 

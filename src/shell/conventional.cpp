@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -111,7 +112,7 @@ const OptionSpec kOptions[] = {
     {"diff", kDiffOption, no_argument, nullptr,
      "with --reindent: a unified diff of each file that\nwould change; nothing written"},
     {"stdin-filename", kStdinNameOption, required_argument, "NAME",
-     "with --reindent -: the name to report under"},
+     "the name standard input (FILE \"-\") is shown by"},
     {"keyword-case", kKeywordCaseOption, required_argument, "upper|lower|keep",
      "with --reindent: the letter case of keywords\n(keep by default)"},
     {"expand-keywords", kExpandOption, no_argument, nullptr,
@@ -501,7 +502,6 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
         break;
       case kStdinNameOption:
         if (value.empty()) return bad_value("a file name");
-        r.reindent.any_option = true;
         r.reindent.stdin_name = value;
         break;
       case kKeywordCaseOption: {
@@ -562,6 +562,15 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   if (r.source_list && r.mak)
     return usage_error("-m reads one MAK list; several files or a directory are a list already");
   if (r.source_list || r.check || !r.tags_file.empty() || !r.etags_file.empty()) r.batch = true;
+  // "-" is standard input, read once by a batch run.
+  const auto stdin_uses = std::count(r.inputs.begin(), r.inputs.end(), "-");
+  if (stdin_uses > 1) return usage_error("standard input (-) can be read once");
+  if (stdin_uses > 0) r.batch = true;
+  if (!r.reindent.stdin_name.empty() && stdin_uses == 0)
+    return usage_error("--stdin-filename names standard input, given as the FILE \"-\"");
+  if (stdin_uses > 0 && r.mak) return usage_error("a MAK list is read from a file, not from -");
+  if (stdin_uses > 0 && r.indented)
+    return usage_error("indented copies (-s) are written beside a source file, not for -");
   // The menu is for terminals: a FILE read from a pipe or written into one is documented once.
   if (!terminal && !r.inputs.empty()) r.batch = true;
   if (r.batch && r.inputs.empty()) return usage_error("a batch run needs a FILE or a directory");

@@ -151,7 +151,7 @@ int run_reindent(const ReindentJob& job, const ReindentSinks& sinks) {
 std::string reindent_usage_problem(const ConventionalResult& conv) {
   const ReindentRequest& q = conv.reindent;
   if (!q.on)
-    return "--in-place, --diff, --stdin-filename, --keyword-case, --expand-keywords, "
+    return "--in-place, --diff, --keyword-case, --expand-keywords, "
            "--indent-tabs and --trim are for --reindent";
   if ((q.in_place ? 1 : 0) + (q.diff ? 1 : 0) + (conv.check ? 1 : 0) > 1)
     return "--reindent takes one of --in-place, --diff and --check";

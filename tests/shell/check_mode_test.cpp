@@ -241,6 +241,30 @@ TEST_F(CheckMode, MissingIncludeFileIsReportedWhereItIsNamed) {
   EXPECT_EQ(run({"--check", "-i", "inc.prg"}).status, 0);
 }
 
+// "-" reads the source from standard input, shown as "-" or by the name given; the check, the
+// listing and the tags all read it.
+TEST_F(CheckMode, StandardInputIsASource) {
+  const fs::path in = tmp_.path.parent_path() / (tmp_.path.filename().string() + ".stdin");
+  write_file(in, "PROCEDURE Main\nENDIF\n");
+  auto piped = [&](const std::vector<std::string>& args) {
+    return scrivlox::testing::run_in(tmp_.path, SCRIVLOX_BINARY, args, {}, in);
+  };
+  const char* const kMessage = "END IF statement encountered without corresponding IF statement";
+  RunResult plain = piped({"--check", "-"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.err, std::string("-:2:1: ") + kMessage + "\n");
+  RunResult named = piped({"--check", "--stdin-filename=src/main.prg", "-", "clean.prg"});
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.err, std::string("src/main.prg:2:1: ") + kMessage + "\n");
+  RunResult listing = piped({"-g", "--stdin-filename=src/main.prg", "-"});
+  EXPECT_NE(listing.out.find("src/main.prg  Main"), std::string::npos) << listing.out;
+  RunResult tags = piped({"--tags=-", "--stdin-filename=src/main.prg", "-"});
+  EXPECT_NE(tags.out.find("Main\tsrc/main.prg\t1;\"\tp\n"), std::string::npos) << tags.out;
+  EXPECT_EQ(piped({"--stdin-filename=x.prg", "clean.prg"}).status, 2);
+  EXPECT_EQ(piped({"-s", "-"}).status, 2);
+  fs::remove(in);
+}
+
 // A run refused before it reads: nothing is written, and the message says why.
 TEST_F(CheckMode, RefusedRunsWriteNothing) {
   const std::string missing = dir_ + "NOSUCH.PRG";

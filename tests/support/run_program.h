@@ -87,16 +87,17 @@ struct RunResult {
   std::string out;  // standard output
 };
 
-// Runs exe with args in dir, standard input from /dev/null, the clock fixed.
+// Runs exe with args in dir, standard input from /dev/null (or the file given), the clock fixed.
 inline RunResult run_in(const fs::path& dir, const std::string& exe,
                         const std::vector<std::string>& args,
-                        const std::vector<std::string>& env_extra = {}) {
+                        const std::vector<std::string>& env_extra = {},
+                        const fs::path& stdin_from = "/dev/null") {
   fs::path err_file = dir.parent_path() / (dir.filename().string() + ".stderr");
   fs::path out_file = dir.parent_path() / (dir.filename().string() + ".stdout");
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    int in = open("/dev/null", O_RDONLY);
+    int in = open(stdin_from.c_str(), O_RDONLY);
     int er = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int ou = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
