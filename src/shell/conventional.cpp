@@ -659,7 +659,7 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
     }
   }
   ctx.doc_to_stdout = r.doc_to_stdout;
-  ctx.conventional_batch = r.batch;  // the menu keeps the design's case-blind names
+  ctx.conventional_batch = r.batch;  // the menu keeps its case-blind names
   ctx.html_dir = r.html_dir;
   ctx.html_encoding = r.encoding;
   ctx.html_pictures = r.html_pictures;

@@ -166,7 +166,7 @@ TEST(Conventional, BothFormsSetTheSameOptions) {
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The forms differ in their default heading only; the design's blank one is asked for.
+    // The forms differ in their default heading only; the DOS form's blank one is asked for.
     c.args.insert(c.args.begin(), {"-H", ""});
     Parsed p = conventional(c.args);
     ASSERT_FALSE(p.result.exit_now) << p.result.message;

@@ -28,7 +28,7 @@ TEST(ProgramPlaces, BesideTheProgramFirstThenShareScrivlox) {
       {"build tree", t + "build/", t + "build/", t + "build/", false},
       {"keyword file beside", t + "keys/bin/", t + "keys/bin/", t + "keys/bin/", false},
       {"installed", t + "bin/", t + "share/scrivlox/", "/home/u/.config/scrivlox/", true},
-      // Nothing anywhere: the design's place, where a missing file is reported as before.
+      // Nothing anywhere: the classic place, where a missing file is reported as before.
       {"no data", t + "alone/bin/", t + "alone/bin/", t + "alone/bin/", false},
       {"unknown program folder", "", "", "", false},
   };

@@ -41,7 +41,7 @@ TEST(NamesAgree, LongNamesThatDifferAfterTheTwentiethCharacterAreTwoEntries) {
   EXPECT_EQ(uses[4], "CUSTOMER_ADDRESS_LIN  a");
   EXPECT_TRUE(lines_with(lang.out, "Customer_Address").empty());
 
-  // The lines' rules keep the design's: names that agree in 20 characters are one.
+  // The lines' rules keep the classic rule: names that agree in 20 characters are one.
   RunResult lines = testing::run_in(
       tmp.path, SCRIVLOX_BINARY,
       {"-g", "--statements=lines", "--vars=global", "-H", "", "-o", "-", "a.prg", "b.prg"});
