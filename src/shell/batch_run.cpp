@@ -186,7 +186,12 @@ void report_significance(const ProgramRun& program, BatchWatcher& watcher) {
     const FileModel& model = program.index.model(p.file);
     const std::string& file =
         p.span.file < model.files.size() ? model.files[p.span.file].path : program.sources[p.file];
-    watcher.problem(Problem{file, p.span.line, p.message, problem_kind_of(p.kind)});
+    Problem found{file, p.span.line, p.message, problem_kind_of(p.kind)};
+    if (p.span.column > 0) {
+      found.column = p.span.column;
+      found.end_column = p.span.column + std::max(p.span.length, 1);
+    }
+    watcher.problem(found);
   }
 }
 

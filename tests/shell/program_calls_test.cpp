@@ -85,13 +85,13 @@ TEST_F(ProgramCalls, NamesTheLanguageReadsAsOneAndNothingElse) {
   RunResult trap = run({"--check", "trap.prg", "common.prg"});
   EXPECT_EQ(trap.status, 1);
   EXPECT_EQ(trap.err,
-            "trap.prg:1: Call of PrintInvoiceB reaches PrintInvoiceA only by the first 10 "
+            "trap.prg:1:4: Call of PrintInvoiceB reaches PrintInvoiceA only by the first 10 "
             "characters, at line 11\n"
-            "trap.prg:2: Call of gfCloseFille reaches gfCloseFile only by the first 10 "
+            "trap.prg:2:2: Call of gfCloseFille reaches gfCloseFile only by the first 10 "
             "characters, at common.prg line 1\n"
-            "trap.prg:4: Variable lnSlnCount2 is lnSlnCount1 to the language (the first 10 "
+            "trap.prg:4:8: Variable lnSlnCount2 is lnSlnCount1 to the language (the first 10 "
             "characters), first met at line 3\n"
-            "trap.prg:9: Procedure PrintInvoiceB never runs: to the language its name is "
+            "trap.prg:9:11: Procedure PrintInvoiceB never runs: to the language its name is "
             "PrintInvoiceA's (the first 10 characters), at line 11\n");
   EXPECT_EQ(run({"--check", "--statements=lines", "trap.prg", "common.prg"}).status, 1);
 
