@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Run as root it uses apt-get; otherwise it names what is missing and stops.
 # "install-deps.sh fuzz" also brings clang with its fuzzing runtime, for make fuzz;
-# "install-deps.sh format" brings clang-format, for the format check of CI.
+# "install-deps.sh format" brings clang-format, for the format check of CI;
+# "install-deps.sh package" brings lintian, for the package check of CI.
 set -e
 need=""
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -14,6 +15,8 @@ packages="$packages graphviz python3-html5lib chromium nlohmann-json3-dev dpkg-d
 packages="$packages neovim"
 [ "${1:-}" = fuzz ] && packages="$packages clang libclang-rt-dev"
 [ "${1:-}" = format ] && packages="$packages clang-format"
+# lintian checks the Debian package in CI; gzip compresses its manual pages.
+[ "${1:-}" = package ] && packages="$packages lintian gzip"
 for p in $packages; do
   have_pkg "$p" || need="$need $p"
 done
