@@ -34,6 +34,7 @@ std::string config_text(const Options& o) {
   out += config_line("LINLEN", signed_number(o.line_length));
   out += config_line("PAGLNG", signed_number(o.page_length));
   out += config_line("HEADER", o.page_header);
+  out += config_line("STMRUL", o.statements == StatementRules::kLanguage ? "LANGUAGE" : "LINES");
   return out;
 }
 
@@ -115,6 +116,12 @@ void config_file(Context& ctx, int mode, const std::string& name) {
       o.page_length = numeric_value(value);
     } else if (k == "HEADER") {
       o.page_header = value;
+    } else if (k == "STMRUL") {
+      // Files written before the rules could be chosen have no such line and read as they
+      // always did; a value other than the two leaves the rules as they were.
+      std::string v = upper(trim(value));
+      if (v == "LANGUAGE") o.statements = StatementRules::kLanguage;
+      if (v == "LINES") o.statements = StatementRules::kLines;
     }
   }
 }

@@ -1,6 +1,7 @@
-// The configuration file: one "KEY"      "value" line per setting, CR LF line ends. Also the
-// item reader it shares with MAK lists: quoted items run to the closing quote, others to the
-// next comma or line end.
+// The configuration file: one "KEY"      "value" line per setting, CR LF line ends. STMRUL,
+// the statement rules (LINES or LANGUAGE), came last; a file without it leaves the rules alone.
+// Also the item reader it shares with MAK lists: quoted items run to the closing quote, others to
+// the next comma or line end.
 #pragma once
 
 #include <string>

@@ -576,7 +576,8 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   if (r.batch && r.inputs.empty()) return usage_error("a batch run needs a FILE or a directory");
 
   // A batch run reads the sources as the language does unless told otherwise (a configuration
-  // file that chooses rules comes later and wins); the menu keeps the lines' rules.
+  // file that chooses rules comes later and wins); the menu keeps the lines' rules unless its
+  // settings or its configuration file choose the language's.
   if (r.batch && !statements_given)
     r.settings.insert(r.settings.begin(), {kStatementsOption, "language", 1});
 

@@ -248,8 +248,10 @@ void processing_options_dialog(WindowKit& kit, Options& o) {
     kIncludeBox = 5,
     kFirstLanguage = 6,
     kLastLanguage = 10,
-    kAcceptOptions = 11,
-    kCancelOptions = 12
+    kLinesRules = 11,
+    kLanguageRules = 12,
+    kAcceptOptions = 13,
+    kCancelOptions = 14
   };
   open_frame(kit, 23, " File Processing Options ");
   label(kit, 2, 5, "Local Concordance:");
@@ -269,15 +271,21 @@ void processing_options_dialog(WindowKit& kit, Options& o) {
   kit.open_button(8, ButtonState::kOff, "dBase IV", 9, 28, 9, 38, ButtonKind::kOption);
   kit.open_button(9, ButtonState::kOff, "FoxBase+", 9, 42, 9, 52, ButtonKind::kOption);
   kit.open_button(10, ButtonState::kOff, "dBase III", 9, 56, 9, 66, ButtonKind::kOption);
-  kit.open_button(kAcceptOptions, ButtonState::kDefault, "Accept", 11, 5, 11, 15,
+  label(kit, 11, 10, "Statements Read by the Rules of");
+  kit.open_button(kLinesRules, ButtonState::kOff, "Lines", 12, 5, 12, 15, ButtonKind::kOption);
+  kit.open_button(kLanguageRules, ButtonState::kOff, "Language", 12, 20, 12, 32,
+                  ButtonKind::kOption);
+  kit.open_button(kAcceptOptions, ButtonState::kDefault, "Accept", 14, 5, 14, 15,
                   ButtonKind::kCommand);
-  kit.open_button(kCancelOptions, ButtonState::kNormal, "Cancel", 11, 50, 11, 60,
+  kit.open_button(kCancelOptions, ButtonState::kNormal, "Cancel", 14, 50, 14, 60,
                   ButtonKind::kCommand);
 
   int16_t flags[5] = {o.local_vars, o.global_vars, o.local_keys, o.global_keys, o.process_includes};
   // A language outside 0..4 selects no button and is stored back unchanged.
   int selected = o.language + kFirstLanguage;
   kit.set_button_state(selected, ButtonState::kOn);
+  int rules = o.statements == StatementRules::kLanguage ? kLanguageRules : kLinesRules;
+  kit.set_button_state(rules, ButtonState::kOn);
   for (int id = 1; id <= kIncludeBox; ++id)
     if (flags[id - 1] != 0) kit.set_button_state(id, ButtonState::kOn);
 
@@ -294,6 +302,7 @@ void processing_options_dialog(WindowKit& kit, Options& o) {
         o.global_keys = flags[3];
         o.process_includes = flags[4];
         o.language = int16_t(selected - kFirstLanguage);
+        o.statements = rules == kLanguageRules ? StatementRules::kLanguage : StatementRules::kLines;
       }
       break;
     }
@@ -305,6 +314,10 @@ void processing_options_dialog(WindowKit& kit, Options& o) {
       kit.set_button_state(selected, ButtonState::kOff);
       kit.set_button_state(focus, ButtonState::kOn);
       selected = focus;
+    } else {
+      kit.set_button_state(rules, ButtonState::kOff);
+      kit.set_button_state(focus, ButtonState::kOn);
+      rules = focus;
     }
   }
   kit.close_window(kFrameHandle);

@@ -66,13 +66,14 @@ keys BSpace BSpace BSpace "docs.txt" Enter
 wait_for "Output Device Selection" gone
 wait_for "Output to:  $work/docs.txt"
 
-# Options > Processing Options: the four concordance boxes, then Accept.
+# Options > Processing Options: the four concordance boxes and the language's statement rules,
+# then Accept.
 keys M-o
 wait_for "Page Layout"
 keys o
 wait_for "File Processing Options"
 keys Space Tab Space Tab Space Tab Space
-keys Tab Tab Tab Tab Tab Tab Tab Enter
+keys Tab Tab Tab Tab Tab Tab Tab Tab Space Tab Enter
 wait_for "File Processing Options" gone
 wait_for " Local Concordance:   Variable: Yes    Keyword: Yes"
 wait_for "Global Concordance:   Variable: Yes    Keyword: Yes"

@@ -27,14 +27,15 @@ struct ConfigTest : ::testing::Test {
   }
 };
 
-TEST_F(ConfigTest, DefaultSaveIsFiveExactLines) {
+TEST_F(ConfigTest, DefaultSaveIsSixExactLines) {
   config_file(ctx, kConfigWrite, name);
   EXPECT_EQ(read_file(name),
             "\"DEFLNG\"      \" 0\"\r\n"
             "\"INDENT\"      \" 3\"\r\n"
             "\"LINLEN\"      \" 80\"\r\n"
             "\"PAGLNG\"      \" 60\"\r\n"
-            "\"HEADER\"      \"\"\r\n");
+            "\"HEADER\"      \"\"\r\n"
+            "\"STMRUL\"      \"LINES\"\r\n");
 }
 
 TEST_F(ConfigTest, RoundTripRestoresEverySavedSetting) {
@@ -44,9 +45,10 @@ TEST_F(ConfigTest, RoundTripRestoresEverySavedSetting) {
   ctx.opt.line_length = -5;
   ctx.opt.page_length = 66;
   ctx.opt.page_header = "Totals, page \\P  of  run";
+  ctx.opt.statements = StatementRules::kLanguage;
   config_file(ctx, kConfigWrite, name);
   std::string saved = read_file(name);
-  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 9);
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 10);
   Context back;
   set_defaults(back);
   config_file(back, kConfigRead, name);
@@ -57,6 +59,26 @@ TEST_F(ConfigTest, RoundTripRestoresEverySavedSetting) {
   EXPECT_EQ(back.opt.line_length, -5);
   EXPECT_EQ(back.opt.page_length, 66);
   EXPECT_EQ(back.opt.page_header, "Totals, page \\P  of  run");
+  EXPECT_EQ(back.opt.statements, StatementRules::kLanguage);
+}
+
+TEST_F(ConfigTest, StatementRulesReadAsWrittenAndOldFilesAsLines) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    StatementRules rules;
+  } cases[] = {
+      {"a file from before the rules could be chosen",
+       "\"DEFLNG\"      \" 0\"\r\n\"INDENT\"      \" 3\"\r\n\"HEADER\"      \"\"\r\n",
+       StatementRules::kLines},
+      {"language, loosely written", " stmrul , language \n", StatementRules::kLanguage},
+      {"lines", "\"STMRUL\"      \"LINES\"\r\n", StatementRules::kLines},
+      {"an unknown value", "\"STMRUL\"      \"BOTH\"\r\n", StatementRules::kLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read(c.bytes).statements, c.rules);
+  }
 }
 
 TEST_F(ConfigTest, ReadsItemsLooselyAndIgnoresTheUnknown) {

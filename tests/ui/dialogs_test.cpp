@@ -300,6 +300,8 @@ TEST_F(DialogTest, ProcessingDialogShowsFlagsAndLanguage) {
     EXPECT_FALSE(marked(4, 35));
     EXPECT_TRUE(marked(9, 28));  // dBase IV
     EXPECT_FALSE(marked(9, 5));
+    EXPECT_TRUE(marked(12, 5));  // the lines' rules
+    EXPECT_FALSE(marked(12, 20));
     // The INCLUDE box never shows.
     EXPECT_FALSE(k.shows("INCLUDE"));
   });
@@ -315,7 +317,7 @@ TEST_F(DialogTest, HiddenIncludeBoxKeepsItsPlaceInTheFocusOrder) {
   kit.press(KeyCode::kTab);  // "None"
   kit.press(KeyCode::kTab);  // "FoxPro"
   kit.type(" ");
-  kit.press(KeyCode::kTab, 4);  // dBase IV, FoxBase+, dBase III, Accept
+  kit.press(KeyCode::kTab, 6);  // dBase IV, FoxBase+, dBase III, Lines, Language, Accept
   kit.press(KeyCode::kEnter);
   processing_options_dialog(kit, opt);
   EXPECT_EQ(opt.process_includes, kOn);
@@ -331,7 +333,7 @@ TEST_F(DialogTest, ProcessingDialogTogglesAndStoresOnAccept) {
   kit.click(kFrameRow + 4, kFrameCol + 36);  // and off again
   kit.click(kFrameRow + 3, kFrameCol + 36);  // global variables on
   kit.press(KeyCode::kEnter);                // on a check box: nothing
-  kit.click(kFrameRow + 11, kFrameCol + 7);  // Accept
+  kit.click(kFrameRow + 14, kFrameCol + 7);  // Accept
   processing_options_dialog(kit, opt);
   EXPECT_EQ(opt.local_vars, kOff);
   EXPECT_EQ(opt.global_vars, kOn);
@@ -342,7 +344,7 @@ TEST_F(DialogTest, ProcessingDialogTogglesAndStoresOnAccept) {
 TEST_F(DialogTest, ProcessingDialogCancelKeepsOptions) {
   for (auto keys : {+[](MemoryKit& k) { k.press(KeyCode::kEsc); },
                     +[](MemoryKit& k) {
-                      k.press(KeyCode::kTab, 5);  // Cancel
+                      k.press(KeyCode::kTab, 7);  // Cancel
                       k.type(" ");                // Space on Cancel: nothing
                       k.press(KeyCode::kEnter);
                     }}) {
@@ -353,6 +355,44 @@ TEST_F(DialogTest, ProcessingDialogCancelKeepsOptions) {
     processing_options_dialog(kit, opt);
     EXPECT_EQ(opt.local_vars, kOff);
     EXPECT_EQ(opt.language, 0);
+    EXPECT_EQ(kit.keys_left(), 0u);
+  }
+}
+
+TEST_F(DialogTest, ProcessingDialogChoosesTheStatementRules) {
+  struct Case {
+    const char* name;
+    StatementRules before;
+    void (*keys)(MemoryKit&);
+    StatementRules after;
+  } cases[] = {
+      {"language clicked and accepted", StatementRules::kLines,
+       [](MemoryKit& k) {
+         k.click(kFrameRow + 12, kFrameCol + 21);
+         k.click(kFrameRow + 14, kFrameCol + 7);
+       },
+       StatementRules::kLanguage},
+      {"lines chosen by Tab and Space", StatementRules::kLanguage,
+       [](MemoryKit& k) {
+         k.press(KeyCode::kTab, 10);  // past the boxes and the languages to Lines
+         k.type(" ");
+         k.press(KeyCode::kTab, 2);  // Accept
+         k.press(KeyCode::kEnter);
+       },
+       StatementRules::kLines},
+      {"language chosen, then Esc", StatementRules::kLines,
+       [](MemoryKit& k) {
+         k.click(kFrameRow + 12, kFrameCol + 21);
+         k.press(KeyCode::kEsc);
+       },
+       StatementRules::kLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    opt.statements = c.before;
+    c.keys(kit);
+    processing_options_dialog(kit, opt);
+    EXPECT_EQ(opt.statements, c.after);
     EXPECT_EQ(kit.keys_left(), 0u);
   }
 }
