@@ -112,7 +112,7 @@ bool replace_file_contents(const std::string& path, std::string_view bytes, std:
     error = "no new file can be made beside it: " + reason();
     return false;
   }
-  DeleteOnInterrupt guard(InterruptSlot::kTemporaryFile, temporary);
+  DeleteTemporaryOnInterrupt guard(temporary);
   bool ok = write_all(fd, bytes, error);
   // The owner and group stay where the system lets this user keep them (the group alone where
   // the user belongs to it); then the mode, which a change of owner may have cut.

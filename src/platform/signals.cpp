@@ -6,7 +6,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace scrivlox {
 
@@ -19,6 +21,12 @@ constexpr std::size_t kSlots = 5;
 char g_names[kSlots][kNameRoom];
 volatile sig_atomic_t g_have[kSlots] = {0, 0, 0, 0, 0};
 void (*volatile g_restore)() = nullptr;
+// The pool of DeleteTemporaryOnInterrupt: a slot is claimed by its atomic flag (lock-free, so
+// the handler may read it), its name written, then marked as holding a name.
+constexpr int kPoolSlots = 32;
+char g_pool_names[kPoolSlots][kNameRoom];
+std::atomic<int> g_pool_state[kPoolSlots];  // 0 free, 1 claimed, 2 holding a name
+static_assert(std::atomic<int>::is_always_lock_free);
 // The directory that EmptyOnInterrupt holds: its path and an open descriptor.
 char g_dir_name[kNameRoom];
 volatile sig_atomic_t g_dir_fd = -1;
@@ -67,6 +75,8 @@ void on_signal(int sig) {
   for (InterruptSlot file : {InterruptSlot::kWorkFile, InterruptSlot::kTemporaryFile,
                              InterruptSlot::kTemporaryOutput, InterruptSlot::kStandardInputCopy})
     if (g_have[index_of(file)]) unlink(g_names[index_of(file)]);
+  for (int i = 0; i < kPoolSlots; ++i)
+    if (g_pool_state[i].load(std::memory_order_acquire) == 2) unlink(g_pool_names[i]);
   empty_directory();
   if (g_have[index_of(InterruptSlot::kWorkDirectory)])
     rmdir(g_names[index_of(InterruptSlot::kWorkDirectory)]);
@@ -103,6 +113,26 @@ DeleteOnInterrupt::DeleteOnInterrupt(InterruptSlot slot, const std::string& path
 }
 
 DeleteOnInterrupt::~DeleteOnInterrupt() { g_have[index_of(slot_)] = 0; }
+
+DeleteTemporaryOnInterrupt::DeleteTemporaryOnInterrupt(const std::string& path) {
+  if (path.empty() || path.size() >= kNameRoom) return;
+  for (;;) {
+    for (int i = 0; i < kPoolSlots; ++i) {
+      int expected = 0;
+      if (!g_pool_state[i].compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
+        continue;
+      std::memcpy(g_pool_names[i], path.c_str(), path.size() + 1);
+      g_pool_state[i].store(2, std::memory_order_release);
+      slot_ = i;
+      return;
+    }
+    std::this_thread::yield();
+  }
+}
+
+DeleteTemporaryOnInterrupt::~DeleteTemporaryOnInterrupt() {
+  if (slot_ >= 0) g_pool_state[slot_].store(0, std::memory_order_release);
+}
 
 EmptyOnInterrupt::EmptyOnInterrupt(const std::string& path) {
   g_dir_fd = -1;

@@ -34,6 +34,20 @@ class DeleteOnInterrupt {
   InterruptSlot slot_;
 };
 
+// Registers a file being written beside the one it will replace, as DeleteOnInterrupt does,
+// but in one of a pool of slots, so that several threads may each hold one: the formatter
+// replaces sources on every processor. A thread that finds every slot taken waits for one.
+class DeleteTemporaryOnInterrupt {
+ public:
+  explicit DeleteTemporaryOnInterrupt(const std::string& path);
+  ~DeleteTemporaryOnInterrupt();
+  DeleteTemporaryOnInterrupt(const DeleteTemporaryOnInterrupt&) = delete;
+  DeleteTemporaryOnInterrupt& operator=(const DeleteTemporaryOnInterrupt&) = delete;
+
+ private:
+  int slot_ = -1;
+};
+
 // Registers a directory (files, and subdirectories down to 16 levels) that an interruption
 // deletes with everything in it: a site being built. One at a time; the directory is held open so
 // that the handler can list it without allocating.

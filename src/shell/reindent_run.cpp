@@ -34,6 +34,7 @@ struct Outcome {
   std::string bytes;
   std::string read_error;
   FormatResult result;
+  std::string write_error;  // in place: why the file could not be replaced
 };
 
 class Reindenter {
@@ -80,6 +81,11 @@ class Reindenter {
       return;
     }
     o.result = format_text(item.name, o.bytes, job_.format);
+    // A file is replaced where it was formatted, so that the writes, which wait on the disk
+    // more than on the processor, go on side by side; what they gave is reported in order.
+    if (job_.mode == ReindentJob::Mode::kInPlace && !o.result.refused && o.result.changed &&
+        !replace_file_contents(item.path, o.result.text, o.write_error) && o.write_error.empty())
+      o.write_error = "cannot be written";
   }
 
   void fail(const std::string& message) {
@@ -118,10 +124,9 @@ class Reindenter {
         out(r.text);
         break;
       case ReindentJob::Mode::kInPlace: {
-        if (!r.changed) break;
-        std::string error;
-        if (!replace_file_contents(item.path, r.text, error))
-          fail("scrivlox: " + name + ": not formatted in place: " + error + "; left as it is");
+        if (r.changed && !o.write_error.empty())
+          fail("scrivlox: " + name + ": not formatted in place: " + o.write_error +
+               "; left as it is");
         break;
       }
       case ReindentJob::Mode::kDiff:
