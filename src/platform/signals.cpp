@@ -23,7 +23,7 @@ volatile sig_atomic_t g_have[kSlots] = {0, 0, 0, 0, 0};
 void (*volatile g_restore)() = nullptr;
 // The pool of DeleteTemporaryOnInterrupt: a slot is claimed by its atomic flag (lock-free, so
 // the handler may read it), its name written, then marked as holding a name.
-constexpr int kPoolSlots = 32;
+constexpr int kPoolSlots = kTemporaryFileSlots;
 char g_pool_names[kPoolSlots][kNameRoom];
 std::atomic<int> g_pool_state[kPoolSlots];  // 0 free, 1 claimed, 2 holding a name
 static_assert(std::atomic<int>::is_always_lock_free);

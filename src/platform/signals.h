@@ -37,6 +37,8 @@ class DeleteOnInterrupt {
 // Registers a file being written beside the one it will replace, as DeleteOnInterrupt does,
 // but in one of a pool of slots, so that several threads may each hold one: the formatter
 // replaces sources on every processor. A thread that finds every slot taken waits for one.
+constexpr int kTemporaryFileSlots = 32;
+
 class DeleteTemporaryOnInterrupt {
  public:
   explicit DeleteTemporaryOnInterrupt(const std::string& path);
