@@ -25,6 +25,37 @@ constexpr int kListOk = 1, kListCancel = 2;
 // Room a command button needs around its label in an alert: "[ OK ]".
 constexpr int kAlertButtonPad = 4;
 
+// The rows of one line of an alert's text in a box `width` columns wide. Rows break at blanks,
+// which are dropped at the break and kept inside a row; a word longer than the box starts a
+// row of its own and is cut at the box's width.
+std::vector<std::string> wrap_at_blanks(const std::string& text, std::size_t width) {
+  std::vector<std::string> rows(1);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t word = text.find_first_not_of(' ', i);
+    if (word == std::string::npos) {
+      // Blanks at the end are kept as far as they fit.
+      std::size_t room = width - std::min(width, rows.back().size());
+      rows.back() += text.substr(i, room);
+      break;
+    }
+    std::size_t end = std::min(text.find(' ', word), text.size());
+    std::string gap = text.substr(i, word - i), w = text.substr(word, end - word);
+    if (rows.back().size() + gap.size() + w.size() <= width) {
+      rows.back() += gap + w;
+    } else {
+      if (!rows.back().empty()) rows.emplace_back();
+      for (; w.size() > width; w.erase(0, width)) {
+        rows.back() = w.substr(0, width);
+        rows.emplace_back();
+      }
+      rows.back() = w;
+    }
+    i = end;
+  }
+  return rows;
+}
+
 }  // namespace
 
 int ScreenModel::show_alert(PrintMode mode, const std::string& text, const Box& box,
@@ -64,9 +95,16 @@ int ScreenModel::show_alert(PrintMode mode, const std::string& text, const Box& 
   page.text_fg = alert_fg;
   page.text_bg = alert_bg;
   std::size_t start = 0;
+  // A message in kWrap breaks at blanks here; the other modes are the layer's own.
+  const bool wrap = mode == PrintMode::kWrap;
   for (;;) {
     std::size_t bar = text.find('|', start);
-    page.print(mode, text.substr(start, bar == std::string::npos ? bar : bar - start));
+    std::string line = text.substr(start, bar == std::string::npos ? bar : bar - start);
+    if (wrap)
+      for (const std::string& row : wrap_at_blanks(line, std::size_t(width)))
+        page.print(PrintMode::kLine, row);
+    else
+      page.print(mode, line);
     if (bar == std::string::npos) break;
     start = bar + 1;
   }

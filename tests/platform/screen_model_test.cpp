@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/memory_kit.h"
 
@@ -232,6 +234,41 @@ TEST(KitAlerts, ALongTextStartsAtTheTopAndScrollsAboveTheButtons) {
                            {.top = 10, .left = 10, .bottom = 12, .right = 60}, "", "", ""),
             1);
   EXPECT_EQ(seen, (std::vector<std::string>{"ab", "bc", "cd", "cd", "bc", "ab", "cd", "ab"}));
+}
+
+TEST(KitAlerts, WrappedTextBreaksAtBlanksAndCutsOnlyWordsLongerThanTheBox) {
+  // Interior columns 10..19 (10 wide), rows 10..16: six rows of text above the buttons.
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"a word that fits goes to the next row", "open the filename", {"open the", "filename"}},
+      {"a word as wide as the box", "0123456789 ab", {"0123456789", "ab"}},
+      {"a word longer than the box starts a row and is cut",
+       "see /a/long/path/x.prg now",
+       {"see", "/a/long/pa", "th/x.prg", "now"}},
+      {"several blanks: kept inside a row, dropped at a break",
+       "ab   cd    efghijk  l",
+       {"ab   cd", "efghijk  l"}},
+      {"a bar still ends a line", "one|two three four", {"one", "two three", "four"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryKit kit;
+    std::vector<std::string> rows;
+    kit.at_this_point([&](MemoryKit& k) {
+      for (int r = 10; r <= 15; ++r) {
+        std::string row = k.text(r, 10, 10);
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (!row.empty()) rows.push_back(row);
+      }
+    });
+    kit.press(KeyCode::kEnter);
+    kit.show_alert(PrintMode::kWrap, c.text, {.top = 10, .left = 10, .bottom = 16, .right = 19},
+                   "OK", "", "");
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 TEST(KitAlerts, AnEmptyFirstLabelGivesOK) {

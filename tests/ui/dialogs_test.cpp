@@ -425,17 +425,26 @@ struct ChooserTest : DialogTest {
     kit.type(text);
     kit.press(KeyCode::kEnter);
   }
-  // The text of the current window, its rows joined: a long alert text runs on from row to row.
+  // A text with every run of blanks made one: an alert breaks its rows at blanks.
+  static std::string one_blank(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    return out;
+  }
+  // The text of the current window, its rows joined by a blank: a long alert text runs on from
+  // row to row, broken between words.
   static std::string window_text(MemoryKit& k) {
     int top, left, bottom, right, h = k.current_window();
     std::string text;
     if (k.window_rect(h, top, left, bottom, right))
-      for (int r = 1; r <= bottom - top + 1; ++r) text += k.window_row(h, r);
-    return text;
+      for (int r = 1; r <= bottom - top + 1; ++r) text += k.window_row(h, r) + " ";
+    return one_blank(text);
   }
   void expect_alert(const std::string& text) {
     kit.at_this_point([text](MemoryKit& k) {
-      EXPECT_NE(window_text(k).find(text), std::string::npos) << text << "\n" << k.screen_text();
+      EXPECT_NE(window_text(k).find(one_blank(text)), std::string::npos) << text << "\n"
+                                                                         << k.screen_text();
     });
     kit.press(KeyCode::kEnter);
   }
@@ -554,8 +563,11 @@ TEST_F(ChooserTest, NewOutputNameIsTakenAtOnce) {
 
 TEST_F(ChooserTest, OutputWildcardWithoutMatchIsRefused) {
   std::string name;
-  spec("*.DOC");
-  expect_alert("not found.");
+  spec("*.DOCS");
+  // The message is wider than the box: its rows break between words (under /tmp, not inside
+  // "found.").
+  expect_alert("Input file: " + opt.source_path + "*.DOCS not found.  Enter a new filename or " +
+               "check your path.");
   kit.press(KeyCode::kEsc);
   EXPECT_FALSE(pick_file(kit, opt, kChooseOutput, name));
 }
