@@ -78,6 +78,48 @@ bool render_in_order(std::size_t pieces, unsigned threads,
   return ok;
 }
 
+void work_then_report_in_order(std::size_t n, unsigned threads,
+                               const std::function<void(std::size_t)>& work,
+                               const std::function<void(std::size_t)>& report) {
+  if (threads <= 1 || n <= 1) {
+    for (std::size_t i = 0; i < n; ++i) {
+      work(i);
+      report(i);
+    }
+    return;
+  }
+  // Only the reporter ever waits, and only a worker that finishes the piece it waits for wakes
+  // it.
+  std::vector<char> done(n, 0);
+  std::size_t awaited = 0;
+  std::mutex m;
+  std::condition_variable piece_done;
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads && t < n; ++t)
+    pool.emplace_back([&] {
+      for (std::size_t i = next++; i < n; i = next++) {
+        work(i);
+        bool wake;
+        {
+          std::lock_guard<std::mutex> lock(m);
+          done[i] = 1;
+          wake = i == awaited;
+        }
+        if (wake) piece_done.notify_one();
+      }
+    });
+  for (std::size_t i = 0; i < n; ++i) {
+    {
+      std::unique_lock<std::mutex> lock(m);
+      awaited = i;
+      piece_done.wait(lock, [&] { return done[i] != 0; });
+    }
+    report(i);
+  }
+  for (std::thread& t : pool) t.join();
+}
+
 void parallel_for(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& work) {
   if (threads <= 1 || n <= 1) {
     for (std::size_t i = 0; i < n; ++i) work(i);

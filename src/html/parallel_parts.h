@@ -16,6 +16,13 @@ bool render_in_order(std::size_t pieces, unsigned threads,
                      const std::function<void(std::size_t, std::string&)>& render,
                      const std::function<bool(std::size_t, std::string&)>& consume);
 
+// Calls work(i) for every i below n on the threads, and report(i) in the calling thread in the
+// order of i, each once work(i) is done. The workers never wait for the reports: what work(i)
+// leaves for report(i) is the caller's to keep (one slot per piece), and it should be small.
+void work_then_report_in_order(std::size_t n, unsigned threads,
+                               const std::function<void(std::size_t)>& work,
+                               const std::function<void(std::size_t)>& report);
+
 // Calls work(i) for every i below n, spread over the threads; the order is not kept.
 void parallel_for(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& work);
 

@@ -29,11 +29,13 @@ struct Item {
   std::string walk_error;  // a directory that could not be read: nothing to format
 };
 
-// What formatting one file gave, made on any thread and taken in order.
+// What formatting one file gave, made on any thread and taken in order. Only what its report
+// needs is kept: the texts go as soon as the file is written or its diff made.
 struct Outcome {
-  std::string bytes;
+  std::string bytes;  // the source, kept for standard output when it is refused there
   std::string read_error;
-  FormatResult result;
+  FormatResult result;      // its text kept only for standard output
+  std::string diff;         // with --diff
   std::string write_error;  // in place: why the file could not be replaced
 };
 
@@ -55,17 +57,15 @@ class Reindenter {
         items.push_back({input, input, ""});
       }
     }
-    // Files are formatted on every processor, each alone; what becomes of them (the writing,
-    // the diffs, the messages) goes in their order, in this thread.
+    // Files are formatted (and replaced, and their diffs made) on every processor, each alone;
+    // what became of them is reported in their order, in this thread.
     std::vector<Outcome> outcomes(items.size());
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    render_in_order(
-        items.size(), threads,
-        [&](std::size_t i, std::string&) { format_item(items[i], outcomes[i]); },
-        [&](std::size_t i, std::string&) {
+    work_then_report_in_order(
+        items.size(), threads, [&](std::size_t i) { format_item(items[i], outcomes[i]); },
+        [&](std::size_t i) {
           finish_item(items[i], outcomes[i]);
           outcomes[i] = Outcome{};
-          return true;
         });
     if (failed_) return kStatusFailed;
     return would_change_ ? kStatusWouldChange : kStatusDone;
@@ -81,11 +81,19 @@ class Reindenter {
       return;
     }
     o.result = format_text(item.name, o.bytes, job_.format);
+    FormatResult& r = o.result;
+    r.edits.clear();
     // A file is replaced where it was formatted, so that the writes, which wait on the disk
     // more than on the processor, go on side by side; what they gave is reported in order.
-    if (job_.mode == ReindentJob::Mode::kInPlace && !o.result.refused && o.result.changed &&
-        !replace_file_contents(item.path, o.result.text, o.write_error) && o.write_error.empty())
+    if (job_.mode == ReindentJob::Mode::kInPlace && !r.refused && r.changed &&
+        !replace_file_contents(item.path, r.text, o.write_error) && o.write_error.empty())
       o.write_error = "cannot be written";
+    if (job_.mode == ReindentJob::Mode::kDiff && !r.refused && r.changed)
+      o.diff = unified_diff(o.bytes, r.text, item.name);
+    if (job_.mode != ReindentJob::Mode::kPrint) {
+      o.bytes = std::string();
+      r.text = std::string();
+    }
   }
 
   void fail(const std::string& message) {
@@ -132,7 +140,7 @@ class Reindenter {
       case ReindentJob::Mode::kDiff:
         if (!r.changed) break;
         would_change_ = true;
-        out(unified_diff(o.bytes, r.text, name));
+        out(o.diff);
         break;
       case ReindentJob::Mode::kCheck:
         if (!r.changed) break;
