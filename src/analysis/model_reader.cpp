@@ -753,7 +753,7 @@ class Reader {
     if (!find_included_name(text, start, length)) return;
     const std::string name = text.substr(start, length);
     const Span span = placed.span(start, length);
-    add_call(CallKind::kInclude, name, span);
+    if (s_.names) add_call(CallKind::kInclude, name, span);
     if (!s_.follow_includes || !includes_ || name.empty()) return;
     if (level >= kMaxIncludeLevel || m_.files.size() >= kMaxFiles) return;
     std::string found, bytes;
@@ -875,14 +875,15 @@ class Reader {
       for (std::size_t q = reading.subroutine ? reading.quotes_before_subroutine : 0;
            q < reading.unpaired.size(); ++q)
         quote(reading.unpaired[q]);
-      record_names(placed, reading.tokens, kind, reading.first_word_at, routine_name_at);
-      if (kind != StatementKind::kComment) {
+      if (s_.names)
+        record_names(placed, reading.tokens, kind, reading.first_word_at, routine_name_at);
+      if (s_.names && kind != StatementKind::kComment) {
         const bool loop_do = word == LinesWord::kDoWhile || word == LinesWord::kDoCase;
         read_calls(placed, reading.first_word, reading.first_word_at + reading.first_word.size(),
                    loop_do);
         function_calls(placed, reading.tokens, routine_name_at);
       }
-      if (kind == StatementKind::kDeclaration)
+      if (s_.names && kind == StatementKind::kDeclaration)
         note_parameters(placed, reading.tokens, reading.first_word, reading.first_word_at);
       track_lines(word, case_number);
       ++listing_line_;
@@ -1022,8 +1023,8 @@ class Reader {
                              std::string("Mismatched ") + which + " quotation marks in line " +
                                  number_field(listing_line_, 5)});
     }
-    record_names(placed, reading.names, kind, reading.start, routine_name_at);
-    if (kind != StatementKind::kComment && kind != StatementKind::kOutput) {
+    if (s_.names) record_names(placed, reading.names, kind, reading.start, routine_name_at);
+    if (s_.names && kind != StatementKind::kComment && kind != StatementKind::kOutput) {
       const bool loop_do =
           reading.command == Command::kDoWhile || reading.command == Command::kDoCase;
       read_calls(placed, reading.first_word, after, loop_do);
@@ -1043,9 +1044,9 @@ class Reader {
         }
       }
     }
-    if (kind == StatementKind::kDeclaration)
+    if (s_.names && kind == StatementKind::kDeclaration)
       note_parameters(placed, reading.names, reading.first_word, reading.start);
-    if (reading.command == Command::kSubroutine) {
+    if (s_.names && reading.command == Command::kSubroutine) {
       // PROCEDURE name(a, b): the names in the parentheses are its parameters.
       Routine& r = m_.routines.back();
       for (const NameSpan& n : reading.names)

@@ -26,6 +26,10 @@ struct ModelSettings {
   // Under the language's rules: the strings and comments go into FileModel::literals (for
   // colouring code); a reading that does not ask pays nothing for them.
   bool literals = false;
+  // The names of each statement, the calls and the routines' parameters. A reading that needs
+  // only the lines and the statements (the formatter's) leaves them out and pays nothing for
+  // them.
+  bool names = true;
   // The listing's width of one structure level (its marks are this many blanks behind each
   // marker letter); 0 or less for none. The depths do not depend on it.
   int indent_width = 3;

@@ -286,10 +286,13 @@ std::string apply_edits(const ModelFile& file, const std::vector<TextEdit>& edit
 ModelSettings reading_settings() {
   ModelSettings s;
   s.rules = ModelRules::kLanguage;
-  // The model's names need no keyword flags: the formatter finds its keywords itself.
+  // The model's names would need no keyword flags: the formatter finds its keywords itself.
   s.keywords = nullptr;
   s.follow_includes = false;
   s.binary_by_content = true;
+  // Its names and calls neither: the plan and the comparison read each statement's words
+  // themselves.
+  s.names = false;
   return s;
 }
 

@@ -404,6 +404,46 @@ TEST(ModelReader, TheSameAsTheRunOnGeneratedPrograms) {
   }
 }
 
+// What a reading without names must keep: every line, statement, routine (its parameters
+// aside), structure and problem.
+std::string outline_of(const FileModel& m) {
+  std::string out;
+  for (const ModelFile& f : m.files)
+    for (const ModelLine& l : f.lines)
+      out += std::to_string(int(l.end)) + "CMTBN"[int(l.role)] + l.marks + "|" +
+             std::to_string(l.depth) + "|" + std::to_string(l.statement) + "|" + l.text + "\n";
+  for (const Statement& st : m.statements)
+    out += "s" + std::to_string(st.first_line) + "-" + std::to_string(st.last_line) + " " +
+           std::to_string(int(st.kind)) + " " + st.first_word + " " +
+           std::to_string(st.routine) + "\n";
+  for (const Routine& r : m.routines)
+    out += "r " + r.name + " " + std::to_string(r.first_line) + "-" +
+           std::to_string(r.last_line) + "\n";
+  for (const Structure& st : m.structures)
+    out += "t" + std::to_string(int(st.kind)) + " " + std::to_string(st.opener.line) + "-" +
+           std::to_string(st.closer.line) + "\n";
+  return out + spans(m.problems);
+}
+
+TEST(ModelReader, WithoutNamesTheLinesAndStatementsStay) {
+  std::mt19937 rng(29);
+  for (int k = 0; k < 60; ++k) {
+    const ModelRules rules = k % 2 ? ModelRules::kLanguage : ModelRules::kLines;
+    const std::string source =
+        generated_program(rng, k % 3 == 0) + "PROCEDURE P(a, b)\nPARAMETERS c\nRETURN\n";
+    SCOPED_TRACE("program " + std::to_string(k) + ":\n" + source);
+    ModelSettings s = settings_for(rules);
+    const FileModel full = read_file_model("P.PRG", source, s);
+    s.names = false;
+    const FileModel outline = read_file_model("P.PRG", source, s);
+    EXPECT_EQ(outline_of(outline), outline_of(full));
+    ASSERT_FALSE(full.names.empty());
+    EXPECT_TRUE(outline.names.empty());
+    EXPECT_TRUE(outline.calls.empty());
+    for (const Routine& r : outline.routines) EXPECT_TRUE(r.parameters.empty());
+  }
+}
+
 TEST(ModelReader, TheSameAsTheRunOnTheFixturesAndSamples) {
   std::vector<fs::path> sources;
   for (const char* dir : {"/tests/fixtures/check", "/samples"}) {
