@@ -127,10 +127,15 @@ bool replace_file_contents(const std::string& path, std::string_view bytes, std:
     error = reason();
     ok = false;
   }
+  // The old file is held open across the rename: freeing its blocks, which may wait for the
+  // disk, then happens at the close, after the rename has let go of the directory that other
+  // files being replaced beside it wait for.
+  const int old_fd = ok ? ::open(target.c_str(), O_RDONLY | O_CLOEXEC) : -1;
   if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
     error = reason();
     ok = false;
   }
+  if (old_fd >= 0) ::close(old_fd);
   if (!ok) unlink(temporary.c_str());
   return ok;
 }
