@@ -575,6 +575,7 @@ class Reader {
       const std::size_t f = skip_blanks_at(t, k + 2);
       const std::size_t fe = path_end(t, f);
       add_call(CallKind::kDoIn, target, span, true, "", std::string(t.substr(f, fe - f)));
+      if (fe > f) m_.calls.back().in_file_span = p.span(f, fe - f);
       return;
     }
     add_call(kind, target, span);

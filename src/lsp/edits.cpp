@@ -5,6 +5,7 @@
 
 #include "lsp/features.h"
 #include "lsp/model_lookup.h"
+#include "lsp/variable_reach.h"
 
 namespace scrivlox::lsp {
 
@@ -20,41 +21,67 @@ bool valid_name(const std::string& name) {
   return std::all_of(name.begin(), name.end(), is_word_byte);
 }
 
-// Whether the name stands as a word inside a string of a code line: what EVALUATE, a macro or
-// a SET PROCEDURE with a name in quotes could reach.
-bool in_a_string(const std::string& line, const std::string& name_upper) {
-  std::string up = upper_ascii(line);
-  for (std::size_t i = 0; i < up.size(); ++i) {
-    char q = up[i];
-    if (q != '"' && q != '\'') continue;
-    std::size_t end = up.find(q, i + 1);
-    if (end == std::string::npos) return false;
-    for (std::size_t at = up.find(name_upper, i + 1); at != std::string::npos && at < end;
-         at = up.find(name_upper, at + 1)) {
-      bool starts = !is_word_byte(up[at - 1]);
-      bool ends = at + name_upper.size() >= up.size() || !is_word_byte(up[at + name_upper.size()]);
-      if (starts && ends) return true;
-    }
-    i = end;
+// Whether the name stands as a word in `text`, letter case ignored.
+bool holds_word(std::string_view text, const std::string& name_upper) {
+  std::string up = upper_ascii(text);
+  for (std::size_t at = up.find(name_upper); at != std::string::npos;
+       at = up.find(name_upper, at + 1)) {
+    bool starts = at == 0 || !is_word_byte(up[at - 1]);
+    std::size_t after = at + name_upper.size();
+    bool ends = after >= up.size() || !is_word_byte(up[after]);
+    if (starts && ends) return true;
   }
   return false;
 }
 
-// The first line in a routine's lines where a macro of the name or a string holding it stands
-// (0 for none).
+// Whether the name stands between << and >> of a line of output, which the text merge
+// evaluates: the rest of a TEXT block or a \ line is printed as it is.
+bool in_a_merge(std::string_view line, const std::string& name_upper) {
+  for (std::size_t open = line.find("<<"); open != std::string_view::npos;
+       open = line.find("<<", open + 2)) {
+    std::size_t close = line.find(">>", open + 2);
+    if (close == std::string_view::npos) close = line.size();
+    if (holds_word(line.substr(open + 2, close - open - 2), name_upper)) return true;
+  }
+  return false;
+}
+
+// The first line in a routine's lines where a macro of the name, a string holding it (what
+// EVALUATE, a macro or a SET PROCEDURE with a name in quotes could reach) or a text merge of
+// it stands (0 for none).
 int32_t reachable_other_way(const FileModel& m, int32_t first, int32_t last,
                             const std::string& name_upper) {
+  int32_t found = 0;
+  auto note = [&](int32_t line) {
+    if (found == 0 || line < found) found = line;
+  };
   for (const NameUse& n : m.names)
     if ((n.flags & kNameMacro) && n.span.line >= first && n.span.line <= last &&
-        upper_ascii(n.name) == name_upper)
-      return n.span.line;
-  if (m.files.empty()) return 0;
+        upper_ascii(n.name) == name_upper) {
+      note(n.span.line);
+      break;
+    }
+  if (m.files.empty()) return found;
   const auto& lines = m.files[0].lines;
+  auto it = std::lower_bound(m.literals.begin(), m.literals.end(), first,
+                             [](const Literal& l, int32_t line) { return l.span.line < line; });
+  for (; it != m.literals.end() && it->span.line <= last; ++it) {
+    const Span& s = it->span;
+    if (it->comment || s.file != 0 || s.line < 1 || s.line > int32_t(lines.size())) continue;
+    if (lines[s.line - 1].role == LineRole::kText) continue;  // a \ line: its merges below
+    std::string_view text = lines[s.line - 1].text;
+    if (std::size_t(s.column - 1) >= text.size()) continue;
+    if (holds_word(text.substr(s.column - 1, s.length), name_upper)) {
+      note(s.line);
+      break;
+    }
+  }
   for (int32_t l = std::max(first, 1); l <= last && l <= int32_t(lines.size()); ++l)
-    if ((lines[l - 1].role == LineRole::kCode || lines[l - 1].role == LineRole::kContinuation) &&
-        in_a_string(lines[l - 1].text, name_upper))
-      return l;
-  return 0;
+    if (lines[l - 1].role == LineRole::kText && in_a_merge(lines[l - 1].text, name_upper)) {
+      note(l);
+      break;
+    }
+  return found;
 }
 
 struct RenameTarget {
@@ -141,45 +168,20 @@ RenameTarget rename_target(Workspace& ws, int32_t file, Position at) {
                 ws.charset().to_utf8(use.name);
     return t;
   }
-  // Variables not declared LOCAL or LPARAMETERS are seen by the routines their routine calls.
-  bool local = false;
-  for (const NameUse& u : m.names)
-    if (u.routine == use.routine && (u.flags & kNameDeclared) && upper_ascii(u.name) == key &&
-        u.statement >= 0) {
-      const std::string& w = m.statements[u.statement].first_word;
-      if (w == "LOCAL" || w == "LPARAMETERS" ||
-          (w.size() >= 4 && std::string("LPARAMETERS").compare(0, w.size(), w) == 0))
-        local = true;
+  // A variable that is not LOCAL is seen by the routines its routine calls; renamed in its
+  // routine alone, it would part from their uses.
+  for (const SharedUse& u : shared_variable_uses(ws, file, n)) {
+    const NameUse& other = ws.model(u.file).names[u.name];
+    if (u.file == file && other.routine == use.routine) {
+      t.variable_uses.push_back(u.name);
+      continue;
     }
-  if (!local) {
-    std::set<int32_t> seen;
-    std::vector<int32_t> todo{index_routine(index, file, use.routine)};
-    seen.insert(todo[0]);
-    while (!todo.empty()) {
-      int32_t r = todo.back();
-      todo.pop_back();
-      for (int32_t c : index.routines[r].callees)
-        for (int32_t callee : index.calls[c].candidates) {
-          if (!seen.insert(callee).second) continue;
-          todo.push_back(callee);
-          const IndexedRoutine& ir = index.routines[callee];
-          const FileModel& cm = index.model(ir.file);
-          for (const NameUse& u : cm.names)
-            if (u.routine == ir.routine && !(u.flags & (kNameKeyword | kNameRoutineName)) &&
-                upper_ascii(u.name) == key) {
-              t.refusal = ws.charset().to_utf8(index.routine(callee).name) + ", which " +
-                          ws.charset().to_utf8(owner.name) + " calls, also uses " +
-                          ws.charset().to_utf8(use.name) + " and sees this variable";
-              return t;
-            }
-        }
-    }
-  }
-  for (std::size_t i = 0; i < m.names.size(); ++i) {
-    const NameUse& u = m.names[i];
-    if (u.routine == use.routine && u.span.file == 0 &&
-        !(u.flags & (kNameKeyword | kNameRoutineName)) && upper_ascii(u.name) == key)
-      t.variable_uses.push_back(int32_t(i));
+    const std::string& routine = ws.model(u.file).routines[other.routine].name;
+    t.variable_uses.clear();
+    t.refusal = ws.charset().to_utf8(routine) + " (" + ws.file(u.file).path + ":" +
+                std::to_string(other.span.line) + ") also uses " + ws.charset().to_utf8(use.name) +
+                " and shares this variable with " + ws.charset().to_utf8(owner.name);
+    return t;
   }
   t.ok = true;
   return t;

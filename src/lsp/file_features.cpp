@@ -203,17 +203,30 @@ std::vector<uint32_t> semantic_tokens(Workspace& ws, int32_t file, const Range* 
   int32_t first = 1, last = int32_t(lines.size());
   if (range) {
     first = std::max(first, range->start.line + 1);
-    last = std::min(last, range->end.line + 1);
+    // A range that ends at a line's start leaves that line out.
+    int32_t end_line = range->end.line + (range->end.character > 0 ? 1 : 0);
+    last = std::min(last, std::max(end_line, first));
   }
   auto wanted = [&](int32_t line) { return line >= first && line <= last; };
   std::vector<Token> tokens;
+  // The language's rules place each string and comment; the line rules know only whole
+  // comment lines. A TEXT block's lines are strings either way.
+  const bool placed = m.rules == ModelRules::kLanguage;
   for (int32_t l = first; l <= last; ++l) {
     const ModelLine& ml = lines[l - 1];
-    bool comment = ml.role == LineRole::kComment ||
-                   (ml.role == LineRole::kContinuation && ml.statement >= 0 &&
-                    m.statements[ml.statement].kind == StatementKind::kComment);
+    bool comment = !placed && (ml.role == LineRole::kComment ||
+                               (ml.role == LineRole::kContinuation && ml.statement >= 0 &&
+                                m.statements[ml.statement].kind == StatementKind::kComment));
     if ((comment || ml.role == LineRole::kText) && !ml.text.empty())
       tokens.push_back({l, 1, int32_t(ml.text.size()), comment ? kComment : kString, 0, 0});
+  }
+  if (placed) {
+    auto it = std::lower_bound(m.literals.begin(), m.literals.end(), first,
+                               [](const Literal& l, int32_t line) { return l.span.line < line; });
+    for (; it != m.literals.end() && it->span.line <= last; ++it)
+      if (it->span.file == 0 && it->span.length > 0)
+        tokens.push_back({it->span.line, it->span.column, it->span.length,
+                          it->comment ? kComment : kString, 0, 0});
   }
   for (const Statement& st : m.statements) {
     if (st.file != 0 || !wanted(st.first_word_span.line) || st.first_word_span.length == 0)
@@ -283,6 +296,12 @@ std::vector<DocumentLink> document_links(Workspace& ws, int32_t file) {
       if (to.size() == 1) target = ws.file(ws.index().routines[to[0]].file).uri;
     }
     if (!target.empty()) out.push_back({ws.to_range(file, call.span), target});
+    // DO name IN file: the file part leads to the file (the name to its routine, by definition).
+    if (call.kind == CallKind::kDoIn && call.in_file_span.length > 0 &&
+        call.in_file_span.file == 0) {
+      std::vector<std::string> to = in_file_targets(ws, file, int32_t(c));
+      if (!to.empty()) out.push_back({ws.to_range(file, call.in_file_span), to[0]});
+    }
   }
   return out;
 }

@@ -39,6 +39,13 @@ int32_t name_at(const FileModel& model, BytePlace place) {
   return best;
 }
 
+int32_t in_file_at(const FileModel& model, BytePlace place) {
+  for (std::size_t i = 0; i < model.calls.size(); ++i)
+    if (model.calls[i].kind == CallKind::kDoIn && covers(model.calls[i].in_file_span, place))
+      return int32_t(i);
+  return -1;
+}
+
 int32_t routine_at_line(const FileModel& model, int32_t line) {
   int32_t found = 0;
   for (std::size_t r = 1; r < model.routines.size(); ++r)
@@ -107,6 +114,20 @@ std::string include_target(const std::string& from, const std::string& name) {
   std::string path = n[0] == '/' ? n : from.substr(0, from.rfind('/') + 1) + n;
   std::string found = resolve_name(path);
   return file_exists(found) && !is_directory(found) ? found : "";
+}
+
+std::vector<std::string> in_file_targets(Workspace& ws, int32_t file, int32_t call) {
+  std::vector<std::string> out;
+  const ProgramIndex& index = ws.index();
+  if (int32_t id = index_call(index, file, call); id >= 0)
+    for (int32_t f : index.calls[id].in_files) out.push_back(ws.file(f).uri);
+  if (!out.empty()) return out;
+  const std::string& name = ws.model(file).calls[call].in_file;
+  std::string path = include_target(ws.file(file).path, name);
+  if (path.empty() && name.find('.') == std::string::npos)
+    path = include_target(ws.file(file).path, name + ".prg");
+  if (!path.empty()) out.push_back(path_to_uri(path));
+  return out;
 }
 
 std::string line_text(Workspace& ws, int32_t file, int32_t line) {

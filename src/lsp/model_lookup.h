@@ -20,6 +20,8 @@ bool covers(const Span& span, BytePlace place);
 
 int32_t call_at(const FileModel& model, BytePlace place);       // index into calls, or -1
 int32_t name_at(const FileModel& model, BytePlace place);       // index into names, or -1
+// The DO name IN file call whose file part holds the place: index into calls, or -1.
+int32_t in_file_at(const FileModel& model, BytePlace place);
 int32_t routine_at_line(const FileModel& model, int32_t line);  // innermost routine of a line
 
 // The index's ids of a model's call and routine (-1 for a call the index does not hold).
@@ -39,6 +41,11 @@ CallHierarchyItem routine_item(Workspace& ws, int32_t routine_id);
 // The path of the file an INCLUDE of `from` names: letter case ignored, relative to the
 // including file's folder; "" when there is none.
 std::string include_target(const std::string& from, const std::string& name);
+
+// The files the IN part of a DO name IN file call names, as URIs, nearest first: those of the
+// workspace the index found, else the file beside the caller (".prg" added when it has no
+// extension).
+std::vector<std::string> in_file_targets(Workspace& ws, int32_t file, int32_t call);
 
 // The UTF-8 text of a line of the model, for hovers.
 std::string line_text(Workspace& ws, int32_t file, int32_t line);

@@ -7,6 +7,7 @@
 #include "lsp/features.h"
 #include "lsp/model_lookup.h"
 #include "lsp/uri.h"
+#include "lsp/variable_reach.h"
 #include "xref/keywords.h"
 
 namespace scrivlox::lsp {
@@ -121,6 +122,11 @@ std::vector<Location> definition(Workspace& ws, int32_t file, Position at) {
   const FileModel& m = ws.model(file);
   Target t = target_at(ws, file, at);
   std::vector<Location> out;
+  // The file part of DO name IN file: the file.
+  if (int32_t c = in_file_at(m, ws.to_place(file, at)); c >= 0) {
+    for (const std::string& uri : in_file_targets(ws, file, c)) out.push_back({uri, Range{}});
+    return out;
+  }
   if (t.call >= 0 && m.calls[t.call].kind == CallKind::kInclude) {
     std::string path = include_target(ws.file(file).path, m.calls[t.call].target);
     if (!path.empty()) out.push_back({path_to_uri(path), Range{}});
@@ -157,9 +163,10 @@ std::vector<Location> references(Workspace& ws, int32_t file, Position at, bool 
     return out;
   }
   if (t.name < 0 || !is_variable(m.names[t.name])) return out;
-  for (int32_t u : uses_in_routine(m, m.names[t.name]))
-    if (include_declaration || !(m.names[u].flags & kNameDeclared))
-      out.push_back({ws.file(file).uri, ws.to_range(file, m.names[u].span)});
+  // Its uses in its routine, and in the routines that see it.
+  for (const SharedUse& u : shared_variable_uses(ws, file, t.name, cancelled))
+    if (include_declaration || !(ws.model(u.file).names[u.name].flags & kNameDeclared))
+      out.push_back({ws.file(u.file).uri, ws.to_range(u.file, ws.model(u.file).names[u.name].span)});
   return out;
 }
 

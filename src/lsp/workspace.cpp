@@ -35,6 +35,8 @@ Workspace::Workspace() {
   model_settings_.rules = ModelRules::kLanguage;
   model_settings_.follow_includes = false;
   model_settings_.binary_by_content = true;
+  // Semantic tokens colour them, and rename looks inside the strings.
+  model_settings_.literals = true;
 }
 
 bool Workspace::configure(const ServerSettings& settings, const std::string& data_dir,

@@ -112,6 +112,7 @@ struct Call {
   CallKind kind = CallKind::kDo;
   std::string target;   // the name or file as written ("" when not resolvable)
   std::string in_file;  // DO name IN file
+  Span in_file_span;    // of `in_file` as written (DO name IN file only)
   // False for a call through a macro (DO &lcProg), an expression (DO (lcDir + "X")) or a
   // name in a string (ON KEY LABEL F2 "DO x"): `text` then holds what was written.
   bool resolvable = true;

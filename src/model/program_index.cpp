@@ -311,6 +311,7 @@ ProgramIndex build_program_index(const std::vector<FileModel>& models,
         settle(index, call, main_programs_of(index, found));
       } else if (source.kind == CallKind::kDoIn) {
         const std::vector<int32_t> in = resolver.program_files(call.file, source.in_file);
+        call.in_files = in;
         std::vector<int32_t> found;
         for (int32_t p : in) {
           named[p] = true;

@@ -94,6 +94,8 @@ struct IndexedCall {
   bool to_file = false;             // reached as a program file (a file's main program)
   // SET PROCEDURE TO: names a file whose routines become reachable; no edge of the call tree.
   bool set_procedure = false;
+  // DO name IN file: the program files the IN part names, nearest first.
+  std::vector<int32_t> in_files;
 };
 
 struct ProgramIndex {

@@ -3,6 +3,7 @@ of requests (or raw bytes) and the replies expected, written by hand.
 
 usage: sessions.py PROGRAM [GROUP ...]"""
 
+import json
 import sys
 import traceback
 
@@ -330,6 +331,15 @@ def group_rename():
                        "? nLen, cName\n"
                        "cProg = \"Show\"\n"
                        "DO &cProg\n"
+                       "RETURN\n"
+                       "PROCEDURE Keys\n"                   # 14
+                       "LOCAL cKey, nMerged, nShown\n"
+                       "? [cKey]\n"
+                       "TEXT\n"
+                       "<<nMerged>>\n"
+                       "ENDTEXT\n"
+                       "\\ nShown is printed as written\n"
+                       "? nShown\n"
                        "RETURN\n")}
     c, ws = workspace_session(files)
     uri = ws.uri("r.prg")
@@ -345,10 +355,16 @@ def group_rename():
         ("a routine a macro may call", at(uri, 3, 11), "macro"),
         ("a variable used as a macro", at(uri, 12, 5), "macro"),
         ("a private variable the called routine uses", at(uri, 0, 1), "Show"),
+        ("a name in a [ ] string", at(uri, 15, 7), "string"),
+        ("a name a TEXT block merges", at(uri, 15, 13), "string"),
     ]
     for what, params, reason in refusals:
         reply = c.request("textDocument/prepareRename", params)
         assert "error" in reply and reason in reply["error"]["message"], (what, reply)
+    # A \\ line prints the name as written: no refusal and no edit there.
+    subset({"result": {"changes": {uri: [{"range": rng(15, 21, 15, 27)},
+                                         {"range": rng(21, 2, 21, 8)}]}}},
+           c.request("textDocument/rename", dict(at(uri, 21, 3), newName="nSeen")))
     reply = c.request("textDocument/rename", dict(at(uri, 5, 1), newName="2bad"))
     assert "error" in reply, reply
     assert c.end() == 0
@@ -403,6 +419,145 @@ def group_workspace():
     assert end["value"]["message"] == "0 files indexed", end
     assert c.end() == 0
     scratch.remove()
+
+
+def decoded(data):
+    """The relative quintuples of semantic tokens as (line, character, length, type)."""
+    out, line, character = [], 0, 0
+    for i in range(0, len(data), 5):
+        dl, dc, length, kind = data[i:i + 4]
+        line, character = line + dl, (character + dc if dl == 0 else dc)
+        out.append((line, character, length, kind))
+    return out
+
+
+def group_tokens():
+    # Strings and comments of code lines as well as whole comment lines and TEXT blocks, on
+    # CR LF lines with "é" (0x82): one unit in UTF-16, two bytes in UTF-8.
+    text = ("x = \"\x82\" + [ab] && note \x82\r\n"
+            "* whole comment\r\n"
+            "IF x   && why\r\n"
+            "TEXT\r\n"
+            "body \x82\r\n"
+            "ENDTEXT\r\n"
+            "? 'q' ;\r\n"
+            "  + \"r\"\r\n"
+            "ENDIF && done\r\n")
+    KEYWORD, COMMENT, STRING, VARIABLE = 0, 1, 2, 3
+    for encoding, wide in [("utf-16", 0), ("utf-8", 1)]:
+        c, ws = workspace_session({"t.prg": text}, [encoding])
+        legend = c.request("initialize", {"capabilities": {}})  # refused: the legend came before
+        assert "error" in legend, legend
+        uri = ws.uri("t.prg")
+        open_doc(c, ws, "t.prg")
+        expected = [
+            (0, 0, 1, VARIABLE), (0, 4, 3 + wide, STRING), (0, 10 + wide, 4, STRING),
+            (0, 15 + wide, 9 + wide, COMMENT),
+            (1, 0, 15, COMMENT),
+            (2, 0, 2, KEYWORD), (2, 3, 1, VARIABLE), (2, 7, 6, COMMENT),
+            (3, 0, 4, KEYWORD), (4, 0, 6 + wide, STRING), (5, 0, 7, KEYWORD),
+            (6, 2, 3, STRING), (7, 4, 3, STRING),
+            (8, 0, 5, KEYWORD), (8, 6, 7, COMMENT),
+        ]
+        full = decoded(c.request("textDocument/semanticTokens/full",
+                                 {"textDocument": {"uri": uri}})["result"]["data"])
+        assert full == expected, "%s: %r" % (encoding, full)
+        # A range ending at a line's start leaves that line out.
+        part = decoded(c.request("textDocument/semanticTokens/range",
+                                 {"textDocument": {"uri": uri}, "range": rng(2, 0, 4, 0)})
+                       ["result"]["data"])
+        assert part == expected[5:9], "%s: %r" % (encoding, part)
+        assert c.end() == 0
+        ws.remove()
+    c = Client(PROGRAM)
+    legend = initialized(c)["capabilities"]["semanticTokensProvider"]["legend"]["tokenTypes"]
+    assert [legend[k] for k in (KEYWORD, COMMENT, STRING, VARIABLE)] == \
+        ["keyword", "comment", "string", "variable"], legend
+    assert c.end() == 0
+
+
+# Routines sharing a private variable: main's nCount is seen by Bump and through Bump by Show
+# of another file (DO ... IN), and through Loner (whose LOCAL hides it there alone) by Deeper;
+# Fresh makes a private one of its own.
+SHARED_FILES = {
+    "main.prg": ("PRIVATE nCount\n"        # 0
+                 "nCount = 0\n"            # 1
+                 "DO Bump\n"               # 2
+                 "DO Fresh\n"              # 3
+                 "DO Loner\n"              # 4
+                 "? nCount\n"              # 5
+                 "RETURN\n"                # 6
+                 "PROCEDURE Bump\n"        # 7
+                 "nCount = nCount + 1\n"   # 8
+                 "DO Show IN other\n"      # 9
+                 "RETURN\n"                # 10
+                 "PROCEDURE Fresh\n"       # 11
+                 "PRIVATE nCount\n"        # 12
+                 "nCount = 5\n"            # 13
+                 "RETURN\n"                # 14
+                 "PROCEDURE Loner\n"       # 15
+                 "LOCAL nCount\n"          # 16
+                 "nCount = 9\n"            # 17
+                 "DO Deeper\n"             # 18
+                 "RETURN\n"                # 19
+                 "PROCEDURE Deeper\n"      # 20
+                 "? nCount\n"              # 21
+                 "RETURN\n"),              # 22
+    "other.prg": ("PROCEDURE Show\n"
+                  "? nCount\n"
+                  "RETURN\n"),
+}
+
+
+def group_do_in():
+    # DO name IN file: the name leads to the routine in that file, the file part to the file.
+    c, ws = workspace_session(SHARED_FILES)
+    main, other = ws.uri("main.prg"), ws.uri("other.prg")
+    cases = [
+        ("the name", "textDocument/definition", at(main, 9, 4), [loc(other, 0, 10, 0, 14)]),
+        ("the file", "textDocument/definition", at(main, 9, 12), [loc(other, 0, 0, 0, 0)]),
+        ("the links", "textDocument/documentLink", {"textDocument": {"uri": main}},
+         [{"range": rng(9, 11, 9, 16), "target": other}]),
+    ]
+    for what, method, params, expected in cases:
+        subset({"result": expected}, c.request(method, params), what)
+    assert c.end() == 0
+    ws.remove()
+
+
+def canonical(value):
+    return json.dumps(value, sort_keys=True)
+
+
+def group_private_variables():
+    c, ws = workspace_session(SHARED_FILES)
+    main, other = ws.uri("main.prg"), ws.uri("other.prg")
+    shared = sorted([loc(main, 0, 8, 0, 14), loc(main, 1, 0, 1, 6), loc(main, 5, 2, 5, 8),
+                     loc(main, 8, 0, 8, 6), loc(main, 8, 9, 8, 15), loc(main, 21, 2, 21, 8),
+                     loc(other, 1, 2, 1, 8)], key=canonical)
+    cases = [
+        # (what, where, expected locations)
+        ("from its declaration", at(main, 0, 9), shared),
+        ("from a called routine", at(main, 8, 1), shared),
+        ("from another file", at(other, 1, 3), shared),
+        ("from below a LOCAL of the name", at(main, 21, 3), shared),
+        ("a private one of its own", at(main, 13, 1), [loc(main, 12, 8, 12, 14),
+                                                      loc(main, 13, 0, 13, 6)]),
+        ("a LOCAL one", at(main, 17, 1), [loc(main, 16, 6, 16, 12), loc(main, 17, 0, 17, 6)]),
+    ]
+    for what, where, expected in cases:
+        reply = c.request("textDocument/references",
+                          dict(where, context={"includeDeclaration": True}))
+        assert sorted(reply["result"], key=canonical) == sorted(expected, key=canonical), \
+            (what, reply)
+    # Rename: refused where another routine shares the variable, done where it does not.
+    reply = c.request("textDocument/prepareRename", at(main, 8, 1))
+    assert "error" in reply and "main" in reply["error"]["message"], reply
+    for where, lines in [(at(main, 13, 1), [12, 13]), (at(main, 17, 1), [16, 17])]:
+        edits = c.request("textDocument/rename", dict(where, newName="nOwn"))["result"]
+        assert [e["range"]["start"]["line"] for e in edits["changes"][main]] == lines, edits
+    assert c.end() == 0
+    ws.remove()
 
 
 def group_formatting():
