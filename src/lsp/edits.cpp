@@ -152,7 +152,7 @@ RenameTarget rename_target(Workspace& ws, int32_t file, Position at) {
   const NameUse& use = m.names[n];
   t.range = ws.to_range(file, use.span);
   t.name = use.name;
-  if (use.flags & kNameKeyword) {
+  if (!is_variable(m, use) && !(use.flags & kNameMacro)) {
     t.refusal = ws.charset().to_utf8(use.name) + " is a keyword";
     return t;
   }

@@ -244,7 +244,7 @@ std::vector<uint32_t> semantic_tokens(Workspace& ws, int32_t file, const Range* 
       t.type = kMacro;
     else if (n.flags & kNameRoutineName)
       t.type = kFunction, t.modifiers = kDefinition;
-    else if (n.flags & kNameKeyword)
+    else if (!is_variable(m, n))
       t.type = kKeyword;
     else if (n.flags & kNameDeclared)
       t.modifiers = kDeclaration;

@@ -46,6 +46,15 @@ int32_t in_file_at(const FileModel& model, BytePlace place) {
   return -1;
 }
 
+bool is_variable(const FileModel& model, const NameUse& name) {
+  if (name.flags & (kNameKeyword | kNameRoutineName)) return false;
+  if (name.statement < 0 || std::size_t(name.statement) >= model.statements.size()) return true;
+  const Statement& s = model.statements[name.statement];
+  const Span& w = s.first_word_span;
+  return s.kind == StatementKind::kAssignment || w.file != name.span.file ||
+         w.line != name.span.line || w.column != name.span.column;
+}
+
 int32_t routine_at_line(const FileModel& model, int32_t line) {
   int32_t found = 0;
   for (std::size_t r = 1; r < model.routines.size(); ++r)

@@ -22,6 +22,10 @@ int32_t call_at(const FileModel& model, BytePlace place);       // index into ca
 int32_t name_at(const FileModel& model, BytePlace place);       // index into names, or -1
 // The DO name IN file call whose file part holds the place: index into calls, or -1.
 int32_t in_file_at(const FileModel& model, BytePlace place);
+// Whether a name is a variable: no keyword, no routine's name, and not the first word of a
+// statement other than an assignment (LOCAL, ENDSCAN and the like, where the dialect's keyword
+// list lacks them).
+bool is_variable(const FileModel& model, const NameUse& name);
 int32_t routine_at_line(const FileModel& model, int32_t line);  // innermost routine of a line
 
 // The index's ids of a model's call and routine (-1 for a call the index does not hold).

@@ -44,15 +44,13 @@ std::vector<int32_t> routines_of(Workspace& ws, int32_t file, const Target& t) {
   return {};
 }
 
-bool is_variable(const NameUse& n) { return !(n.flags & (kNameKeyword | kNameRoutineName)); }
-
 // The uses of a variable in its routine.
 std::vector<int32_t> uses_in_routine(const FileModel& m, const NameUse& of) {
   std::vector<int32_t> out;
   std::string key = upper_ascii(of.name);
   for (std::size_t i = 0; i < m.names.size(); ++i) {
     const NameUse& n = m.names[i];
-    if (n.routine == of.routine && n.span.file == 0 && is_variable(n) &&
+    if (n.routine == of.routine && n.span.file == 0 && is_variable(m, n) &&
         n.name.size() == key.size() && upper_ascii(n.name) == key)
       out.push_back(int32_t(i));
   }
@@ -136,7 +134,7 @@ std::vector<Location> definition(Workspace& ws, int32_t file, Position at) {
     for (int32_t r : routines_of(ws, file, t)) out.push_back(routine_location(ws, r));
     return out;
   }
-  if (t.name >= 0 && is_variable(m.names[t.name])) {
+  if (t.name >= 0 && is_variable(m, m.names[t.name])) {
     int32_t d = declaration_of(m, m.names[t.name]);
     if (d >= 0) out.push_back({ws.file(file).uri, ws.to_range(file, m.names[d].span)});
   }
@@ -162,7 +160,7 @@ std::vector<Location> references(Workspace& ws, int32_t file, Position at, bool 
     }
     return out;
   }
-  if (t.name < 0 || !is_variable(m.names[t.name])) return out;
+  if (t.name < 0 || !is_variable(m, m.names[t.name])) return out;
   // Its uses in its routine, and in the routines that see it.
   for (const SharedUse& u : shared_variable_uses(ws, file, t.name, cancelled))
     if (include_declaration || !(ws.model(u.file).names[u.name].flags & kNameDeclared))
@@ -196,7 +194,7 @@ std::vector<DocumentHighlight> highlights(Workspace& ws, int32_t file, Position 
     }
     return out;
   }
-  if (t.name >= 0 && is_variable(m.names[t.name]))
+  if (t.name >= 0 && is_variable(m, m.names[t.name]))
     for (int32_t u : uses_in_routine(m, m.names[t.name]))
       out.push_back({ws.to_range(file, m.names[u].span),
                      (m.names[u].flags & (kNameAssigned | kNameDeclared)) ? 3 : 2});
@@ -249,7 +247,7 @@ std::optional<Hover> hover(Workspace& ws, int32_t file, Position at) {
                           : ws.to_range(file, m.routines[t.routine].name_span);
     return h;
   }
-  if (t.name < 0 || !is_variable(m.names[t.name])) return std::nullopt;
+  if (t.name < 0 || !is_variable(m, m.names[t.name])) return std::nullopt;
   const NameUse& n = m.names[t.name];
   int32_t d = declaration_of(m, n);
   std::size_t uses = uses_in_routine(m, n).size();
@@ -287,9 +285,9 @@ std::vector<CompletionItem> completions(Workspace& ws, int32_t file, Position at
   };
   int32_t routine = routine_at_line(m, place.line);
   for (const NameUse& n : m.names)
-    if (n.routine == routine && is_variable(n)) add(n.name, CompletionKind::kVariable, "");
+    if (n.routine == routine && is_variable(m, n)) add(n.name, CompletionKind::kVariable, "");
   for (const NameUse& n : m.names)
-    if (is_variable(n)) add(n.name, CompletionKind::kVariable, "");
+    if (is_variable(m, n)) add(n.name, CompletionKind::kVariable, "");
   for (int32_t f = 0; f < ws.size(); ++f)
     for (std::size_t r = 1; r < ws.model(f).routines.size(); ++r)
       add(ws.model(f).routines[r].name, CompletionKind::kFunction,

@@ -25,8 +25,8 @@ struct FileUses {
   std::vector<bool> private_all;
 };
 
-bool variable(const NameUse& n) {
-  return n.span.file == 0 && !(n.flags & (kNameKeyword | kNameRoutineName));
+bool variable(const FileModel& m, const NameUse& n) {
+  return n.span.file == 0 && is_variable(m, n);
 }
 
 class Reach {
@@ -73,7 +73,7 @@ class Reach {
           upper_ascii(n.name) == "ALL" &&
           is_shortening(m.statements[n.statement].first_word, "PRIVATE"))
         f.private_all[n.routine] = true;
-      if (variable(n) && n.name.size() == key_.size() && upper_ascii(n.name) == key_)
+      if (variable(m, n) && n.name.size() == key_.size() && upper_ascii(n.name) == key_)
         f.by_routine[n.routine].push_back(int32_t(i));
     }
     return f;
@@ -102,7 +102,7 @@ std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t
   std::vector<SharedUse> out;
   for (int32_t u : reach.uses(origin)) out.push_back({file, u});
   const Scope own = reach.scope(origin);
-  if (own == Scope::kLocal || !variable(of)) return out;
+  if (own == Scope::kLocal || !variable(m, of)) return out;
   int steps = 0;
   auto stopped = [&] { return stop && (++steps & 255) == 0 && stop(); };
 

@@ -1,6 +1,7 @@
--- Neovim 0.7 as the editor server's client: open a file of a small workspace, wait for its
--- diagnostics, ask for symbols, definition and references, edit the buffer and wait for the
--- new diagnostics. Every wait is for a state, with a guard against a server that never answers;
+-- Neovim 0.7 as the editor server's client: open a file of a small workspace (CR LF lines,
+-- read as cp437), wait for its diagnostics, ask for symbols, definition and references, edit
+-- the buffer and wait for the new diagnostics, then let Neovim apply a range formatting and a
+-- rename itself and ask for a routine's callers. Every wait is for a state, with a guard against a server that never answers;
 -- any failure ends nvim with status 1, success with 0.
 local GUARD_MS = 20000
 
@@ -76,6 +77,26 @@ local function check()
     local last = last_for_buffer()
     return #published > before and last and #last.diagnostics == 0
   end, 10), 'no new diagnostics after the edit: ' .. vim.inspect(last_for_buffer()))
+
+  -- Neovim applies the edits of a range formatting (lines 3 and 4) and of a rename, in its
+  -- own offsets, on a line where "é" stands before the name.
+  local function line(n) return vim.api.nvim_buf_get_lines(buf, n - 1, n, false)[1] end
+  vim.lsp.buf.range_formatting({ tabSize = 3, insertSpaces = true }, { 3, 0 }, { 4, 0 })
+  assert(vim.wait(GUARD_MS, function() return line(4) == '   ? x' end, 10),
+    'range formatting: ' .. vim.inspect(vim.api.nvim_buf_get_lines(buf, 0, -1, false)))
+  vim.api.nvim_win_set_cursor(0, { 9, 0 })
+  vim.lsp.buf.rename('nWidth')
+  assert(vim.wait(GUARD_MS, function() return line(10) == '\t? "é", nWidth' end, 10),
+    'rename: ' .. vim.inspect(vim.api.nvim_buf_get_lines(buf, 7, 11, false)))
+  assert(line(8) == 'LOCAL nWidth' and line(9) == 'nWidth = 1', 'rename: ' .. line(8) .. line(9))
+
+  -- The callers of Total, in the other file.
+  local items = ask('textDocument/prepareCallHierarchy',
+    { textDocument = { uri = uri }, position = { line = 1, character = 4 } })
+  assert(#items == 1 and items[1].name == 'Total', 'call hierarchy: ' .. vim.inspect(items))
+  local incoming = ask('callHierarchy/incomingCalls', { item = items[1] })
+  assert(#incoming == 1 and incoming[1].fromRanges[1].start.line == 1,
+    'incoming calls: ' .. vim.inspect(incoming))
   client.stop()
 end
 

@@ -11,7 +11,10 @@ export XDG_CACHE_HOME="$scratch/cache" XDG_STATE_HOME="$scratch/state" \
 timeout 30 nvim --headless -n --clean -c 'qall!' </dev/null >/dev/null 2>&1 ||
   { echo "nvim cannot run here: skipped"; exit 77; }
 mkdir -p "$scratch/ws"
-printf 'x = 1\nDO Total WITH x\nIF x > 0\n   ? x\nENDIF\n\tENDIF\nRETURN\nPROCEDURE Shown\nRETURN\n' >"$scratch/ws/main.prg"
+# CR LF lines, a line mis-indented for the range formatting, and a LOCAL used after a TAB and a
+# cp437 "é" (0x82) for the rename.
+printf 'x = 1\r\nDO Total WITH x\r\nIF x > 0\r\n? x\r\nENDIF\r\n\tENDIF\r\nRETURN\r\nPROCEDURE Shown\r\nLOCAL nSize\r\nnSize = 1\r\n\t? "\202", nSize\r\nRETURN\r\n' >"$scratch/ws/main.prg"
 printf 'PROCEDURE Total\nPARAMETERS n\n? n\nRETURN\n' >"$scratch/ws/lib.prg"
 SCRIVLOX_LSP=$server SCRIVLOX_WORKSPACE="$scratch/ws" \
-  timeout 120 nvim --headless -n --clean -c "luafile $here/nvim_client.lua" </dev/null
+  timeout 120 nvim --headless -n --clean -c 'set fileencodings=ucs-bom,utf-8,cp437' \
+  -c "luafile $here/nvim_client.lua" </dev/null

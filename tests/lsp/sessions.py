@@ -352,6 +352,7 @@ def group_rename():
         c.request("textDocument/rename", dict(at(uri, 5, 1), newName="nSize")))
     refusals = [
         ("a keyword", at(uri, 1, 1), "keyword"),
+        ("a statement's word the keyword list lacks", at(uri, 4, 1), "keyword"),
         ("a routine a macro may call", at(uri, 3, 11), "macro"),
         ("a variable used as a macro", at(uri, 12, 5), "macro"),
         ("a private variable the called routine uses", at(uri, 0, 1), "Show"),
