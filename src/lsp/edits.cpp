@@ -103,10 +103,15 @@ RenameTarget rename_target(Workspace& ws, int32_t file, Position at) {
   int32_t routine = -1;
   for (std::size_t r = 1; r < m.routines.size(); ++r)
     if (covers(m.routines[r].name_span, place)) routine = int32_t(r);
+  // The name of DO name IN file is its routine's; the file part is a file's.
+  if (in_file_at(m, place) >= 0) {
+    t.refusal = "a file name is not renamed";
+    return t;
+  }
   if (routine >= 0 || call >= 0) {
     if (call >= 0 &&
         (m.calls[call].kind == CallKind::kDoFile || m.calls[call].kind == CallKind::kSetProcedure ||
-         m.calls[call].kind == CallKind::kInclude || m.calls[call].kind == CallKind::kDoIn)) {
+         m.calls[call].kind == CallKind::kInclude)) {
       t.refusal = "a file name is not renamed";
       return t;
     }

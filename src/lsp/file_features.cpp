@@ -2,6 +2,7 @@
 // links and lenses.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "lsp/features.h"
 #include "lsp/model_lookup.h"
@@ -237,8 +238,14 @@ std::vector<uint32_t> semantic_tokens(Workspace& ws, int32_t file, const Range* 
     tokens.push_back({st.first_word_span.line, st.first_word_span.column, st.first_word_span.length,
                       kKeyword, 0, 1});
   }
+  // The file of DO name IN file is no name, whatever word it may shorten.
+  std::set<std::pair<int32_t, int32_t>> files_named;
+  for (const Call& c : m.calls)
+    if (c.kind == CallKind::kDoIn && c.in_file_span.file == 0 && wanted(c.in_file_span.line))
+      files_named.insert({c.in_file_span.line, c.in_file_span.column});
   for (const NameUse& n : m.names) {
     if (n.span.file != 0 || !wanted(n.span.line)) continue;
+    if (!files_named.empty() && files_named.count({n.span.line, n.span.column})) continue;
     Token t{n.span.line, n.span.column, n.span.length, kVariable, 0, 2};
     if (n.flags & kNameMacro)
       t.type = kMacro;

@@ -57,20 +57,30 @@ std::vector<int32_t> uses_in_routine(const FileModel& m, const NameUse& of) {
   return out;
 }
 
-// The declaration of a variable in its routine, else its first assignment there, else the
-// same in the file's main program (whose PUBLIC and PRIVATE variables the routines see).
-int32_t declaration_of(const FileModel& m, const NameUse& of) {
-  for (int32_t routine : {of.routine, 0}) {
+// The declaration of a variable in its routine, else in a routine that shares it (the one of
+// a caller that made it private, most often), else its first assignment in its routine, else
+// the same in the file's main program (whose PUBLIC and PRIVATE variables the routines see).
+// `name` is -1 for none.
+SharedUse declaration_of(Workspace& ws, int32_t file, int32_t name) {
+  const FileModel& m = ws.model(file);
+  const NameUse& of = m.names[name];
+  std::vector<int32_t> own = uses_in_routine(m, of);
+  for (int32_t u : own)
+    if (m.names[u].flags & kNameDeclared) return {file, u};
+  for (const SharedUse& u : shared_variable_uses(ws, file, name))
+    if (ws.model(u.file).names[u.name].flags & kNameDeclared) return u;
+  for (int32_t u : own)
+    if (m.names[u].flags & kNameAssigned) return {file, u};
+  if (of.routine != 0) {
     NameUse probe = of;
-    probe.routine = routine;
-    std::vector<int32_t> uses = uses_in_routine(m, probe);
-    for (int32_t u : uses)
-      if (m.names[u].flags & kNameDeclared) return u;
-    for (int32_t u : uses)
-      if (m.names[u].flags & kNameAssigned) return u;
-    if (routine == 0) break;
+    probe.routine = 0;
+    std::vector<int32_t> main = uses_in_routine(m, probe);
+    for (int32_t u : main)
+      if (m.names[u].flags & kNameDeclared) return {file, u};
+    for (int32_t u : main)
+      if (m.names[u].flags & kNameAssigned) return {file, u};
   }
-  return -1;
+  return {file, -1};
 }
 
 bool is_word_byte(char c) {
@@ -135,8 +145,9 @@ std::vector<Location> definition(Workspace& ws, int32_t file, Position at) {
     return out;
   }
   if (t.name >= 0 && is_variable(m, m.names[t.name])) {
-    int32_t d = declaration_of(m, m.names[t.name]);
-    if (d >= 0) out.push_back({ws.file(file).uri, ws.to_range(file, m.names[d].span)});
+    SharedUse d = declaration_of(ws, file, t.name);
+    if (d.name >= 0)
+      out.push_back({ws.file(d.file).uri, ws.to_range(d.file, ws.model(d.file).names[d.name].span)});
   }
   return out;
 }
@@ -249,12 +260,15 @@ std::optional<Hover> hover(Workspace& ws, int32_t file, Position at) {
   }
   if (t.name < 0 || !is_variable(m, m.names[t.name])) return std::nullopt;
   const NameUse& n = m.names[t.name];
-  int32_t d = declaration_of(m, n);
+  SharedUse d = declaration_of(ws, file, t.name);
   std::size_t uses = uses_in_routine(m, n).size();
   std::string text;
-  if (d >= 0) {
-    text = "```\n" + line_text(ws, file, m.names[d].span.line) + "\n```\n";
-    if (!(m.names[d].flags & kNameDeclared)) text += "\nfirst assigned here\n";
+  if (d.name >= 0) {
+    const NameUse& at = ws.model(d.file).names[d.name];
+    text = "```\n" + line_text(ws, d.file, at.span.line) + "\n```\n";
+    if (d.file != file || at.routine != n.routine)
+      text += "\nin " + ws.charset().to_utf8(ws.model(d.file).routines[at.routine].name) + "\n";
+    if (!(at.flags & kNameDeclared)) text += "\nfirst assigned here\n";
   }
   const std::string& rname = m.routines[n.routine].name;
   text += "\n" + std::to_string(uses) + (uses == 1 ? " use" : " uses") + " in " +

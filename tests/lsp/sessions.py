@@ -517,11 +517,20 @@ def group_do_in():
     cases = [
         ("the name", "textDocument/definition", at(main, 9, 4), [loc(other, 0, 10, 0, 14)]),
         ("the file", "textDocument/definition", at(main, 9, 12), [loc(other, 0, 0, 0, 0)]),
+        # DO (keyword), Show (function), IN (keyword); the file is no name.
+        ("the tokens", "textDocument/semanticTokens/range",
+         {"textDocument": {"uri": main}, "range": rng(9, 0, 10, 0)},
+         {"data": [9, 0, 2, 0, 0, 0, 3, 4, 4, 0, 0, 5, 2, 0, 0]}),
         ("the links", "textDocument/documentLink", {"textDocument": {"uri": main}},
          [{"range": rng(9, 11, 9, 16), "target": other}]),
+        ("renaming the name", "textDocument/rename", dict(at(main, 9, 4), newName="ShowCount"),
+         {"changes": {other: [{"range": rng(0, 10, 0, 14), "newText": "ShowCount"}],
+                      main: [{"range": rng(9, 3, 9, 7), "newText": "ShowCount"}]}}),
     ]
     for what, method, params, expected in cases:
         subset({"result": expected}, c.request(method, params), what)
+    reply = c.request("textDocument/prepareRename", at(main, 9, 12))
+    assert "file name" in reply["error"]["message"], reply
     assert c.end() == 0
     ws.remove()
 
@@ -551,6 +560,9 @@ def group_private_variables():
                           dict(where, context={"includeDeclaration": True}))
         assert sorted(reply["result"], key=canonical) == sorted(expected, key=canonical), \
             (what, reply)
+    # Definition: in a routine that shares the variable, the caller's PRIVATE.
+    subset({"result": [loc(main, 0, 8, 0, 14)]},
+           c.request("textDocument/definition", at(other, 1, 3)))
     # Rename: refused where another routine shares the variable, done where it does not.
     reply = c.request("textDocument/prepareRename", at(main, 8, 1))
     assert "error" in reply and "main" in reply["error"]["message"], reply
