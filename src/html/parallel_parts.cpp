@@ -80,7 +80,8 @@ bool render_in_order(std::size_t pieces, unsigned threads,
 
 void work_then_report_in_order(std::size_t n, unsigned threads,
                                const std::function<void(std::size_t)>& work,
-                               const std::function<void(std::size_t)>& report) {
+                               const std::function<void(std::size_t)>& report,
+                               const std::vector<std::size_t>* take) {
   if (threads <= 1 || n <= 1) {
     for (std::size_t i = 0; i < n; ++i) {
       work(i);
@@ -88,6 +89,7 @@ void work_then_report_in_order(std::size_t n, unsigned threads,
     }
     return;
   }
+  auto piece = [&](std::size_t k) { return take ? (*take)[k] : k; };
   // Only the reporter ever waits, and only a worker that finishes the piece it waits for wakes
   // it.
   std::vector<char> done(n, 0);
@@ -98,7 +100,8 @@ void work_then_report_in_order(std::size_t n, unsigned threads,
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads && t < n; ++t)
     pool.emplace_back([&] {
-      for (std::size_t i = next++; i < n; i = next++) {
+      for (std::size_t k = next++; k < n; k = next++) {
+        const std::size_t i = piece(k);
         work(i);
         bool wake;
         {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace scrivlox {
 
@@ -19,9 +20,11 @@ bool render_in_order(std::size_t pieces, unsigned threads,
 // Calls work(i) for every i below n on the threads, and report(i) in the calling thread in the
 // order of i, each once work(i) is done. The workers never wait for the reports: what work(i)
 // leaves for report(i) is the caller's to keep (one slot per piece), and it should be small.
+// The pieces are taken up in the order of `take` (a permutation of 0..n-1) when it is given.
 void work_then_report_in_order(std::size_t n, unsigned threads,
                                const std::function<void(std::size_t)>& work,
-                               const std::function<void(std::size_t)>& report);
+                               const std::function<void(std::size_t)>& report,
+                               const std::vector<std::size_t>* take = nullptr);
 
 // Calls work(i) for every i below n, spread over the threads; the order is not kept.
 void parallel_for(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& work);

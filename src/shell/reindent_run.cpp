@@ -1,6 +1,7 @@
 #include "shell/reindent_run.h"
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "format/unified_diff.h"
@@ -39,6 +40,31 @@ struct Outcome {
   std::string write_error;  // in place: why the file could not be replaced
 };
 
+// The items taken a directory at a time in turn, each directory's in their order: files
+// replaced side by side in one directory wait for each other, as a new name and a rename lock
+// it.
+std::vector<std::size_t> by_turns_of_directories(const std::vector<Item>& items) {
+  // Each item's directory, numbered in the order first met, and its place among that
+  // directory's items; taken by place, then by directory.
+  std::map<std::string, std::size_t> directory_index;
+  std::vector<std::size_t> counts, directory(items.size()), place(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& path = items[i].path;
+    const std::size_t slash = path.rfind('/');
+    const auto [at, added] = directory_index.try_emplace(
+        slash == std::string::npos ? std::string() : path.substr(0, slash), counts.size());
+    if (added) counts.push_back(0);
+    directory[i] = at->second;
+    place[i] = counts[at->second]++;
+  }
+  std::vector<std::size_t> take(items.size());
+  for (std::size_t i = 0; i < take.size(); ++i) take[i] = i;
+  std::sort(take.begin(), take.end(), [&](std::size_t a, std::size_t b) {
+    return place[a] != place[b] ? place[a] < place[b] : directory[a] < directory[b];
+  });
+  return take;
+}
+
 class Reindenter {
  public:
   Reindenter(const ReindentJob& job, const ReindentSinks& sinks) : job_(job), sinks_(sinks) {}
@@ -61,12 +87,14 @@ class Reindenter {
     // what became of them is reported in their order, in this thread.
     std::vector<Outcome> outcomes(items.size());
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<std::size_t> take = by_turns_of_directories(items);
     work_then_report_in_order(
         items.size(), threads, [&](std::size_t i) { format_item(items[i], outcomes[i]); },
         [&](std::size_t i) {
           finish_item(items[i], outcomes[i]);
           outcomes[i] = Outcome{};
-        });
+        },
+        job_.mode == ReindentJob::Mode::kInPlace ? &take : nullptr);
     if (failed_) return kStatusFailed;
     return would_change_ ? kStatusWouldChange : kStatusDone;
   }

@@ -1,5 +1,6 @@
 // Work spread over threads and reported in order: every piece reported once, in its order and
-// after its work, and workers that go on while the piece the reporter waits for is not done.
+// after its work, whatever order the pieces are taken in, and workers that go on while the
+// piece the reporter waits for is not done.
 #include "html/parallel_parts.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,20 @@ TEST(WorkThenReportInOrder, ReportsEachPieceOnceInOrderAfterItsWork) {
   struct Case {
     std::size_t pieces;
     unsigned threads;
-  } cases[] = {{0, 4}, {1, 4}, {7, 1}, {200, 4}, {3, 16}};
+    bool taken_last_first;
+  } cases[] = {{0, 4, false}, {1, 4, false}, {7, 1, false},
+               {200, 4, false}, {3, 16, false}, {200, 4, true}};
   for (const Case& c : cases) {
     std::vector<std::atomic<int>> worked(c.pieces);
-    std::vector<std::size_t> reported;
+    std::vector<std::size_t> reported, take;
+    for (std::size_t i = c.pieces; i > 0; --i) take.push_back(i - 1);
     work_then_report_in_order(
         c.pieces, c.threads, [&](std::size_t i) { ++worked[i]; },
         [&](std::size_t i) {
           EXPECT_EQ(worked[i].load(), 1) << "piece " << i << " of " << c.pieces;
           reported.push_back(i);
-        });
+        },
+        c.taken_last_first ? &take : nullptr);
     ASSERT_EQ(reported.size(), c.pieces);
     for (std::size_t i = 0; i < c.pieces; ++i) EXPECT_EQ(reported[i], i);
   }

@@ -73,15 +73,25 @@ TEST_F(ReindentRun, InPlaceRewritesWhatChangesAndLeavesTheRestUntouched) {
   EXPECT_EQ(entries, 5u);
 }
 
+// Read-only sources in two directories: each reported in the order of the walk (whatever
+// order the files were written in) and left as it is; the others are formatted.
 TEST_F(ReindentRun, AReadOnlySourceIsReportedAndLeftAsItIs) {
   make_tree();
-  fs::permissions(at("src/a.prg"), fs::perms(0444));
+  write_file(at("src/b.prg"), kBadly);
+  write_file(at("src/sub/c.prg"), kBadly);
+  const char* const read_only[] = {"src/a.prg", "src/b.prg", "src/sub/B.PRG"};
+  for (const char* name : read_only) fs::permissions(at(name), fs::perms(0444));
   RunResult r = run({"--reindent", "--in-place", "src"});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "scrivlox: src/a.prg: not formatted in place: it is read-only; left as it is\n");
+  std::string expected;
+  for (const char* name : read_only)
+    expected += std::string("scrivlox: ") + name +
+                ": not formatted in place: it is read-only; left as it is\n";
+  EXPECT_EQ(r.err, expected);
   EXPECT_EQ(read_file(at("src/a.prg")), kBadly);
   EXPECT_EQ(fs::status(at("src/a.prg")).permissions(), fs::perms(0444));
-  EXPECT_EQ(read_file(at("src/sub/B.PRG")), std::string("* b\n") + kFormatted);
+  EXPECT_EQ(read_file(at("src/sub/B.PRG")), std::string("* b\n") + kBadly);
+  EXPECT_EQ(read_file(at("src/sub/c.prg")), kFormatted);
 }
 
 TEST_F(ReindentRun, TheDiffAppliesWithPatchAndGivesTheInPlaceResult) {
