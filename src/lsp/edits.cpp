@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "analysis/statement_rules.h"
 #include "lsp/features.h"
 #include "lsp/model_lookup.h"
 #include "lsp/variable_reach.h"
@@ -239,6 +240,61 @@ bool rename(Workspace& ws, int32_t file, Position at, const std::string& new_nam
     return false;
   }
   const FileModel& m = ws.model(file);
+  // The new name must meet nothing already there: another variable of that name would become
+  // this one, and a macro or a string holding it would reach it.
+  const std::string key = upper_ascii(bytes);
+  const bool same = key == upper_ascii(t.name);  // a change of letter case alone
+  if (!t.variable_uses.empty() && !same) {
+    const NameUse& use = m.names[t.variable_uses[0]];
+    const Routine& owner = m.routines[use.routine];
+    bool local = false, own = false;
+    for (int32_t u : t.variable_uses) {
+      const NameUse& n = m.names[u];
+      if (!(n.flags & kNameDeclared) || n.statement < 0) continue;
+      const std::string& w = m.statements[n.statement].first_word;
+      local = local || is_shortening(w, "LOCAL") || is_shortening(w, "LPARAMETERS");
+      own = own || is_shortening(w, "PRIVATE") || is_shortening(w, "PARAMETERS") ||
+            is_shortening(w, "PUBLIC");
+    }
+    for (const SharedUse& u : shared_variable_uses(ws, file, use.routine, bytes, !own && !local)) {
+      const NameUse& other = ws.model(u.file).names[u.name];
+      const bool here = u.file == file && other.routine == use.routine;
+      if (local && !here) continue;  // a LOCAL is seen nowhere else
+      refusal = here ? new_name + " is already a name of " + ws.charset().to_utf8(owner.name) +
+                           " (line " + std::to_string(other.span.line) + ")"
+                     : ws.charset().to_utf8(ws.model(u.file).routines[other.routine].name) +
+                           " (" + ws.file(u.file).path + ":" + std::to_string(other.span.line) +
+                           ") uses " + new_name + ", which would then be this variable";
+      return false;
+    }
+    if (int32_t line = reachable_other_way(m, owner.first_line, owner.last_line, key)) {
+      refusal = "line " + std::to_string(line) + ": a macro or a string may reach " + new_name;
+      return false;
+    }
+  }
+  if (t.variable_uses.empty() && !same) {
+    const ProgramIndex& index = ws.index();
+    for (std::size_t r = 0; r < index.routines.size(); ++r) {
+      if (std::find(t.routines.begin(), t.routines.end(), int32_t(r)) != t.routines.end())
+        continue;
+      const IndexedRoutine& ir = index.routines[r];
+      const int n = index.files[ir.file].significant;
+      const bool main = ir.routine == 0;
+      if (main ? ir.name_upper == key
+               : significant_part(ir.name_upper, n) == significant_part(key, n)) {
+        refusal = std::string(main ? "the program file " : "the routine ") +
+                  ws.charset().to_utf8(index.routine(int32_t(r)).name) + " (" +
+                  ws.file(ir.file).path + ") would answer calls of " + new_name;
+        return false;
+      }
+    }
+    for (int32_t f = 0; f < ws.size(); ++f)
+      if (int32_t line = reachable_other_way(ws.model(f), 1, INT32_MAX, key)) {
+        refusal = ws.file(f).path + ":" + std::to_string(line) +
+                  ": a macro or a string may reach " + new_name;
+        return false;
+      }
+  }
   if (!t.variable_uses.empty()) {
     for (int32_t u : t.variable_uses)
       edit.changes[ws.file(file).uri].push_back({ws.to_range(file, m.names[u].span), new_name});

@@ -96,13 +96,20 @@ std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t
                                             const std::function<bool()>& stop) {
   const FileModel& m = ws.model(file);
   const NameUse& of = m.names[name];
+  if (!variable(m, of)) return {{file, name}};
+  return shared_variable_uses(ws, file, of.routine, of.name, true, stop);
+}
+
+std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t routine,
+                                            const std::string& name, bool callers,
+                                            const std::function<bool()>& stop) {
   const ProgramIndex& index = ws.index();
-  Reach reach(ws, upper_ascii(of.name));
-  const int32_t origin = index_routine(index, file, of.routine);
+  Reach reach(ws, upper_ascii(name));
+  const int32_t origin = index_routine(index, file, routine);
   std::vector<SharedUse> out;
   for (int32_t u : reach.uses(origin)) out.push_back({file, u});
   const Scope own = reach.scope(origin);
-  if (own == Scope::kLocal || !variable(m, of)) return out;
+  if (own == Scope::kLocal) return out;
   int steps = 0;
   auto stopped = [&] { return stop && (++steps & 255) == 0 && stop(); };
 
@@ -111,7 +118,7 @@ std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t
   std::vector<int32_t> roots{origin};
   std::set<int32_t> seen_up{origin};
   std::vector<int32_t> todo;
-  if (own != Scope::kOwn) todo.push_back(origin);
+  if (own != Scope::kOwn && callers) todo.push_back(origin);
   while (!todo.empty()) {
     int32_t r = todo.back();
     todo.pop_back();

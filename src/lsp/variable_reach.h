@@ -27,5 +27,11 @@ struct SharedUse {
 // its routine's uses alone. `stop` is asked now and then; true ends the walk with what it has.
 std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t name,
                                             const std::function<bool()>& stop = {});
+// The same for the name `name` in the model's routine `routine`, used there or not: what a
+// variable of that name there would share (its uses there first). Without `callers`, only the
+// routines it calls: for a variable the routine would make its own.
+std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t routine,
+                                            const std::string& name, bool callers,
+                                            const std::function<bool()>& stop = {});
 
 }  // namespace scrivlox::lsp

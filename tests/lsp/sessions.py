@@ -334,12 +334,19 @@ def group_rename():
                        "RETURN\n"
                        "PROCEDURE Keys\n"                   # 14
                        "LOCAL cKey, nMerged, nShown\n"
-                       "? [cKey]\n"
+                       "? [cKey], \"nSpare\"\n"
                        "TEXT\n"
                        "<<nMerged>>\n"
                        "ENDTEXT\n"
                        "\\ nShown is printed as written\n"
                        "? nShown\n"
+                       "RETURN\n"
+                       "PROCEDURE Outer\n"                  # 23
+                       "PRIVATE nTemp\n"
+                       "DO Inner\n"
+                       "RETURN\n"
+                       "PROCEDURE Inner\n"
+                       "? nLevel\n"
                        "RETURN\n")}
     c, ws = workspace_session(files)
     uri = ws.uri("r.prg")
@@ -366,8 +373,18 @@ def group_rename():
     subset({"result": {"changes": {uri: [{"range": rng(15, 21, 15, 27)},
                                          {"range": rng(21, 2, 21, 8)}]}}},
            c.request("textDocument/rename", dict(at(uri, 21, 3), newName="nSeen")))
-    reply = c.request("textDocument/rename", dict(at(uri, 5, 1), newName="2bad"))
-    assert "error" in reply, reply
+    # The new name must meet nothing already there.
+    taken = [
+        ("a variable of the routine", at(uri, 5, 1), "cName", "already a name of Show"),
+        ("a string of the routine", at(uri, 21, 3), "nSpare", "string may reach"),
+        ("a variable the routine's callee uses", at(uri, 24, 9), "nLevel", "Inner"),
+        ("another routine", at(uri, 14, 11), "Inner", "routine Inner"),
+        ("a string of the workspace", at(uri, 14, 11), "x", "string may reach"),
+        ("no name", at(uri, 5, 1), "2bad", "not a name"),
+    ]
+    for what, where, new_name, reason in taken:
+        reply = c.request("textDocument/rename", dict(where, newName=new_name))
+        assert "error" in reply and reason in reply["error"]["message"], (what, reply)
     assert c.end() == 0
     ws.remove()
 
