@@ -39,6 +39,7 @@ constexpr int kKeywordCaseOption = 304;
 constexpr int kExpandOption = 305;
 constexpr int kIndentTabsOption = 306;
 constexpr int kTrimOption = 307;
+constexpr int kTabSizeOption = 308;
 // The whole program's (program_run.h).
 constexpr int kCallsOption = 320;
 constexpr int kExportOption = 321;
@@ -119,6 +120,8 @@ const OptionSpec kOptions[] = {
      "with --reindent: first words and closers written\nwhole (REPL: REPLACE)"},
     {"indent-tabs", kIndentTabsOption, no_argument, nullptr,
      "with --reindent: a TAB per level, not -n blanks"},
+    {"tab-size", kTabSizeOption, required_argument, "N",
+     "with --reindent: the columns a TAB stands for,\n1 to 20 (8 by default)"},
     {"trim", kTrimOption, no_argument, nullptr, "with --reindent: trailing blanks removed"},
     {"jobs", 'j', required_argument, "N",
      "--check reads its sources on N threads\n(by default one per processor)"},
@@ -250,6 +253,8 @@ bool extension_list(const std::string& text, std::vector<std::string>& out) {
 constexpr int16_t kMaxIndent = 20;
 constexpr int16_t kMinLineLength = 20;
 constexpr int16_t kMinPageLength = kPageHeadingLines + 1;
+// A TAB stands for 1 to kMaxTabSize columns.
+constexpr int16_t kMaxTabSize = 20;
 
 bool number_in_range(int option, int16_t n) {
   switch (option) {
@@ -504,6 +509,15 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
         if (value.empty()) return bad_value("a file name");
         r.reindent.stdin_name = value;
         break;
+      case kTabSizeOption: {
+        const std::string wanted = "a number from 1 to " + std::to_string(kMaxTabSize);
+        if (!has_number(value)) return bad_value(wanted);
+        const int16_t n = numeric_value(value);
+        if (n < 1 || n > kMaxTabSize) return bad_value(wanted);
+        r.reindent.any_option = true;
+        r.reindent.tab_size = n;
+        break;
+      }
       case kKeywordCaseOption: {
         const std::string u = upper(value);
         if (u != "UPPER" && u != "LOWER" && u != "KEEP") return bad_value("upper, lower or keep");

@@ -17,6 +17,7 @@ struct ReindentRequest {
   KeywordCase keyword_case = KeywordCase::kKeep;
   bool expand_keywords = false;
   bool indent_tabs = false;
+  int tab_size = 0;  // --tab-size; 0 for the formatter's own
   bool trim = false;
 };
 

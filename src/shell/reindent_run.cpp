@@ -78,6 +78,9 @@ class Reindenter {
         TreeWalk walk = walk_tree(resolve_name(input), job_.extensions);
         for (const TreeWalk::Unreadable& u : walk.unreadable)
           items.push_back({u.path, "", "directory cannot be read: " + u.error});
+        // As for the check: a directory without a source is a run that could not do its job.
+        if (walk.files.empty() && walk.unreadable.empty())
+          items.push_back({input, "", "no source files (" + extension_names() + ")"});
         for (const std::string& f : walk.files) items.push_back({f, f, ""});
       } else {
         items.push_back({input, input, ""});
@@ -122,6 +125,12 @@ class Reindenter {
       o.bytes = std::string();
       r.text = std::string();
     }
+  }
+
+  std::string extension_names() const {
+    std::string out;
+    for (const std::string& e : job_.extensions) out += (out.empty() ? "." : ", .") + e;
+    return out;
   }
 
   void fail(const std::string& message) {
@@ -193,7 +202,7 @@ std::string reindent_usage_problem(const ConventionalResult& conv) {
   const ReindentRequest& q = conv.reindent;
   if (!q.on)
     return "--in-place, --diff, --keyword-case, --expand-keywords, "
-           "--indent-tabs and --trim are for --reindent";
+           "--indent-tabs, --tab-size and --trim are for --reindent";
   if ((q.in_place ? 1 : 0) + (q.diff ? 1 : 0) + (conv.check ? 1 : 0) > 1)
     return "--reindent takes one of --in-place, --diff and --check";
   if (conv.inputs.empty()) return "--reindent needs a FILE, a directory, or - for standard input";
@@ -229,6 +238,7 @@ int run_reindent_command(Context& ctx, const ConventionalResult& conv) {
     if (s.option == 'b') o.language = s.number;
   }
   job.format.indent_tabs = q.indent_tabs;
+  if (q.tab_size > 0) job.format.tab_size = q.tab_size;
   job.format.keyword_case = q.keyword_case;
   job.format.expand_keywords = q.expand_keywords;
   job.format.trim = q.trim;

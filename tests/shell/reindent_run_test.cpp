@@ -165,6 +165,10 @@ TEST_F(ReindentRun, ProblemsOfTheCommandLineAreUsageErrors) {
       {"--reindent", "-o", "x.lst", "m.prg"},
       {"--reindent", "--statements=lines", "m.prg"},
       {"--reindent", "--format=json", "--check", "m.prg"},
+      {"--tab-size=4", "m.prg"},
+      {"--reindent", "--tab-size=0", "m.prg"},
+      {"--reindent", "--tab-size=21", "m.prg"},
+      {"--reindent", "--tab-size=four", "m.prg"},
   };
   for (const auto& args : cases) {
     RunResult r = run(args);
@@ -175,6 +179,41 @@ TEST_F(ReindentRun, ProblemsOfTheCommandLineAreUsageErrors) {
     EXPECT_EQ(r.out, "") << line;
   }
   EXPECT_EQ(read_file(at("m.prg")), kBadly);
+}
+
+// A TAB in the leading blanks of a continued line stands for --tab-size columns when its
+// offset below the statement's first line is kept.
+TEST_F(ReindentRun, TheTabSizeMeasuresTheOffsetsOfContinuedLines) {
+  write_file(at("t.prg"), "IF x\n? 1 + ;\n\t 2\nENDIF\n");
+  const struct {
+    const char* option;
+    const char* continued;
+  } cases[] = {
+      {"--tab-size=8", "            2"},  // one level, then the TAB's 8 columns and a blank
+      {"--tab-size=2", "      2"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = run({"--reindent", c.option, "t.prg"});
+    EXPECT_EQ(r.status, 0) << c.option << r.err;
+    EXPECT_EQ(r.out, std::string("IF x\n   ? 1 + ;\n") + c.continued + "\nENDIF\n") << c.option;
+  }
+}
+
+// A directory without a source is reported as the check reports it, whatever the mode, and the
+// other FILEs are formatted all the same.
+TEST_F(ReindentRun, ADirectoryWithoutSourcesIsAFailureAsForTheCheck) {
+  fs::create_directory(at("empty"));
+  write_file(at("empty/notes.txt"), kBadly);
+  write_file(at("m.prg"), kBadly);
+  RunResult checked = run({"--check", "empty"});
+  EXPECT_EQ(checked.status, 3);
+  for (const char* mode : {"--check", "--diff", "--in-place"}) {
+    RunResult r = run({"--reindent", mode, "empty", "m.prg"});
+    EXPECT_EQ(r.status, 3) << mode;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), checked.err) << mode;
+  }
+  EXPECT_EQ(read_file(at("m.prg")), kFormatted);
+  EXPECT_EQ(read_file(at("empty/notes.txt")), kBadly);
 }
 
 // A fault planted in the formatter's result: the file that would read differently is named
