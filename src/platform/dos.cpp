@@ -161,22 +161,33 @@ bool make_directories(const std::string& path, unsigned mode) {
 std::size_t last_separator(const std::string& name) { return name.find_last_of("\\/"); }
 
 namespace {
-// The one name that stands for standard input's bytes, and where they are.
+// The names that stand for the bytes of standard input and of pipes, and where those bytes
+// are. Set before a run reads its sources and ended after, so the threads that read them only
+// look.
 struct StandIn {
   std::string name, path;
 };
-StandIn& stand_in() {
-  static StandIn s;
+std::vector<StandIn>& stand_ins() {
+  static std::vector<StandIn> s;
   return s;
+}
+const StandIn* find_stand_in(const std::string& name) {
+  for (const StandIn& s : stand_ins())
+    if (s.name == name) return &s;
+  return nullptr;
 }
 }  // namespace
 
-void set_stand_in(const std::string& name, const std::string& path) {
-  stand_in() = StandIn{name, name.empty() ? "" : path};
+void add_stand_in(const std::string& name, const std::string& path) {
+  stand_ins().push_back(StandIn{name, path});
 }
 
+bool has_stand_in(const std::string& name) { return find_stand_in(name) != nullptr; }
+
+void clear_stand_ins() { stand_ins().clear(); }
+
 std::string resolve_name(const std::string& name) {
-  if (!stand_in().name.empty() && name == stand_in().name) return stand_in().path;
+  if (const StandIn* s = find_stand_in(name)) return s->path;
   std::string path = slashes(name);
   if (path.empty() || exists_exact(path)) return path;
   std::string out;

@@ -46,10 +46,14 @@ std::size_t last_separator(const std::string& name);
 // kept as written, so the result can name a file about to be created.
 std::string resolve_name(const std::string& name);
 
-// Standard input read as a source: from this call on, the name (as given, "-" or the name it is
-// to be shown by) leads to the file at path that holds its bytes, for every look-up and open.
-// One name at a time; an empty name ends it.
-void set_stand_in(const std::string& name, const std::string& path);
+// Standard input or a pipe read as a source: from this call on, the name (as given, "-" or the
+// name it is to be shown by, or the pipe's path) leads to the file at path that holds its bytes,
+// for every look-up and open. A pipe can be read only once, so the run keeps a copy.
+void add_stand_in(const std::string& name, const std::string& path);
+// Whether the name leads to a stand-in (its bytes are a copy, its name is shown as given).
+bool has_stand_in(const std::string& name);
+// Ends every stand-in.
+void clear_stand_ins();
 
 // Whether at least one directory entry matches the name (wildcards "*" and "?" allowed in its
 // last component, every kind of entry counted). An empty name or one ending in a separator

@@ -50,18 +50,23 @@ bool write_all(int fd, std::string_view bytes, std::string& error) {
 
 }  // namespace
 
-bool read_file_as_written(const std::string& path, std::string& data, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool read_file_as_written(const std::string& path, std::string& data, std::string& error,
+                          bool pipes) {
+  // A pipe's open waits for its writer, which is what reading one means; anything else is
+  // opened without waiting, so that a device is refused rather than waited on.
+  struct stat st;
+  const bool pipe = pipes && stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (pipe ? 0 : O_NONBLOCK));
   if (fd < 0) {
     error = reason();
     return false;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (pipe && S_ISFIFO(st.st_mode)))) {
     error = S_ISDIR(st.st_mode) ? "Is a directory" : "not a plain file";
     ::close(fd);
     return false;
   }
+  if (!pipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   bool ok = read_all(fd, data, error);
   ::close(fd);
   return ok;

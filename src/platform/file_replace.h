@@ -11,8 +11,11 @@
 
 namespace scrivlox {
 
-// False with the system's reason when the file cannot be read.
-bool read_file_as_written(const std::string& path, std::string& data, std::string& error);
+// False with the system's reason when the file cannot be read. A plain file only, unless pipes
+// are asked for: a FIFO or a process substitution's /dev/fd/N is then read to its end, once,
+// waiting for its writer. Devices are refused either way, and the open never waits for one.
+bool read_file_as_written(const std::string& path, std::string& data, std::string& error,
+                          bool pipes = false);
 bool read_standard_input(std::string& data, std::string& error);
 
 // Replaces the file's contents. Refused (false, with the reason, the file untouched): a file

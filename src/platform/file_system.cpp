@@ -37,6 +37,7 @@ std::string input_error(const std::string& name) {
   if (path.empty() || stat(path.c_str(), &st) != 0)
     return std::strerror(path.empty() ? ENOENT : errno);
   if (S_ISDIR(st.st_mode)) return "";
+  if (S_ISFIFO(st.st_mode)) return access(path.c_str(), R_OK) == 0 ? "" : std::strerror(errno);
   if (!S_ISREG(st.st_mode)) return "not a regular file";
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
@@ -64,6 +65,11 @@ std::string output_error(const std::string& path, bool directory_wanted) {
   if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
   if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
   return "";
+}
+
+bool is_pipe_as_written(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 bool file_identity(const std::string& path, FileIdentity& id) {

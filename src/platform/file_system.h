@@ -21,9 +21,13 @@ struct FileIdentity {
 bool file_identity(const std::string& path, FileIdentity& id);
 
 // Why a name cannot be read as a source, in the system's words ("No such file or directory",
-// "Permission denied"); "" when it is a readable plain file or a directory. The name is looked
-// up as inputs are, without regard to letter case where it does not exist as written.
+// "Permission denied"); "" when it is a readable plain file, a pipe or a directory. The name is
+// looked up as inputs are, without regard to letter case where it does not exist as written.
+// A pipe is never opened here: its bytes can be read only once.
 std::string input_error(const std::string& name);
+
+// Whether the name as written is a pipe: a FIFO, or the /dev/fd/N of a process substitution.
+bool is_pipe_as_written(const std::string& path);
 // Why no file can be written under exactly this path, in the system's words; "" when one can
 // (it exists and may be written, or its folder exists and takes new files). A directory in the
 // way is "Is a directory" unless directory_wanted.

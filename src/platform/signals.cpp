@@ -78,8 +78,17 @@ void on_signal(int sig) {
   for (int i = 0; i < kPoolSlots; ++i)
     if (g_pool_state[i].load(std::memory_order_acquire) == 2) unlink(g_pool_names[i]);
   empty_directory();
-  if (g_have[index_of(InterruptSlot::kWorkDirectory)])
-    rmdir(g_names[index_of(InterruptSlot::kWorkDirectory)]);
+  if (g_have[index_of(InterruptSlot::kWorkDirectory)]) {
+    // The run's own directory: whatever is left in it (the copies of pipes read as sources)
+    // goes with it.
+    const char* name = g_names[index_of(InterruptSlot::kWorkDirectory)];
+    const int fd = open(name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      empty_at(fd, 0);
+      close(fd);
+    }
+    rmdir(name);
+  }
   if (auto restore = g_restore) {
     g_restore = nullptr;
     restore();

@@ -11,7 +11,8 @@ void install_signal_handlers();
 
 // The files an interruption deletes: the run's work file, an indented copy and another output
 // being written under a temporary name, the copy of standard input read as a source; then the
-// directory made for the run's work file, once empty. One of each at a time.
+// directory made for the run's work file, with the plain files left in it (the copies of pipes
+// read as sources). One of each at a time.
 enum class InterruptSlot {
   kWorkFile,
   kTemporaryFile,

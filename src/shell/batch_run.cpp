@@ -299,8 +299,8 @@ void BatchWatcher::source_read(const std::string& name, int, int count, const Fi
   if (s_.collect_routines) {
     for (TagEntry& e : routine_tags(model)) {
       // The name the file has on this system: an INCLUDE may have named it in another case.
-      // Standard input keeps the name it is shown by.
-      if (e.file != s_.stdin_name) e.file = resolve_name(e.file);
+      // Standard input and a pipe keep the name they are shown by.
+      if (!has_stand_in(e.file)) e.file = resolve_name(e.file);
       routines_.push_back(std::move(e));
     }
   }
@@ -416,25 +416,37 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   std::vector<std::string> sources;
   std::vector<Problem> refusals = conventional_refusals(conv);
   // The work file in a directory of the run's own: parallel runs in one directory never meet,
-  // and a read-only directory can be checked. Standard input is kept there too, and read as a
+  // and a read-only directory can be checked. Standard input and each pipe (a FIFO, or the
+  // /dev/fd/N of <(...)) are read once, in the order given, and kept there too, each read as a
   // file under the name it is shown by.
   PrivateDirectory work_dir;
   const bool work_dir_made = work_dir.create();
+  std::optional<DeleteOnInterrupt> work_dir_guard;
+  if (work_dir_made) work_dir_guard.emplace(InterruptSlot::kWorkDirectory, work_dir.path());
   std::optional<DeleteOnInterrupt> stdin_guard;
   const std::string& stdin_shown = settings.stdin_name;
-  if (refusals.empty() && work_dir_made &&
-      std::count(conv.inputs.begin(), conv.inputs.end(), "-") > 0) {
-    const std::string copy = work_dir.path() + "standard-input";
-    stdin_guard.emplace(InterruptSlot::kStandardInputCopy, copy);
+  int pipes_read = 0;
+  for (const std::string& input : conv.inputs) {
+    if (!refusals.empty() || !work_dir_made) break;
+    const bool standard_input = input == "-";
+    if (!standard_input && (has_stand_in(input) || !is_pipe_as_written(resolve_name(input))))
+      continue;
+    // The work directory is removed at every end, interrupted or not, and the copies with it.
+    const std::string copy =
+        work_dir.path() +
+        (standard_input ? std::string("standard-input") : "pipe-" + std::to_string(++pipes_read));
+    if (standard_input) stdin_guard.emplace(InterruptSlot::kStandardInputCopy, copy);
     std::string bytes, error;
     OutputFile out;
-    if (!read_standard_input(bytes, error) ||
-        !(out.open_as_written(copy) && (out.write(bytes), out.close()))) {
+    const bool read = standard_input
+                          ? read_standard_input(bytes, error)
+                          : read_file_as_written(resolve_name(input), bytes, error, true);
+    if (!read || !(out.open_as_written(copy) && (out.write(bytes), out.close()))) {
       if (error.empty()) error = out.error();
-      refusals.push_back(refusal("standard input", error));
+      refusals.push_back(refusal(standard_input ? "standard input" : input, error));
     } else {
-      set_stand_in(stdin_shown, copy);
-      if (ctx.opt.input_name == "-") ctx.opt.input_name = stdin_shown;
+      add_stand_in(standard_input ? stdin_shown : input, copy);
+      if (standard_input && ctx.opt.input_name == "-") ctx.opt.input_name = stdin_shown;
     }
   }
   for (const Problem& p : refusals) ctx.alert(p, PrintMode::kWrap, kRunAlertBox);
@@ -465,7 +477,6 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   } else if (!sources.empty()) {
     watcher.read_models(model_settings(ctx), conv.check);
     if (work_dir_made) {
-      DeleteOnInterrupt guard(InterruptSlot::kWorkDirectory, work_dir.path());
       ctx.work_dir = work_dir.path();
       run_processing(ctx, RunMode::kBatch);
       ctx.work_dir.clear();
@@ -492,7 +503,7 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     if (!conv.etags_file.empty()) write_tags(ctx, watcher, conv.etags_file, true, sources);
   }
   watcher.finish();
-  set_stand_in("", "");
+  clear_stand_ins();
   int status = watcher.exit_status();
   if (!out_error.empty()) {
     std::fprintf(stderr, "scrivlox: standard output: %s\n", out_error.c_str());

@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "platform/code_page.h"
+#include "platform/dos.h"
+#include "platform/file_system.h"
 #include "platform/text.h"
 #include "run/doc_writer.h"
 #include "run/numeric.h"
@@ -585,6 +587,14 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   if (stdin_uses > 0 && r.mak) return usage_error("a MAK list is read from a file, not from -");
   if (stdin_uses > 0 && r.indented)
     return usage_error("indented copies (-s) are written beside a source file, not for -");
+  // A pipe (a FIFO, or the /dev/fd/N of <(...)) is read once, as standard input is, by a batch
+  // run; it has no folder to take an indented copy.
+  const bool pipe_given = std::any_of(r.inputs.begin(), r.inputs.end(), [](const std::string& f) {
+    return f != "-" && is_pipe_as_written(resolve_name(f));
+  });
+  if (pipe_given) r.batch = true;
+  if (pipe_given && r.indented)
+    return usage_error("indented copies (-s) are written beside a source file, not for a pipe");
   // The menu is for terminals: a FILE read from a pipe or written into one is documented once.
   if (!terminal && !r.inputs.empty()) r.batch = true;
   if (r.batch && r.inputs.empty()) return usage_error("a batch run needs a FILE or a directory");

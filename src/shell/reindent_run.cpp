@@ -8,6 +8,7 @@
 #include "html/parallel_parts.h"
 #include "platform/dos.h"
 #include "platform/file_replace.h"
+#include "platform/file_system.h"
 #include "platform/signals.h"
 #include "platform/source_tree.h"
 #include "xref/keywords.h"
@@ -105,8 +106,10 @@ class Reindenter {
  private:
   void format_item(const Item& item, Outcome& o) const {
     if (!item.walk_error.empty()) return;
-    const bool ok = item.path.empty() ? sinks_.read_stdin(o.bytes, o.read_error)
-                                      : read_file_as_written(item.path, o.bytes, o.read_error);
+    const bool ok = item.path.empty()
+                        ? sinks_.read_stdin(o.bytes, o.read_error)
+                        : read_file_as_written(item.path, o.bytes, o.read_error,
+                                               job_.mode != ReindentJob::Mode::kInPlace);
     if (!ok) {
       if (o.read_error.empty()) o.read_error = "cannot be read";
       return;
@@ -211,6 +214,9 @@ std::string reindent_usage_problem(const ConventionalResult& conv) {
   if (standard_input && conv.inputs.size() > 1)
     return "standard input (-) is formatted alone, without other FILEs";
   if (standard_input && q.in_place) return "standard input (-) cannot be formatted in place";
+  for (const std::string& input : conv.inputs)
+    if (q.in_place && input != "-" && is_pipe_as_written(resolve_name(input)))
+      return input + " is a pipe, which cannot be formatted in place";
   if (!q.stdin_name.empty() && !standard_input)
     return "--stdin-filename names standard input, which needs - as the FILE";
   if (!q.in_place && !q.diff && !conv.check &&

@@ -1,6 +1,7 @@
 // The conventional form's batch runs keep their work file in a directory of their own: many
 // checks at once in one read-only directory all succeed, and an interrupted run leaves
-// neither the work file nor its directory behind.
+// neither the work file nor its directory behind. Pipes given as sources are read once into
+// that directory.
 #include <gtest/gtest.h>
 
 #include "reliability_support.h"
@@ -80,6 +81,59 @@ TEST(ConventionalRuns, InterruptedRunTakesItsWorkDirectoryWithIt) {
   EXPECT_EQ(WTERMSIG(run.wait_status), SIGTERM);
   EXPECT_TRUE(tmp.empty());
   EXPECT_FALSE(fs::exists(ws.work / "tavrel.var"));
+}
+
+// Opens a FIFO for writing once the run has opened it for reading; -1 if the run ends first or
+// never comes.
+int writer_of(const fs::path& fifo, const Child& run) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO || waitpid(run.pid, nullptr, WNOHANG) != 0 ||
+        std::chrono::steady_clock::now() > until)
+      return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// A FIFO and a process substitution's /dev/fd/N are sources like files: each is read once (a
+// second open of the FIFO would wait for a writer that never comes), reported and tagged under
+// the name given, and its copy goes with the run. A device is still refused.
+TEST(ConventionalRuns, PipesAreReadOnceAsFiles) {
+  Workspace ws;
+  TmpdirIn tmp(ws);
+  write_file(ws.work / "plain.prg", "IF x\n? 1\n");
+  ASSERT_EQ(mkfifo((ws.work / "named.prg").c_str(), 0644), 0);
+  int substitution[2];
+  ASSERT_EQ(pipe2(substitution, O_CLOEXEC), 0);
+  const int inherited = dup(substitution[0]);  // without close-on-exec: the run gets it
+  close(substitution[0]);
+  const std::string dev_fd = "/dev/fd/" + std::to_string(inherited);
+  Child run = start(ws, {"--check", "--tags=tags", "named.prg", dev_fd, "plain.prg"});
+  close(inherited);
+  const int named = writer_of(ws.work / "named.prg", run);
+  ASSERT_GE(named, 0) << run.err();
+  write_file_descriptor(named, "PROCEDURE Named\nDO WHILE .T.\n");
+  close(named);
+  write_file_descriptor(substitution[1], "FOR i = 1 TO 3\n");
+  close(substitution[1]);
+  ASSERT_TRUE(run.wait());
+  EXPECT_TRUE(run.exited_with(1)) << "wait status " << run.wait_status << run.err();
+  EXPECT_EQ(run.err(), "named.prg:2:1: Open DO..ENDDO from line 2\n" + dev_fd +
+                           ":1:1: Open FOR..ENDFOR from line 1\n"
+                           "plain.prg:1:1: Open IF..ENDIF from line 1\n");
+  EXPECT_NE(read_file(ws.work / "tags").find("Named\tnamed.prg\t"), std::string::npos)
+      << read_file(ws.work / "tags");
+  EXPECT_TRUE(tmp.empty());
+
+  Child device = start(ws, {"--check", "/dev/zero"}, {}, "device");
+  ASSERT_TRUE(device.wait());
+  EXPECT_TRUE(device.exited_with(3));
+  EXPECT_EQ(device.err(), "scrivlox: /dev/zero: not a regular file\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +65,8 @@ struct RunOptions {
   // Standard output: /dev/null unless a descriptor is given; kClosed starts the run without one.
   static constexpr int kClosed = -2;
   int out_fd = -1;
+  // Standard error: a file beside work/ unless a descriptor is given.
+  int err_fd = -1;
 };
 
 // A run of the program in the background; standard error goes to a file beside work/.
@@ -102,7 +105,8 @@ inline Child start(const Workspace& ws, const std::vector<std::string>& args,
     if (chdir(ws.work.c_str()) != 0) _exit(127);
     int in = open("/dev/null", O_RDONLY);
     int out = opts.out_fd >= 0 ? opts.out_fd : open("/dev/null", O_WRONLY);
-    int er = open(c.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int er = opts.err_fd >= 0 ? opts.err_fd
+                              : open(c.err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(in, 0);
     dup2(out, 1);
     dup2(er, 2);
@@ -133,6 +137,18 @@ inline bool wait_for_file(const fs::path& p,
   while (!fs::exists(p)) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Writes the bytes whole to a descriptor (a pipe the test holds).
+inline bool write_file_descriptor(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
   }
   return true;
 }

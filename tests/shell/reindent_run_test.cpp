@@ -169,7 +169,9 @@ TEST_F(ReindentRun, ProblemsOfTheCommandLineAreUsageErrors) {
       {"--reindent", "--tab-size=0", "m.prg"},
       {"--reindent", "--tab-size=21", "m.prg"},
       {"--reindent", "--tab-size=four", "m.prg"},
+      {"--reindent", "--in-place", "fifo.prg"},
   };
+  ASSERT_EQ(mkfifo(at("fifo.prg").c_str(), 0644), 0);  // never opened: the run refuses first
   for (const auto& args : cases) {
     RunResult r = run(args);
     std::string line;
@@ -214,6 +216,22 @@ TEST_F(ReindentRun, ADirectoryWithoutSourcesIsAFailureAsForTheCheck) {
   }
   EXPECT_EQ(read_file(at("m.prg")), kFormatted);
   EXPECT_EQ(read_file(at("empty/notes.txt")), kBadly);
+}
+
+// A pipe, named or made by <(...), is read once as a file: its text to standard output, or as
+// a diff under its name.
+TEST_F(ReindentRun, APipeIsReadAsAFile) {
+  write_file(at("m.prg"), kBadly);
+  // What <(cat m.prg) hands over: a /dev/fd/N that is a pipe.
+  RunResult printed = shell("cat m.prg | " + std::string(SCRIVLOX_BINARY) +
+                            " --reindent /dev/fd/3 3<&0 </dev/null");
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, kFormatted);
+  ASSERT_EQ(mkfifo(at("named.prg").c_str(), 0644), 0);
+  RunResult named = shell("cat m.prg > named.prg & " + std::string(SCRIVLOX_BINARY) +
+                          " --reindent --diff named.prg; status=$?; wait; exit $status");
+  EXPECT_EQ(named.status, 1) << named.err;
+  EXPECT_EQ(named.out.rfind("--- a/named.prg\n+++ b/named.prg\n", 0), 0u) << named.out;
 }
 
 // A fault planted in the formatter's result: the file that would read differently is named
