@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,10 @@ namespace scrivlox {
 namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
+// Names tried for a new file beside the one it replaces, when earlier ones are taken.
+constexpr int kNameTries = 100;
+// Numbers the new files of this program, on every thread.
+std::atomic<unsigned> g_temporaries{0};
 
 std::string reason() { return std::strerror(errno); }
 
@@ -111,13 +116,21 @@ bool replace_file_contents(const std::string& path, std::string_view bytes, std:
     error = "it has other names (hard links) that would keep the old text";
     return false;
   }
-  std::string temporary = target + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
+  // The new file is made through the interrupt handler's pool: an interruption on any thread
+  // deletes it (signals.h).
+  std::string temporary;
+  DeleteTemporaryOnInterrupt guard;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kNameTries; ++tries) {
+    temporary = target + ".tmp" + std::to_string(getpid()) + "." +
+                std::to_string(g_temporaries.fetch_add(1));
+    fd = guard.create(temporary, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
-    error = "no new file can be made beside it: " + reason();
+    error = errno == EINTR ? "interrupted" : "no new file can be made beside it: " + reason();
     return false;
   }
-  DeleteTemporaryOnInterrupt guard(temporary);
   bool ok = write_all(fd, bytes, error);
   // The owner and group stay where the system lets this user keep them (the group alone where
   // the user belongs to it); then the mode, which a change of owner may have cut.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -27,6 +28,12 @@ constexpr int kPoolSlots = kTemporaryFileSlots;
 char g_pool_names[kPoolSlots][kNameRoom];
 std::atomic<int> g_pool_state[kPoolSlots];  // 0 free, 1 claimed, 2 holding a name
 static_assert(std::atomic<int>::is_always_lock_free);
+// Raised when the handler begins, before it deletes the pool's files; the threads making a
+// file of the pool at that moment (see DeleteTemporaryOnInterrupt::create).
+std::atomic<int> g_interrupted{0};
+std::atomic<int> g_creating{0};
+// The signals the handler takes.
+constexpr int kHandled[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 // The directory that EmptyOnInterrupt holds: its path and an open descriptor.
 char g_dir_name[kNameRoom];
 volatile sig_atomic_t g_dir_fd = -1;
@@ -72,6 +79,9 @@ void empty_directory() {
 constexpr std::size_t index_of(InterruptSlot slot) { return static_cast<std::size_t>(slot); }
 
 void on_signal(int sig) {
+  g_interrupted.store(1);
+  while (g_creating.load() != 0) {
+  }
   for (InterruptSlot file : {InterruptSlot::kWorkFile, InterruptSlot::kTemporaryFile,
                              InterruptSlot::kTemporaryOutput, InterruptSlot::kStandardInputCopy})
     if (g_have[index_of(file)]) unlink(g_names[index_of(file)]);
@@ -106,7 +116,7 @@ void install_signal_handlers() {
   sigemptyset(&sa.sa_mask);
   // SIGPIPE too: documentation on standard output read by "head" ends the program the same way,
   // and its work file must not outlive it.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(sig, &sa, nullptr);
+  for (int sig : kHandled) sigaction(sig, &sa, nullptr);
   // A file grown past the file-size limit must fail the write, which the run reports as a
   // full disk, instead of ending the program with its work file left behind.
   signal(SIGXFSZ, SIG_IGN);
@@ -123,20 +133,54 @@ DeleteOnInterrupt::DeleteOnInterrupt(InterruptSlot slot, const std::string& path
 
 DeleteOnInterrupt::~DeleteOnInterrupt() { g_have[index_of(slot_)] = 0; }
 
-DeleteTemporaryOnInterrupt::DeleteTemporaryOnInterrupt(const std::string& path) {
-  if (path.empty() || path.size() >= kNameRoom) return;
+void DeleteTemporaryOnInterrupt::claim() {
   for (;;) {
     for (int i = 0; i < kPoolSlots; ++i) {
       int expected = 0;
-      if (!g_pool_state[i].compare_exchange_strong(expected, 1, std::memory_order_acq_rel))
-        continue;
-      std::memcpy(g_pool_names[i], path.c_str(), path.size() + 1);
-      g_pool_state[i].store(2, std::memory_order_release);
-      slot_ = i;
-      return;
+      if (g_pool_state[i].compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
+        slot_ = i;
+        return;
+      }
     }
     std::this_thread::yield();
   }
+}
+
+DeleteTemporaryOnInterrupt::DeleteTemporaryOnInterrupt(const std::string& path) {
+  if (path.empty() || path.size() >= kNameRoom) return;
+  claim();
+  std::memcpy(g_pool_names[slot_], path.c_str(), path.size() + 1);
+  g_pool_state[slot_].store(2, std::memory_order_release);
+}
+
+int DeleteTemporaryOnInterrupt::create(const std::string& path, unsigned mode) {
+  if (path.empty() || path.size() >= kNameRoom) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  if (slot_ < 0) claim();
+  // The handler never runs on this thread in here, and waits for every thread in here to
+  // leave, so the file exists under its registered name before the handler looks, or is
+  // never made.
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  for (int sig : kHandled) sigaddset(&stop, sig);
+  pthread_sigmask(SIG_BLOCK, &stop, &before);
+  g_creating.fetch_add(1);
+  int fd = -1, error = EINTR;
+  if (g_interrupted.load() == 0) {
+    g_pool_state[slot_].store(1, std::memory_order_release);
+    std::memcpy(g_pool_names[slot_], path.c_str(), path.size() + 1);
+    g_pool_state[slot_].store(2, std::memory_order_release);
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+    error = errno;
+    // A name that was taken is someone else's file: not one to delete.
+    if (fd < 0) g_pool_state[slot_].store(1, std::memory_order_release);
+  }
+  g_creating.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  errno = error;
+  return fd;
 }
 
 DeleteTemporaryOnInterrupt::~DeleteTemporaryOnInterrupt() {

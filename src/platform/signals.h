@@ -38,16 +38,27 @@ class DeleteOnInterrupt {
 // Registers a file being written beside the one it will replace, as DeleteOnInterrupt does,
 // but in one of a pool of slots, so that several threads may each hold one: the formatter
 // replaces sources on every processor. A thread that finds every slot taken waits for one.
+// The other threads go on while the handler runs: a file made with create() exists before the
+// handler deletes the pool's files, or is never made.
 constexpr int kTemporaryFileSlots = 32;
 
 class DeleteTemporaryOnInterrupt {
  public:
+  // Holds a slot, for create().
+  DeleteTemporaryOnInterrupt() = default;
+  // Registers a file made already.
   explicit DeleteTemporaryOnInterrupt(const std::string& path);
+  // Makes the file (it must not exist; mode as for open) and registers it, as one step that
+  // an interruption on any thread comes wholly before or after. Returns the descriptor, or -1
+  // with errno: EEXIST for a name that is taken (try another), EINTR once the program is
+  // being interrupted.
+  int create(const std::string& path, unsigned mode);
   ~DeleteTemporaryOnInterrupt();
   DeleteTemporaryOnInterrupt(const DeleteTemporaryOnInterrupt&) = delete;
   DeleteTemporaryOnInterrupt& operator=(const DeleteTemporaryOnInterrupt&) = delete;
 
  private:
+  void claim();
   int slot_ = -1;
 };
 

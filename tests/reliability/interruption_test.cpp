@@ -4,6 +4,8 @@
 // first, however fast or slow the machine is.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "reliability_support.h"
 
 namespace scrivlox::reliability {
@@ -107,6 +109,81 @@ TEST(Interrupted, ByTheReaderOfTheOutputGoingAway) {
   EXPECT_EQ(WTERMSIG(run.wait_status), SIGPIPE);
   EXPECT_FALSE(fs::exists(ws.work / "tavrel.var"));
 }
+
+// An interrupted formatter leaves each source whole, old or new, and nothing beside them. The
+// first source in the tree's order is read-only, so the run's first message, about it, waits
+// on a full pipe for standard error, while the other threads replace the files of their window
+// and wait: the signal comes once a replaced file is seen, in the middle of the run.
+class InterruptedInPlace : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedInPlace, LeavesEverySourceOldOrNewAndNoTemporaryFile) {
+  const int sig = GetParam();
+  // More sources than the threads may hold at once (two each, on every processor).
+  const int kSources = 100 + 4 * int(std::max(1u, std::thread::hardware_concurrency()));
+  const std::string old_text = "IF x\n? 1\nDO WHILE .T.\nEXIT\nENDDO\nENDIF\n";
+  const std::string new_text = "IF x\n   ? 1\n   DO WHILE .T.\n      EXIT\n   ENDDO\nENDIF\n";
+  Workspace ws;
+  fs::create_directories(ws.work / "src");
+  std::map<std::string, ino_t> inode;
+  for (int i = 0; i <= kSources; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%04d.prg", i);
+    const fs::path p = ws.work / "src" / name;
+    write_file(p, old_text);
+    struct stat st;
+    ASSERT_EQ(stat(p.c_str(), &st), 0);
+    inode[name] = st.st_ino;
+  }
+  chmod((ws.work / "src" / "p0000.prg").c_str(), 0444);
+
+  int err[2];
+  ASSERT_EQ(pipe2(err, O_CLOEXEC | O_NONBLOCK), 0);
+  while (write(err[1], "x", 1) == 1) {
+  }
+  fcntl(err[1], F_SETFL, fcntl(err[1], F_GETFL) & ~O_NONBLOCK);  // the run's write waits
+  RunOptions held;
+  held.err_fd = err[1];
+  Child run = start(ws, {"--reindent", "--in-place", "src"}, held);
+  close(err[1]);
+
+  // A replaced file has a new inode.
+  auto replaced = [&] {
+    int n = 0;
+    for (const auto& [name, ino] : inode) {
+      struct stat st;
+      if (stat((ws.work / "src" / name).c_str(), &st) == 0 && st.st_ino != ino) ++n;
+    }
+    return n;
+  };
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (replaced() == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_GT(replaced(), 0);
+  kill(run.pid, sig);
+  ASSERT_TRUE(run.wait(std::chrono::seconds(20)));
+  close(err[0]);
+  ASSERT_TRUE(WIFSIGNALED(run.wait_status)) << "wait status " << run.wait_status;
+  EXPECT_EQ(WTERMSIG(run.wait_status), sig);
+
+  std::set<std::string> names;
+  int now_new = 0;
+  for (const auto& e : fs::directory_iterator(ws.work / "src")) {
+    const std::string name = e.path().filename().string();
+    names.insert(name);
+    const std::string text = read_file(e.path());
+    EXPECT_TRUE(text == old_text || text == new_text) << name;
+    now_new += text == new_text;
+  }
+  EXPECT_EQ(names.size(), inode.size()) << "a file beside the sources";
+  EXPECT_GT(now_new, 0);
+  EXPECT_LT(now_new, kSources) << "the run went on after the signal";
+  EXPECT_EQ(read_file(ws.work / "src" / "p0000.prg"), old_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reliability, InterruptedInPlace, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGINT ? "Sigint" : "Sigterm");
+                         });
 
 TEST(TwoRuns, TheSecondStopsWithTheAlertAndTheFirstFinishes) {
   const std::string program = large_program(20, 100);
