@@ -491,9 +491,7 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     if (!conv.export_file.empty())
       write_export(ctx, program, conv.export_file, sources_and(sources, watcher.sources_read()));
     if (conv.calls_json) {
-      const std::string json = call_graph_json(program.index);
-      std::fwrite(json.data(), 1, json.size(), stdout);
-      std::fflush(stdout);
+      to(stdout)(call_graph_json(program.index));
     }
   }
   // A run that read nothing leaves a tags file from before as it was.

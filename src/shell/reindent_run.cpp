@@ -142,9 +142,10 @@ class Reindenter {
   }
 
   void out(std::string_view text) {
-    if (!sinks_.out(text) && !out_failed_) {
+    std::string error;
+    if (!sinks_.out(text, error) && !out_failed_) {
       out_failed_ = true;
-      fail("scrivlox: standard output cannot be written");
+      fail("scrivlox: standard output: " + error);
     }
   }
 
@@ -251,8 +252,7 @@ int run_reindent_command(Context& ctx, const ConventionalResult& conv) {
   KeywordTable keywords;
   if (o.language != 0 && load_keywords(o, keywords)) job.format.keywords = &keywords;
   ReindentSinks sinks;
-  sinks.out = [](std::string_view text) {
-    std::string error;
+  sinks.out = [](std::string_view text, std::string& error) {
     return write_standard_output(text, error);
   };
   sinks.err = [](const std::string& text) { std::fputs(text.c_str(), stderr); };

@@ -27,9 +27,10 @@ struct ReindentJob {
   FormatOptions format;
 };
 
-// Where a run's texts go: standard output (false when it cannot be written) and standard error.
+// Where a run's texts go: standard output (false, with the reason, when it cannot be written)
+// and standard error.
 struct ReindentSinks {
-  std::function<bool(std::string_view)> out;
+  std::function<bool(std::string_view, std::string& error)> out;
   std::function<void(const std::string&)> err;
   std::function<bool(std::string& data, std::string& error)> read_stdin;
 };

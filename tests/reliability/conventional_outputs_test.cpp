@@ -71,6 +71,8 @@ TEST(ConventionalOutputs, FailedWritesToStandardOutputGiveStatus3) {
       {"--check", "--format=sarif", "faulty.prg"},
       {"--tags=-", "faulty.prg"},
       {"--etags=-", "faulty.prg"},
+      {"--calls", "--format=json", "faulty.prg"},
+      {"--reindent", "faulty.prg"},
   };
   struct Target {
     const char* name;

@@ -248,7 +248,7 @@ TEST_F(ReindentRun, AFileThatWouldReadDifferentlyIsNotWritten) {
   };
   std::string err, out;
   ReindentSinks sinks;
-  sinks.out = [&](std::string_view t) {
+  sinks.out = [&](std::string_view t, std::string&) {
     out += t;
     return true;
   };
