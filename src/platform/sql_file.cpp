@@ -60,17 +60,20 @@ void SqlFile::discard() {
     db_ = nullptr;
   }
   if (!temporary_.empty()) {
-    delete_file(temporary_);
+    delete_file_as_written(temporary_);
     temporary_.clear();
   }
+  guard_.reset();
 }
 
 bool SqlFile::create(const std::string& path) {
   discard();
   error_.clear();
-  path_ = path;
-  temporary_ = temporary_name_beside(path);
+  path_ = replacement_target(path);
+  if (path_.empty()) return fail("it is not a plain file");
+  temporary_ = temporary_name_beside(path_);
   if (temporary_.empty()) return fail("no temporary name beside it");
+  guard_.emplace(InterruptSlot::kTemporaryOutput, absolute_path(temporary_));
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   if (sqlite3_open_v2(temporary_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     fail("it cannot be created");
@@ -104,8 +107,14 @@ bool SqlFile::commit() {
   if (!exec("COMMIT")) return false;
   if (sqlite3_close(db_) != SQLITE_OK) return fail("it could not be closed");
   db_ = nullptr;
-  if (!rename_as_written(temporary_, path_)) return fail("it could not take its name");
+  std::string reason;
+  if (!put_in_place(temporary_, path_, reason)) {
+    temporary_.clear();  // put_in_place deleted it
+    guard_.reset();
+    return fail("it could not take its name: " + reason);
+  }
   temporary_.clear();
+  guard_.reset();
   return true;
 }
 

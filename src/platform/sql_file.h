@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/signals.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,7 +55,9 @@ class SqlFile {
   SqlFile(const SqlFile&) = delete;
   SqlFile& operator=(const SqlFile&) = delete;
 
-  // A new, empty database beside `path` (used as written), in one open transaction.
+  // A new, empty database beside `path` (used as written; a symbolic link is written through),
+  // in one open transaction. Refused for anything but a plain file or a new name: a device or a
+  // pipe cannot take a database's name. An interruption deletes the new file.
   bool create(const std::string& path);
   // Statements without values: the tables and indexes.
   bool exec(const std::string& sql);
@@ -72,6 +77,7 @@ class SqlFile {
   std::string path_;
   std::string temporary_;
   std::string error_;
+  std::optional<DeleteOnInterrupt> guard_;
 };
 
 }  // namespace scrivlox

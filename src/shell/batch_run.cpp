@@ -132,6 +132,7 @@ bool same_output(const std::string& a, const std::string& b) {
 struct NamedOutput {
   std::string name;
   bool directory;
+  bool plain_file_only = false;  // a database: no device or pipe can stand in for it
 };
 std::vector<NamedOutput> named_outputs(const ConventionalResult& conv) {
   std::vector<NamedOutput> outputs;
@@ -141,7 +142,7 @@ std::vector<NamedOutput> named_outputs(const ConventionalResult& conv) {
   for (const std::string* tags : {&conv.tags_file, &conv.etags_file})
     if (!tags->empty() && *tags != "-") outputs.push_back({*tags, false});
   if (!conv.html_dir.empty()) outputs.push_back({conv.html_dir, true});
-  if (!conv.export_file.empty()) outputs.push_back({conv.export_file, false});
+  if (!conv.export_file.empty()) outputs.push_back({conv.export_file, false, true});
   return outputs;
 }
 
@@ -226,6 +227,8 @@ std::vector<Problem> conventional_refusals(const ConventionalResult& conv) {
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const NamedOutput& out = outputs[i];
     std::string error = output_error(out.name, out.directory);
+    if (error.empty() && out.plain_file_only && replacement_target(out.name).empty())
+      error = "not a regular file";
     for (std::size_t k = 0; error.empty() && k < i; ++k)
       if (same_output(out.name, outputs[k].name)) error = "named for two outputs";
     if (!error.empty()) found.push_back(refusal(out.name, error));

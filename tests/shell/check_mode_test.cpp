@@ -1,6 +1,7 @@
 // The check mode and standard output, end to end: the real program on the fixtures of
 // tests/fixtures/check, each run in a directory of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -160,7 +161,10 @@ TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
        "scrivlox: clean.prg: output names the source file clean.prg\n"},
       {{"--tags=t", "--etags=./t", "clean.prg"}, 3, "scrivlox: ./t: named for two outputs\n"},
       {{"-g", "-o", ".", "clean.prg"}, 3, "scrivlox: .: Is a directory\n"},
+      // A database is renamed into place: a pipe or a device cannot be one.
+      {{"--export=pipe.db", "clean.prg"}, 3, "scrivlox: pipe.db: not a regular file\n"},
   };
+  ASSERT_EQ(mkfifo((tmp_.path / "pipe.db").c_str(), 0644), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     RunResult r = run(c.args);
@@ -170,6 +174,7 @@ TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(exists("t"));
   }
+  EXPECT_TRUE(fs::is_fifo(tmp_.path / "pipe.db"));
 }
 
 // The conventional form judges a source by its content: box-drawing and accented letters of
