@@ -116,7 +116,7 @@ class Reindenter {
     }
     o.result = format_text(item.name, o.bytes, job_.format);
     FormatResult& r = o.result;
-    r.edits.clear();
+    r.edits = std::vector<TextEdit>();
     // A file is replaced where it was formatted, so that the writes, which wait on the disk
     // more than on the processor, go on side by side; what they gave is reported in order.
     if (job_.mode == ReindentJob::Mode::kInPlace && !r.refused && r.changed &&
