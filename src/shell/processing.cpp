@@ -52,6 +52,8 @@ std::string missing_text(const std::string& name) {
 int missing_source_alert(Context& ctx, const std::string& name, const std::string& b1,
                          const std::string& b2) {
   std::string reason = input_error(name);
+  // A pipe is read only when given as a FILE of the command line, before the run begins.
+  if (reason.empty() && is_pipe_as_written(resolve_name(name))) reason = "not a regular file";
   if (reason.empty()) reason = is_directory(name) ? std::strerror(EISDIR) : "cannot be read";
   return file_alert(ctx, missing_text(name), name, reason, b1, b2);
 }

@@ -134,6 +134,13 @@ TEST(ConventionalRuns, PipesAreReadOnceAsFiles) {
   ASSERT_TRUE(device.wait());
   EXPECT_TRUE(device.exited_with(3));
   EXPECT_EQ(device.err(), "scrivlox: /dev/zero: not a regular file\n");
+  // A MAK list's entries are read as the run goes: a pipe there is passed by, never opened.
+  write_file(ws.work / "app.mak", "named.prg\r\nplain.prg\r\n");
+  Child listed = start(ws, {"--check", "-m", "app.mak"}, {}, "listed");
+  ASSERT_TRUE(listed.wait());
+  EXPECT_TRUE(listed.exited_with(3));
+  EXPECT_NE(listed.err().find("named.prg: not a regular file\n"), std::string::npos)
+      << listed.err();
 }
 
 }  // namespace
