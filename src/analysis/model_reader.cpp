@@ -34,6 +34,10 @@ constexpr int kFirstHighByte = 128;
 // The listing's mark of a line read from an INCLUDE file, put in front of the structure marks.
 constexpr std::string_view kIncludeMarker = "## ";
 constexpr std::size_t kMaxFiles = UINT16_MAX;
+// Generous estimates of the names and calls of a file of so many bytes: legacy code holds a
+// name every 12 to 15 bytes and a call every 150 or so.
+constexpr std::size_t kBytesPerName = 8;
+constexpr std::size_t kBytesPerCall = 64;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_word_byte(char c) {
@@ -69,6 +73,10 @@ std::string base_name_of(const std::string& path) {
 void split_lines(std::string_view bytes, ModelFile& file) {
   std::size_t i = 0;
   const std::size_t n = bytes.size();
+  // Counted first, so that the lines are placed once and never moved while the vector grows.
+  std::size_t ends = 1;
+  for (char c : bytes) ends += c == '\n' || c == '\r';
+  file.lines.reserve(ends);
   while (i < n) {
     if (bytes[i] == kCtrlZ) {
       file.after_ctrl_z.assign(bytes.substr(i));
@@ -77,7 +85,7 @@ void split_lines(std::string_view bytes, ModelFile& file) {
     std::size_t j = i;
     while (j < n && bytes[j] != '\r' && bytes[j] != '\n' && bytes[j] != kCtrlZ) ++j;
     ModelLine line;
-    line.text.assign(bytes.substr(i, j - i));
+    line.text = bytes.substr(i, j - i);
     if (j == n || bytes[j] == kCtrlZ) {
       line.end = LineEnd::kNone;
       file.lines.push_back(std::move(line));
@@ -150,7 +158,8 @@ class Reader {
         m_(model),
         w_(settings.indent_width > 0 ? std::size_t(settings.indent_width) : 0) {}
 
-  void read_top(const std::string& path, std::string_view bytes) {
+  void read_top(const std::string& path, std::string owned) {
+    std::string_view bytes = owned;
     m_.rules = s_.rules;
     m_.files.emplace_back();
     m_.files[0].path = path;
@@ -171,17 +180,27 @@ class Reader {
     }
     // Under the lines' rules the control bytes among the first two (but TAB and the line ends)
     // are dropped, as the binary-file test's probe gives them back.
-    std::string kept;
     if (s_.rules == ModelRules::kLines) {
-      const std::size_t probe = std::min(bytes.size(), kProbeBytes);
+      const std::size_t probe = std::min(owned.size(), kProbeBytes);
+      std::size_t dropped = 0;
       for (std::size_t i = 0; i < probe; ++i) {
-        const int b = static_cast<unsigned char>(bytes[i]);
-        if (b == kTab || b >= kFirstPrintable || b == '\r' || b == '\n') kept += char(b);
+        const int b = static_cast<unsigned char>(owned[i]);
+        if (b == kTab || b >= kFirstPrintable || b == '\r' || b == '\n')
+          owned[i - dropped] = char(b);
+        else
+          ++dropped;
       }
-      kept.append(bytes.substr(probe));
-      bytes = kept;
+      if (dropped > 0) owned.erase(probe - dropped, dropped);
     }
+    const std::size_t size = owned.size();
+    bytes = m_.files[0].keep(std::move(owned));
     split_lines(bytes, m_.files[0]);
+    // Room for what a file of this size usually holds: a statement a line at most and a name
+    // every few bytes, so that the records are not moved while they grow. Pages a reservation
+    // never touches cost nothing.
+    m_.statements.reserve(m_.files[0].lines.size());
+    m_.names.reserve(size / kBytesPerName + 1);
+    m_.calls.reserve(size / kBytesPerCall + 1);
     read_file(0, 1);
     // The end of the file closes its last routine.
     close_routine();
@@ -680,8 +699,10 @@ class Reader {
       const std::string_view name = t.substr(n.start, n.length);
       if (name.empty() || !is_ascii_letter(static_cast<unsigned char>(name[0]))) continue;
       NameUse u;
-      u.name.assign(name);
       u.span = p.span(n.start, n.length);
+      // The same bytes where they lie in the file: a name never runs over a line's end.
+      u.name = m_.files[u.span.file].lines[std::size_t(u.span.line - 1)].text.substr(
+          std::size_t(u.span.column - 1), name.size());
       if (keyword_of(name) != 0) u.flags |= kNameKeyword;
       if (kind == StatementKind::kDeclaration && n.start != first_at) u.flags |= kNameDeclared;
       if (kind == StatementKind::kAssignment && n.start == first_at) u.flags |= kNameAssigned;
@@ -767,7 +788,7 @@ class Reader {
     f.path = found;
     f.included_at = placed.first_line;
     f.included_from = file_;
-    split_lines(bytes, f);
+    split_lines(f.keep(std::move(bytes)), f);
     m_.files.push_back(std::move(f));
     const uint16_t outer = file_;
     bar_.insert(0, kIncludeMarker);
@@ -945,7 +966,7 @@ class Reader {
       starts.push_back(uint32_t(joined.size() + (k > 0 ? 1 : 0)));
       join_line(joined, lines[first + k].text, k == 0);
     }
-    const std::string text = joined;
+    const std::string& text = joined;
     stmt_first_line_ = int32_t(first + 1);
     stmt_lines_ = int32_t(count);
     read_statement(text, reading, true);
@@ -1082,7 +1103,7 @@ class Reader {
 FileModel read_file_model(const std::string& path, std::string_view bytes,
                           const ModelSettings& settings, const IncludeLoader& includes) {
   FileModel model;
-  Reader(settings, includes, model).read_top(path, bytes);
+  Reader(settings, includes, model).read_top(path, std::string(bytes));
   return model;
 }
 
@@ -1100,7 +1121,9 @@ bool load_file_model(const std::string& path, const ModelSettings& settings, Fil
     if (!file_exists(found)) return false;
     return read_whole_file(resolve_name(found), data);
   };
-  model = read_file_model(path, bytes, settings, loader);
+  // The bytes read become the model's own: the lines view them where they lie.
+  model = FileModel{};
+  Reader(settings, loader, model).read_top(path, std::move(bytes));
   return true;
 }
 

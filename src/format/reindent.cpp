@@ -158,7 +158,7 @@ class Planner {
     const bool literal = s.kind == StatementKind::kOutput;
     // The first line's new indentation; one that stays keeps its own.
     const std::string head_indent = untouched_[first] || literal
-                                        ? head.text.substr(0, leading_bytes(head.text))
+                                        ? std::string(head.text.substr(0, leading_bytes(head.text)))
                                         : indent_of(head.depth);
     const int head_columns = leading_columns(head.text, o_.tab_size);
     for (std::size_t k = 0; first + k < std::size_t(s.last_line); ++k) {
@@ -185,7 +185,7 @@ class Planner {
 
   // Trailing blanks go, but never from inside a string that runs to the statement's end.
   void trim_line(std::size_t i, std::size_t k) {
-    const std::string& text = file_.lines[i].text;
+    const std::string_view text = file_.lines[i].text;
     std::size_t end = text.size();
     while (end > 0 && is_blank(text[end - 1])) --end;
     if (end == text.size()) return;
@@ -269,7 +269,7 @@ std::string apply_edits(const ModelFile& file, const std::vector<TextEdit>& edit
   std::string out;
   std::size_t e = 0;
   for (std::size_t i = 0; i < file.lines.size(); ++i) {
-    const std::string& text = file.lines[i].text;
+    const std::string_view text = file.lines[i].text;
     std::size_t at = 0;
     for (; e < edits.size() && edits[e].line == int32_t(i + 1); ++e) {
       out.append(text, at, std::size_t(edits[e].column) - at);

@@ -283,7 +283,7 @@ std::vector<CompletionItem> completions(Workspace& ws, int32_t file, Position at
   BytePlace place = ws.to_place(file, at);
   std::string prefix;
   if (!m.files.empty() && place.line >= 1 && place.line <= int32_t(m.files[0].lines.size())) {
-    const std::string& line = m.files[0].lines[place.line - 1].text;
+    const std::string_view line = m.files[0].lines[place.line - 1].text;
     std::size_t end = std::min<std::size_t>(std::size_t(place.column - 1), line.size());
     std::size_t start = end;
     while (start > 0 && is_word_byte(line[start - 1])) --start;
@@ -299,9 +299,9 @@ std::vector<CompletionItem> completions(Workspace& ws, int32_t file, Position at
   };
   int32_t routine = routine_at_line(m, place.line);
   for (const NameUse& n : m.names)
-    if (n.routine == routine && is_variable(m, n)) add(n.name, CompletionKind::kVariable, "");
+    if (n.routine == routine && is_variable(m, n)) add(std::string(n.name), CompletionKind::kVariable, "");
   for (const NameUse& n : m.names)
-    if (is_variable(m, n)) add(n.name, CompletionKind::kVariable, "");
+    if (is_variable(m, n)) add(std::string(n.name), CompletionKind::kVariable, "");
   for (int32_t f = 0; f < ws.size(); ++f)
     for (std::size_t r = 1; r < ws.model(f).routines.size(); ++r)
       add(ws.model(f).routines[r].name, CompletionKind::kFunction,
@@ -318,7 +318,7 @@ std::optional<SignatureHelp> signature_help(Workspace& ws, int32_t file, Positio
   BytePlace place = ws.to_place(file, at);
   if (m.files.empty() || place.line < 1 || place.line > int32_t(m.files[0].lines.size()))
     return std::nullopt;
-  const std::string& line = m.files[0].lines[place.line - 1].text;
+  const std::string_view line = m.files[0].lines[place.line - 1].text;
   std::size_t cursor = std::min<std::size_t>(std::size_t(place.column - 1), line.size());
   // The nearest call of the line before the cursor whose "(" or WITH is still open.
   for (auto it = m.calls.rbegin(); it != m.calls.rend(); ++it) {

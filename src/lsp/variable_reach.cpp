@@ -97,7 +97,7 @@ std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t
   const FileModel& m = ws.model(file);
   const NameUse& of = m.names[name];
   if (!variable(m, of)) return {{file, name}};
-  return shared_variable_uses(ws, file, of.routine, of.name, true, stop);
+  return shared_variable_uses(ws, file, of.routine, std::string(of.name), true, stop);
 }
 
 std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t routine,

@@ -2,6 +2,11 @@
 
 namespace scrivlox {
 
+std::string_view ModelFile::keep(std::string bytes) {
+  storage.push_back(std::make_shared<const std::string>(std::move(bytes)));
+  return *storage.back();
+}
+
 const char* structure_kind_label(StructureKind kind) {
   switch (kind) {
     case StructureKind::kFor:

@@ -17,7 +17,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scrivlox {
@@ -40,7 +42,9 @@ enum class LineRole : uint8_t {
 };
 
 struct ModelLine {
-  std::string text;  // without its line end
+  // Without its line end: a view of its file's bytes (ModelFile::storage), which every copy of
+  // the model shares, so a line costs no allocation of its own.
+  std::string_view text;
   LineEnd end = LineEnd::kLf;
   LineRole role = LineRole::kCode;
   std::string marks;       // the structure marks the listing puts in front of the line
@@ -54,6 +58,12 @@ struct ModelFile {
   std::string after_ctrl_z;  // the bytes from a Ctrl-Z on, kept as they are
   int32_t included_at = 0;   // the physical line of the INCLUDE that brought it in (0: top level)
   uint16_t included_from = 0;
+  // The bytes the lines' texts view: never changed once read, and shared by every copy of the
+  // model, so that the views stay good in a copy and after a move.
+  std::vector<std::shared_ptr<const std::string>> storage;
+
+  // Keeps `bytes` with the file and gives the view of them a line's text takes.
+  std::string_view keep(std::string bytes);
 };
 
 // What a statement's first word makes of it.
@@ -89,7 +99,7 @@ enum NameFlags : uint8_t {
 };
 
 struct NameUse {
-  std::string name;  // as written
+  std::string_view name;  // as written: a view of its line's text (ModelFile::storage)
   Span span;
   uint8_t flags = 0;
   int32_t routine = 0;

@@ -87,7 +87,7 @@ bool uses_visual_foxpro(const FileModel& model) {
     const Span& span = statement.first_word_span;
     if (span.file < model.files.size() && span.line >= 1 &&
         static_cast<size_t>(span.line) <= model.files[span.file].lines.size()) {
-      const std::string& text = model.files[span.file].lines[span.line - 1].text;
+      const std::string_view text = model.files[span.file].lines[span.line - 1].text;
       const size_t after = static_cast<size_t>(std::max(0, span.column - 1 + span.length));
       if (after < text.size()) rest = std::string_view(text).substr(after, 64);
     }
@@ -663,13 +663,14 @@ std::vector<IndexProblem> significance_problems(const ProgramIndex& index) {
       if (vars == variables.end() || !vars->second.count(name_upper)) continue;
       if (!seen.insert({use.routine, name_upper}).second) continue;
       const std::string key = significant_part(name_upper, n);
-      const auto [it, inserted] = first_of_key.insert({{use.routine, key}, {use.name, use.span}});
+      const auto [it, inserted] =
+          first_of_key.insert({{use.routine, key}, {std::string(use.name), use.span}});
       if (inserted) continue;
       IndexProblem problem;
       problem.kind = IndexProblemKind::kMergedVariables;
       problem.file = static_cast<int32_t>(f);
       problem.span = use.span;
-      problem.message = "Variable " + use.name + " is " + it->second.name +
+      problem.message = "Variable " + std::string(use.name) + " is " + it->second.name +
                         " to the language (the first " + std::to_string(n) +
                         " characters), first met at " +
                         place_text(index, problem.file, problem.file, it->second.span);

@@ -130,7 +130,8 @@ TEST(ModelReader, RoutinesStructuresAndProblemsWithColumns) {
 std::string names_of(const FileModel& m) {
   std::string out;
   for (const NameUse& n : m.names) {
-    out += n.name + "@" + std::to_string(n.span.line) + ":" + std::to_string(n.span.column);
+    out += std::string(n.name) + "@" + std::to_string(n.span.line) + ":" +
+           std::to_string(n.span.column);
     if (n.flags & kNameKeyword) out += "k";
     if (n.flags & kNameDeclared) out += "d";
     if (n.flags & kNameAssigned) out += "a";
@@ -411,14 +412,15 @@ std::string outline_of(const FileModel& m) {
   for (const ModelFile& f : m.files)
     for (const ModelLine& l : f.lines)
       out += std::to_string(int(l.end)) + "CMTBN"[int(l.role)] + l.marks + "|" +
-             std::to_string(l.depth) + "|" + std::to_string(l.statement) + "|" + l.text + "\n";
+             std::to_string(l.depth) + "|" + std::to_string(l.statement) + "|" +
+             std::string(l.text) + "\n";
   for (const Statement& st : m.statements)
     out += "s" + std::to_string(st.first_line) + "-" + std::to_string(st.last_line) + " " +
-           std::to_string(int(st.kind)) + " " + st.first_word + " " +
-           std::to_string(st.routine) + "\n";
+           std::to_string(int(st.kind)) + " " + st.first_word + " " + std::to_string(st.routine) +
+           "\n";
   for (const Routine& r : m.routines)
-    out += "r " + r.name + " " + std::to_string(r.first_line) + "-" +
-           std::to_string(r.last_line) + "\n";
+    out += "r " + r.name + " " + std::to_string(r.first_line) + "-" + std::to_string(r.last_line) +
+           "\n";
   for (const Structure& st : m.structures)
     out += "t" + std::to_string(int(st.kind)) + " " + std::to_string(st.opener.line) + "-" +
            std::to_string(st.closer.line) + "\n";

@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t blanks = out.find_first_not_of(' ');
     if (blanks == std::string::npos) continue;
     if (blanks != std::size_t(l.depth) * std::size_t(o.indent_width)) {
-      std::fprintf(stderr, "depth %d: [%s] source [%s]\n", l.depth, out.c_str(), l.text.c_str());
+      std::fprintf(stderr, "depth %d: [%s] source [%s]\n", l.depth, out.c_str(),
+                   std::string(l.text).c_str());
       std::abort();
     }
   }
