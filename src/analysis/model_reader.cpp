@@ -193,7 +193,7 @@ class Reader {
       if (dropped > 0) owned.erase(probe - dropped, dropped);
     }
     const std::size_t size = owned.size();
-    bytes = m_.files[0].keep(std::move(owned));
+    bytes = m_.keep(std::move(owned));
     split_lines(bytes, m_.files[0]);
     // Room for what a file of this size usually holds: a statement a line at most and a name
     // every few bytes, so that the records are not moved while they grow. Pages a reservation
@@ -788,7 +788,7 @@ class Reader {
     f.path = found;
     f.included_at = placed.first_line;
     f.included_from = file_;
-    split_lines(f.keep(std::move(bytes)), f);
+    split_lines(m_.keep(std::move(bytes)), f);
     m_.files.push_back(std::move(f));
     const uint16_t outer = file_;
     bar_.insert(0, kIncludeMarker);

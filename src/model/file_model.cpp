@@ -2,7 +2,7 @@
 
 namespace scrivlox {
 
-std::string_view ModelFile::keep(std::string bytes) {
+std::string_view FileModel::keep(std::string bytes) {
   storage.push_back(std::make_shared<const std::string>(std::move(bytes)));
   return *storage.back();
 }

@@ -42,7 +42,7 @@ enum class LineRole : uint8_t {
 };
 
 struct ModelLine {
-  // Without its line end: a view of its file's bytes (ModelFile::storage), which every copy of
+  // Without its line end: a view of its file's bytes (FileModel::storage), which every copy of
   // the model shares, so a line costs no allocation of its own.
   std::string_view text;
   LineEnd end = LineEnd::kLf;
@@ -58,12 +58,6 @@ struct ModelFile {
   std::string after_ctrl_z;  // the bytes from a Ctrl-Z on, kept as they are
   int32_t included_at = 0;   // the physical line of the INCLUDE that brought it in (0: top level)
   uint16_t included_from = 0;
-  // The bytes the lines' texts view: never changed once read, and shared by every copy of the
-  // model, so that the views stay good in a copy and after a move.
-  std::vector<std::shared_ptr<const std::string>> storage;
-
-  // Keeps `bytes` with the file and gives the view of them a line's text takes.
-  std::string_view keep(std::string bytes);
 };
 
 // What a statement's first word makes of it.
@@ -99,7 +93,7 @@ enum NameFlags : uint8_t {
 };
 
 struct NameUse {
-  std::string_view name;  // as written: a view of its line's text (ModelFile::storage)
+  std::string_view name;  // as written: a view of its line's text (FileModel::storage)
   Span span;
   uint8_t flags = 0;
   int32_t routine = 0;
@@ -197,6 +191,12 @@ struct FileModel {
   // The file was judged binary (its problem comes first); it is read all the same, as the menu
   // and the DOS form read it when told to go on, and a conventional run passes it by.
   bool binary = false;
+  // The bytes the lines' texts and the names view: never changed once read, and shared by
+  // every copy of the model, so that the views stay good in a copy and after a move.
+  std::vector<std::shared_ptr<const std::string>> storage;
+
+  // Keeps `bytes` with the model and gives the view of them a line's text takes.
+  std::string_view keep(std::string bytes);
 };
 
 }  // namespace scrivlox

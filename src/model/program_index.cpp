@@ -3,10 +3,14 @@
 #include "model/program_index.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace scrivlox {
 namespace {
@@ -573,9 +577,85 @@ void report_shadowed(const ProgramIndex& index, const std::vector<int32_t>& grou
 
 }  // namespace
 
-std::vector<IndexProblem> significance_problems(const ProgramIndex& index) {
+// The variables of one file's routines (names declared, assigned, counted by a FOR or taken as
+// parameters there) that the language reads as one, in the order the model meets them.
+void merged_variables(const ProgramIndex& index, size_t f, std::vector<IndexProblem>& out) {
+  const int n = index.files[f].significant;
+  if (n <= 0) return;
+  const FileModel& model = index.model(static_cast<int32_t>(f));
+  // Keyed by the routine's number (four bytes) and the upper-case name: one flat set each,
+  // with no order wanted, since the names are met in the model's order.
+  std::unordered_set<std::string> variables;
+  auto key_of = [](int32_t routine, std::string_view name, size_t cut) {
+    std::string key(sizeof routine + std::min(name.size(), cut), '\0');
+    std::memcpy(key.data(), &routine, sizeof routine);
+    for (size_t k = sizeof routine; k < key.size(); ++k) {
+      const char c = name[k - sizeof routine];
+      key[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return key;
+  };
+  constexpr size_t kWhole = std::string::npos;
+  for (size_t r = 0; r < model.routines.size(); ++r) {
+    for (const std::string& p : model.routines[r].parameters) {
+      variables.insert(key_of(static_cast<int32_t>(r), p, kWhole));
+    }
+  }
+  int32_t for_statement = -1;  // a FOR statement whose counter is still to come
+  for (const NameUse& use : model.names) {
+    bool counter = false;
+    if (use.statement >= 0 && static_cast<size_t>(use.statement) < model.statements.size()) {
+      const Statement& statement = model.statements[use.statement];
+      const bool first_word = use.span.line == statement.first_word_span.line &&
+                              use.span.column == statement.first_word_span.column;
+      if (first_word) {
+        for_statement = statement.first_word == "FOR" ? use.statement : -1;
+      } else if (use.statement == for_statement) {
+        counter = true;  // FOR counter = ...: the first name after the word
+        for_statement = -1;
+      }
+    }
+    if (use.flags & (kNameKeyword | kNameMacro | kNameRoutineName)) continue;
+    if (counter || (use.flags & (kNameDeclared | kNameAssigned)))
+      variables.insert(key_of(use.routine, use.name, kWhole));
+  }
+  // The first use of each variable, in the order met.
+  struct First {
+    std::string name;
+    Span span;
+  };
+  std::unordered_map<std::string, First> first_of_key;  // (routine, significant part)
+  std::unordered_set<std::string> seen;                 // (routine, upper name)
+  for (const NameUse& use : model.names) {
+    if (use.flags & (kNameKeyword | kNameMacro | kNameRoutineName)) continue;
+    std::string whole = key_of(use.routine, use.name, kWhole);
+    if (!variables.count(whole)) continue;
+    if (!seen.insert(std::move(whole)).second) continue;
+    const auto [it, inserted] = first_of_key.insert(
+        {key_of(use.routine, use.name, static_cast<size_t>(n)), {std::string(use.name), use.span}});
+    if (inserted) continue;
+    IndexProblem problem;
+    problem.kind = IndexProblemKind::kMergedVariables;
+    problem.file = static_cast<int32_t>(f);
+    problem.span = use.span;
+    problem.message = "Variable " + std::string(use.name) + " is " + it->second.name +
+                      " to the language (the first " + std::to_string(n) +
+                      " characters), first met at " +
+                      place_text(index, problem.file, problem.file, it->second.span);
+    out.push_back(std::move(problem));
+  }
+}
+
+std::vector<IndexProblem> significance_problems(const ProgramIndex& index, int threads) {
   std::vector<IndexProblem> out;
   std::set<int32_t> reported;
+  // The resolved SET PROCEDURE TO calls of each file, found in one pass over the calls.
+  std::vector<std::vector<size_t>> set_procedures(index.files.size());
+  for (size_t c = 0; c < index.calls.size(); ++c) {
+    const IndexedCall& call = index.calls[c];
+    if (call.set_procedure && call.resolution == CallResolution::kResolved)
+      set_procedures[static_cast<size_t>(call.file)].push_back(c);
+  }
   // Routines of one file, and of the files one SET PROCEDURE TO statement names.
   for (size_t f = 0; f < index.files.size(); ++f) {
     const IndexedFile& file = index.files[f];
@@ -592,10 +672,8 @@ std::vector<IndexProblem> significance_problems(const ProgramIndex& index) {
     // SET PROCEDURE TO a, b: the calls of one statement name the files opened together.
     const FileModel& model = index.model(static_cast<int32_t>(f));
     std::map<int32_t, std::vector<int32_t>> statements;
-    for (size_t c = 0; c < index.calls.size(); ++c) {
+    for (size_t c : set_procedures[f]) {
       const IndexedCall& call = index.calls[c];
-      if (call.file != static_cast<int32_t>(f) || !call.set_procedure) continue;
-      if (call.resolution != CallResolution::kResolved) continue;
       const int32_t statement = model.calls[call.call].statement;
       statements[statement].push_back(index.routines[call.candidates.front()].file);
     }
@@ -618,65 +696,27 @@ std::vector<IndexProblem> significance_problems(const ProgramIndex& index) {
     }
   }
 
-  // Variables of one routine: names declared, assigned, counted by a FOR or taken as parameters
-  // there.
-  for (size_t f = 0; f < index.files.size(); ++f) {
-    const int n = index.files[f].significant;
-    if (n <= 0) continue;
-    const FileModel& model = index.model(static_cast<int32_t>(f));
-    std::map<int32_t, std::set<std::string>> variables;  // routine -> upper names
-    for (size_t r = 0; r < model.routines.size(); ++r) {
-      for (const std::string& p : model.routines[r].parameters) {
-        variables[static_cast<int32_t>(r)].insert(upper(p));
-      }
+  // Variables of one routine, file by file: the files share nothing, so they are taken on
+  // several threads, and their problems joined in the files' order.
+  std::vector<std::vector<IndexProblem>> by_file(index.files.size());
+  const size_t workers =
+      std::min<size_t>(static_cast<size_t>(std::max(1, threads)), index.files.size());
+  if (workers <= 1) {
+    for (size_t f = 0; f < index.files.size(); ++f) merged_variables(index, f, by_file[f]);
+  } else {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    pool.reserve(workers);
+    for (size_t t = 0; t < workers; ++t) {
+      pool.emplace_back([&] {
+        for (size_t f; (f = next.fetch_add(1)) < index.files.size();)
+          merged_variables(index, f, by_file[f]);
+      });
     }
-    int32_t for_statement = -1;  // a FOR statement whose counter is still to come
-    for (const NameUse& use : model.names) {
-      bool counter = false;
-      if (use.statement >= 0 && static_cast<size_t>(use.statement) < model.statements.size()) {
-        const Statement& statement = model.statements[use.statement];
-        const bool first_word = use.span.line == statement.first_word_span.line &&
-                                use.span.column == statement.first_word_span.column;
-        if (first_word) {
-          for_statement = statement.first_word == "FOR" ? use.statement : -1;
-        } else if (use.statement == for_statement) {
-          counter = true;  // FOR counter = ...: the first name after the word
-          for_statement = -1;
-        }
-      }
-      if (use.flags & (kNameKeyword | kNameMacro | kNameRoutineName)) continue;
-      if (counter || (use.flags & (kNameDeclared | kNameAssigned)))
-        variables[use.routine].insert(upper(use.name));
-    }
-    // The first use of each variable, in the order met.
-    struct First {
-      std::string name;
-      Span span;
-    };
-    std::map<std::pair<int32_t, std::string>, First> first_of_key;  // (routine, key)
-    std::set<std::pair<int32_t, std::string>> seen;                 // (routine, upper name)
-    std::set<std::pair<int32_t, std::string>> reported_keys;
-    for (const NameUse& use : model.names) {
-      if (use.flags & (kNameKeyword | kNameMacro | kNameRoutineName)) continue;
-      const std::string name_upper = upper(use.name);
-      const auto vars = variables.find(use.routine);
-      if (vars == variables.end() || !vars->second.count(name_upper)) continue;
-      if (!seen.insert({use.routine, name_upper}).second) continue;
-      const std::string key = significant_part(name_upper, n);
-      const auto [it, inserted] =
-          first_of_key.insert({{use.routine, key}, {std::string(use.name), use.span}});
-      if (inserted) continue;
-      IndexProblem problem;
-      problem.kind = IndexProblemKind::kMergedVariables;
-      problem.file = static_cast<int32_t>(f);
-      problem.span = use.span;
-      problem.message = "Variable " + std::string(use.name) + " is " + it->second.name +
-                        " to the language (the first " + std::to_string(n) +
-                        " characters), first met at " +
-                        place_text(index, problem.file, problem.file, it->second.span);
-      out.push_back(std::move(problem));
-    }
+    for (std::thread& t : pool) t.join();
   }
+  for (std::vector<IndexProblem>& problems : by_file)
+    for (IndexProblem& p : problems) out.push_back(std::move(p));
 
   // Calls that reach their routine only by the first N characters.
   for (size_t c = 0; c < index.calls.size(); ++c) {

@@ -183,7 +183,8 @@ struct IndexProblem {
 };
 
 // The names the language reads as one, by file and then by line and column. Nothing for a file
-// read with whole names (so nothing at all with significant 0).
-std::vector<IndexProblem> significance_problems(const ProgramIndex& index);
+// read with whole names (so nothing at all with significant 0). The files' variables are taken
+// on up to `threads` threads; the problems are the same whatever the number.
+std::vector<IndexProblem> significance_problems(const ProgramIndex& index, int threads = 1);
 
 }  // namespace scrivlox

@@ -182,8 +182,8 @@ ProblemKind problem_kind_of(IndexProblemKind kind) {
 }
 
 // The names the language reads as one, as problems of the check mode.
-void report_significance(const ProgramRun& program, BatchWatcher& watcher) {
-  for (const IndexProblem& p : significance_problems(program.index)) {
+void report_significance(const ProgramRun& program, BatchWatcher& watcher, int jobs) {
+  for (const IndexProblem& p : significance_problems(program.index, jobs)) {
     const FileModel& model = program.index.model(p.file);
     const std::string& file =
         p.span.file < model.files.size() ? model.files[p.span.file].path : program.sources[p.file];
@@ -490,7 +490,8 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   }
   ctx.program = nullptr;
   if (program.built) {
-    if (conv.check) report_significance(program, watcher);
+    if (conv.check)
+      report_significance(program, watcher, conv.jobs > 0 ? conv.jobs : processor_count());
     if (!conv.export_file.empty())
       write_export(ctx, program, conv.export_file, sources_and(sources, watcher.sources_read()));
     if (conv.calls_json) {

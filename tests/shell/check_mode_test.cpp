@@ -311,7 +311,8 @@ namespace scrivlox {
 namespace {
 
 // A tree of sources read on one thread and on eight: every format gives the same bytes, with
-// the problems of each file in the order of the files, each at its line and columns.
+// the problems of each file in the order of the files, each at its line and columns, and the
+// variables the language reads as one (found file by file on several threads) among them.
 TEST_F(CheckMode, OneThreadAndEightGiveTheSameBytes) {
   static const char* const kLines[] = {"IF a",           "ENDIF",  "DO WHILE .T.", "ENDDO",
                                        "FOR i = 1 TO 2", "NEXT",   "? \"open",     "ELSE",
@@ -320,6 +321,7 @@ TEST_F(CheckMode, OneThreadAndEightGiveTheSameBytes) {
     std::string text;
     for (int k = 0; k < 30; ++k)
       text += std::string(k % 3, ' ') + kLines[(f * 7 + k * k) % 12] + "\n";
+    if (f % 4 == 0) text += "nCustTotal1 = 1\nnCustTotal2 = 2\n";
     write_file(
         tmp_.path / "tree" / ("d" + std::to_string(f % 4)) / ("f" + std::to_string(f) + ".prg"),
         text);
@@ -332,6 +334,7 @@ TEST_F(CheckMode, OneThreadAndEightGiveTheSameBytes) {
     EXPECT_EQ(one.out, eight.out) << format;
     EXPECT_EQ(one.err, eight.err) << format;
     EXPECT_FALSE(one.out.empty() && one.err.empty());
+    EXPECT_NE((one.out + one.err).find("to the language"), std::string::npos) << format;
   }
   RunResult json = run({"--check", "--format=json", "tree/d0/f0.prg"});
   EXPECT_NE(json.out.find("\"column\":"), std::string::npos);

@@ -50,7 +50,7 @@ struct ModelBuilder {
   }
   ModelBuilder& name(const std::string& name, int32_t routine, int32_t line, uint8_t flags) {
     NameUse use;
-    use.name = model.files[0].keep(name);
+    use.name = model.keep(name);
     use.routine = routine;
     use.flags = flags;
     use.span = {0, line, 1, static_cast<int32_t>(name.size())};
@@ -59,7 +59,7 @@ struct ModelBuilder {
   }
   ModelBuilder& line(const std::string& text, LineRole role = LineRole::kCode) {
     ModelLine l;
-    l.text = model.files[0].keep(text);
+    l.text = model.keep(text);
     l.role = role;
     model.files[0].lines.push_back(l);
     return *this;
@@ -70,7 +70,7 @@ struct ModelBuilder {
     s.first_line = s.last_line = static_cast<int32_t>(model.files[0].lines.size()) + 1;
     s.first_word_span = {0, s.first_line, 1, static_cast<int32_t>(first_word.size())};
     ModelLine line;
-    line.text = model.files[0].keep(line_text);
+    line.text = model.keep(line_text);
     model.files[0].lines.push_back(line);
     model.statements.push_back(s);
     return *this;
