@@ -185,10 +185,12 @@ class Reader {
       std::size_t dropped = 0;
       for (std::size_t i = 0; i < probe; ++i) {
         const int b = static_cast<unsigned char>(owned[i]);
-        if (b == kTab || b >= kFirstPrintable || b == '\r' || b == '\n')
+        if (b == kTab || b >= kFirstPrintable || b == '\r' || b == '\n') {
           owned[i - dropped] = char(b);
-        else
+        } else {
           ++dropped;
+          m_.dropped_probe |= uint8_t(1u << i);
+        }
       }
       if (dropped > 0) owned.erase(probe - dropped, dropped);
     }

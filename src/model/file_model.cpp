@@ -7,6 +7,15 @@ std::string_view FileModel::keep(std::string bytes) {
   return *storage.back();
 }
 
+int64_t line_start_offset(const FileModel& model, uint16_t file, int64_t start) {
+  if (file != 0 || model.dropped_probe == 0 || start == 0) return start;
+  // The line end before the line, placed among the bytes of the file, and the line after it.
+  int64_t end = start - 1;
+  for (int64_t p = 0; p < 2; ++p)
+    if ((model.dropped_probe >> p & 1) && p <= end) ++end;
+  return end + 1;
+}
+
 const char* structure_kind_label(StructureKind kind) {
   switch (kind) {
     case StructureKind::kFor:

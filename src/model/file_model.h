@@ -175,6 +175,14 @@ struct Literal {
 
 enum class ModelRules : uint8_t { kLines, kLanguage };
 
+struct FileModel;
+
+// The byte offset in file `file` of the model (0: the top-level source) at which the line
+// starts whose first byte the lines' texts and line ends place at `start`: the bytes the
+// reading dropped (FileModel::dropped_probe) counted back in. A dropped byte that follows a
+// line end belongs to the line after it.
+int64_t line_start_offset(const FileModel& model, uint16_t file, int64_t start);
+
 // The label of a structure kind in messages: "IF..ENDIF", "DO..ENDDO", "DO CASE".
 const char* structure_kind_label(StructureKind kind);
 
@@ -191,6 +199,10 @@ struct FileModel {
   // The file was judged binary (its problem comes first); it is read all the same, as the menu
   // and the DOS form read it when told to go on, and a conventional run passes it by.
   bool binary = false;
+  // Under the lines' rules the control bytes among the top-level file's first two are not read,
+  // as the classic reading drops them: bit 0 for the first byte, bit 1 for the second. The
+  // lines and columns count without them; file_offset gives a place in the file's own bytes.
+  uint8_t dropped_probe = 0;
   // The bytes the lines' texts and the names view: never changed once read, and shared by
   // every copy of the model, so that the views stay good in a copy and after a move.
   std::vector<std::shared_ptr<const std::string>> storage;

@@ -64,7 +64,7 @@ std::vector<TagEntry> routine_tags(const FileModel& model) {
     TagEntry e{r.name, file.path, r.first_line, r.kind == RoutineKind::kFunction ? 'f' : 'p'};
     if (r.first_line >= 1 && std::size_t(r.first_line) <= file.lines.size()) {
       e.text = file.lines[std::size_t(r.first_line - 1)].text;
-      e.offset = starts[r.file][std::size_t(r.first_line - 1)];
+      e.offset = line_start_offset(model, r.file, starts[r.file][std::size_t(r.first_line - 1)]);
     }
     out.push_back(std::move(e));
   }

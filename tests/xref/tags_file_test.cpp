@@ -85,6 +85,31 @@ TEST(TagsFile, EntriesOfAModelNeedNoFile) {
             "\f\nsrc/m.prg," + std::to_string(body.size()) + "\n" + body);
 }
 
+// Under the lines' rules the reading drops the control bytes among the first two; the byte
+// offsets of etags still count them, wherever they stand.
+TEST(TagsFile, EtagsOffsetsCountTheBytesTheLinesRulesDrop) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t offset;  // of the routine on line 2
+  };
+  const Case kCases[] = {
+      {"both dropped", std::string("\x01\x02x = 1\nPROC Setup\n"), 8},
+      {"the first dropped", std::string("\x01x = 1\nPROC Setup\n"), 7},
+      {"the second dropped, after a line end", std::string("\n\x02PROC Setup\n"), 1},
+      {"none dropped", std::string("\tx = 1\nPROC Setup\n"), 7},
+  };
+  ModelSettings settings;
+  settings.rules = ModelRules::kLines;
+  for (const Case& c : kCases) {
+    FileModel m = read_file_model("m.prg", c.bytes, settings);
+    std::vector<TagEntry> tags = routine_tags(m);
+    ASSERT_EQ(tags.size(), 1u) << c.name;
+    EXPECT_EQ(tags[0].line, 2) << c.name;
+    EXPECT_EQ(tags[0].offset, c.offset) << c.name;
+  }
+}
+
 TEST(TagsFile, KindFromTheStatementsFirstWord) {
   struct Case {
     const char* word;
