@@ -32,6 +32,11 @@ or a warm cache:
   fmt place    scrivlox --reindent --in-place -n 2 over the same tree, every file changing
   fmt again    the same over the tree formatted already: nothing changes, nothing is written
   fmt check    scrivlox --reindent --check -n 2 over the formatted tree
+  check 1      scrivlox --check --format=json -j 1 over the 1,200-file tree's directories
+  check        the same on every processor (the default number of threads)
+  site 1 cpu   scrivlox -g -m --no-pictures --html=site app.mak with every cross-reference,
+               held to one processor (taskset -c 0), where taskset is installed
+  site         the same on every processor
   pr -n        pr -n -l 61 over the same sources > /dev/null        paged, numbered listing
   cat          cat of the same sources > /dev/null                  the floor
 
@@ -81,6 +86,13 @@ TARGET_FORMAT = 2.0  # formatting a tree in place / writing its copies
 # Formatting in place where nothing changes / the formatter's check: the same reading, nothing
 # written; the paired runs' own spread is allowed.
 TARGET_FORMAT_AGAIN = 1.05
+# A check of the 1,200-file tree on every processor / on one thread, and the HTML site without
+# pictures on every processor / on one; read where there are 8 processors or more.
+TARGET_CHECK_THREADS = 0.4
+TARGET_SITE_THREADS = 0.5
+THREADS_FOR_TARGET = 8
+SITE_ARGS = ["-g", "-m", "--vars=both", "--keys=both", "-b", "foxpro", "--statements=language",
+             "--no-pictures", "--html=site", MAK_LIST]
 FORMAT_TREE_FILES = 1200
 PRISTINE = "pristine"  # the tree's sources as generated, beside it
 
@@ -121,6 +133,12 @@ def commands(exe, w, language):
                            ("fmt place", fmt + ["--in-place"] + dirs, False)])
             groups.append([("fmt again", fmt + ["--in-place"] + dirs, False),
                            ("fmt check", fmt + ["--check"] + dirs, False)])
+            check = [exe, "--check", "--format=json"]
+            groups.append([("check 1", check + ["-j", "1"] + dirs, False),
+                           ("check", check + dirs, False)])
+            if shutil.which("taskset"):
+                groups.append([("site 1 cpu", ["taskset", "-c", "0", exe] + SITE_ARGS, False),
+                               ("site", [exe] + SITE_ARGS, False)])
         return groups
     groups = [[("listing", [exe, "/F" + PROGRAM, "/Oout.lst", "/G"], False), pr,
                ("everything", [exe, "/F" + PROGRAM, "/Oout.lst"] + EVERYTHING_DOS + ["/G"],
@@ -218,6 +236,7 @@ def remove_outputs(directory):
     for path in paths:
         if os.path.exists(path):
             os.remove(path)
+    shutil.rmtree(os.path.join(directory, "site"), ignore_errors=True)
 
 
 def restore_tree(w):
@@ -250,7 +269,7 @@ def measure(exe, w, runs, use_time, language):
     # The table lists the commands in this order, whatever order they ran in.
     shown = ["listing", "everything", "lines list", "lines all", "lang list", "lang all",
              "reports", "+ copies", "tree copies", "fmt place", "fmt again", "fmt check",
-             "pr -n", "cat"]
+             "check 1", "check", "site 1 cpu", "site", "pr -n", "cat"]
     cmds = sorted((c for group in groups for c in group), key=lambda c: shown.index(c[0]))
     times = {name: [] for name, _, _ in cmds}
     cpus = {name: [] for name, _, _ in cmds}
@@ -269,8 +288,10 @@ def measure(exe, w, runs, use_time, language):
             times[name].append(seconds)
             cpus[name].append(cpu)
             peaks[name] = max(peaks[name], peak_kb)
-            # The formatter's check finds nothing to change: status 0 as well.
-            if status != 0 or (error and not name.startswith(("pr", "cat"))):
+            # The formatter's check finds nothing to change: status 0 as well. The check of
+            # the tree finds problems: status 1, its report on standard output.
+            ok = (0, 1) if name.startswith("check") else (0,)
+            if status not in ok or (error and not name.startswith(("pr", "cat"))):
                 failures.append("%s, %s: exit status %d%s" % (
                     w.name, name, status, (": " + error.splitlines()[0]) if error else ""))
     medians = {name: statistics.median(t) for name, t in times.items()}
@@ -386,6 +407,12 @@ def main():
                              paired(t, "fmt place", "tree copies"), TARGET_FORMAT)
                 table.figure(name, "fmt again", "/ fmt check", paired(t, "fmt again", "fmt check"),
                              TARGET_FORMAT_AGAIN)
+            enough = (os.cpu_count() or 1) >= THREADS_FOR_TARGET
+            for many, one, limit in (("check", "check 1", TARGET_CHECK_THREADS),
+                                     ("site", "site 1 cpu", TARGET_SITE_THREADS)):
+                if many in m:
+                    table.figure(name, many, "/ " + one + (" (%d cores)" % os.cpu_count()),
+                                 paired(t, many, one) if enough else None, limit)
         if w.kind == "one" and w.lines == 1_000_000:
             table.figure(name, "everything", "peak MB", p["everything"] / 1024.0,
                          TARGET_PEAK_MB_1M)
