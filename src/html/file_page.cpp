@@ -358,6 +358,7 @@ void FilePages::local_table(std::string& b, uint32_t file, const LocalTables& t,
       keywords ? "Local keyword cross-reference" : "Local variable cross-reference";
   std::size_t rows = 0;
   for (const LocalName& n : t.names) rows += n.keyword == keywords;
+  if (rows == 0) return;  // a routine of comments alone: no empty table
   const bool folded = rows > kOpenTableRows;
   if (folded)
     b += std::string("<details><summary>") + caption + " (" + std::to_string(rows) +
@@ -476,6 +477,7 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
       b += "and " + std::to_string(from.size() - kCallersShown) + " more calls.";
     b += "</p>\n";
   }
+  if (r < pictures_.routines.size()) b += pictures_.routines[r];
   if (links_.s.local_vars) local_table(b, file, t, false);
   if (links_.s.local_keys) local_table(b, file, t, true);
   b += "</section>\n";

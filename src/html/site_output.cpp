@@ -12,17 +12,16 @@ bool SiteOutput::begin(const std::string& directory,
   if (!make_directories(directory, err)) return false;
   dir_ = resolve_name(directory);
   if (dir_.empty() || dir_.back() != '/') dir_ += '/';
-  for (const std::string& name : protected_files) {
-    FileIdentity id;
-    if (file_identity(name, id)) protected_.push_back(id);
-  }
+  for (const std::string& name : protected_files)
+    if (std::optional<FileId> id = file_id(name)) protected_.push_back(*id);
   return true;
 }
 
+// The site's names are its own and used as written: no lookup of letter-case variants, which
+// would read the whole folder for every new file (and could lead a page onto a source).
 bool SiteOutput::is_protected(const std::string& path) const {
-  FileIdentity id;
-  return file_identity(path, id) &&
-         std::find(protected_.begin(), protected_.end(), id) != protected_.end();
+  std::optional<FileId> id = file_id_as_written(path);
+  return id && std::find(protected_.begin(), protected_.end(), *id) != protected_.end();
 }
 
 bool SiteOutput::replaces_nothing(const std::vector<std::string>& names) {
@@ -48,7 +47,7 @@ bool SiteOutput::open_page(OutputFile& out, const std::string& name) {
     const std::string folder = dir_ + name.substr(0, slash);
     if (made_.insert(folder).second && !make_directories(folder, error)) return false;
   }
-  if (!out.open(path)) {
+  if (!out.open_as_written(path)) {
     error = path + ": " + out.error();
     return false;
   }

@@ -34,7 +34,7 @@ class SiteOutput {
   bool is_protected(const std::string& path) const;
 
   std::string dir_;
-  std::vector<FileIdentity> protected_;
+  std::vector<FileId> protected_;
   std::set<std::string> made_;  // subfolders made so far
 };
 

@@ -62,9 +62,10 @@ form.search input { width: 18em; padding: 3px 6px; color: var(--fg); background:
 #hits:not(:empty) { border: 1px solid var(--rule); } #hits li { padding: 2px 6px; white-space: nowrap; }
 details > summary { cursor: pointer; color: var(--link); }
 object.graph { max-width: 100%; }
+details.graph { margin: .5em 0; } details.graph object { border: 1px solid var(--rule); max-width: 100%; }
 @media print {
   :root { --bg: #ffffff; --fg: #000000; --alt: #ffffff; --target: #ffffff; }
-  nav, object.graph, form.search { display: none; }
+  nav, .graph, form.search { display: none; }
   body { margin: 0; } .listing { overflow: visible; } .l { white-space: pre-wrap; }
   a { color: inherit; } .msg { border-left-width: 2px; }
 }

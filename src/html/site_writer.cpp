@@ -98,7 +98,11 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
   std::vector<std::string> all = {kStyleFile, kSearchScript, kSearchData};
   for (const Part& p : parts)
     if (p.first) all.push_back(p.page);
-  for (const std::string& page : links.pages) all.push_back(picture_name(page));
+  for (uint32_t f = 0; f < site.files.size(); ++f) {
+    all.push_back(picture_name(links.pages[f]));
+    for (std::size_t k = 0; k < site.files[f].routines.size(); ++k)
+      all.push_back(routine_picture_name(links.pages[f], k));
+  }
   if (!output.replaces_nothing(all)) {
     error = output.error;
     return false;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 extern char** environ;
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kFirstPrivateFd = 3;
 constexpr int kPollSliceMs = 100;
+constexpr int kEndingSliceMs = 1;
 
 using Clock = std::chrono::steady_clock;
 
@@ -164,29 +166,38 @@ void finish(Running& run, ChildResult& result) {
 
 }  // namespace
 
-std::vector<ChildResult> run_children(const std::vector<ChildJob>& jobs,
-                                      const ChildLimits& limits) {
-  std::vector<ChildResult> results(jobs.size());
+void run_children(const std::vector<ChildJob>& jobs, const ChildLimits& limits,
+                  const std::function<void(std::size_t, ChildResult&)>& done) {
   std::vector<Running> running;
+  std::vector<ChildResult> results;  // beside `running`, one each
   std::size_t next = 0;
   const std::size_t parallel = std::size_t(limits.parallel > 0 ? limits.parallel : 1);
   while (next < jobs.size() || !running.empty()) {
     while (next < jobs.size() && running.size() < parallel) {
       Running run;
-      if (start(jobs[next], next, limits, run, results[next])) running.push_back(run);
+      ChildResult result;
+      if (start(jobs[next], next, limits, run, result)) {
+        running.push_back(run);
+        results.push_back(std::move(result));
+      } else {
+        done(next, result);
+      }
       ++next;
     }
     if (running.empty()) continue;
     std::vector<pollfd> fds;
+    bool ending = false;  // a child has closed its output and is about to exit
     for (Running& run : running) {
       if (run.out_fd >= 0) fds.push_back({run.out_fd, POLLIN, 0});
       if (run.in_fd >= 0) fds.push_back({run.in_fd, POLLOUT, 0});
+      if (run.out_fd < 0) ending = true;
     }
-    poll(fds.data(), fds.size(), kPollSliceMs);
+    // Its exit makes no event here: a short slice then, so that its place is not left empty.
+    poll(fds.data(), fds.size(), ending ? kEndingSliceMs : kPollSliceMs);
     const Clock::time_point now = Clock::now();
     for (std::size_t i = 0; i < running.size();) {
       Running& run = running[i];
-      ChildResult& result = results[run.job];
+      ChildResult& result = results[i];
       send_input(jobs[run.job], run);
       if (run.out_fd >= 0 && !read_output(run, result, limits.max_output)) close_fd(run.out_fd);
       // A child is done when its output has ended and it has exited.
@@ -200,9 +211,18 @@ std::vector<ChildResult> run_children(const std::vector<ChildJob>& jobs,
         continue;
       }
       finish(run, result);
+      done(run.job, result);
       running.erase(running.begin() + std::ptrdiff_t(i));
+      results.erase(results.begin() + std::ptrdiff_t(i));
     }
   }
+}
+
+std::vector<ChildResult> run_children(const std::vector<ChildJob>& jobs,
+                                      const ChildLimits& limits) {
+  std::vector<ChildResult> results(jobs.size());
+  run_children(jobs, limits,
+               [&](std::size_t job, ChildResult& result) { results[job] = std::move(result); });
   return results;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,10 @@ struct ChildLimits {
 
 // Runs every job, at most limits.parallel at once; the results in the order of the jobs.
 std::vector<ChildResult> run_children(const std::vector<ChildJob>& jobs, const ChildLimits& limits);
+
+// The same, handing each result to done(job, result) in this thread as soon as its job has
+// ended, so that the outputs need not all be held at once.
+void run_children(const std::vector<ChildJob>& jobs, const ChildLimits& limits,
+                  const std::function<void(std::size_t, ChildResult&)>& done);
 
 }  // namespace scrivlox
