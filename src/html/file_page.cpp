@@ -25,6 +25,9 @@ constexpr const char* kMarksLegend =
 // A routine's table with more rows than this is folded, its caption the summary.
 constexpr std::size_t kOpenTableRows = 20;
 
+// The lines of a listing block, which the browser lays out only when it comes into view.
+constexpr uint32_t kLinesPerBlock = 100;
+
 }  // namespace
 
 // Where a stretch of a line links: a called routine, a name's local or program-wide entry.
@@ -81,11 +84,28 @@ FilePages::FilePages(const SiteLinks& links, const GlobalNames& names, const Sit
     for (uint32_t c : f.calls)
       if (site.calls[c].link == CallLink::kAmbiguous) ambiguous_number_[c] = ++n;
   }
-  tables_.resize(site.routines.size());
-  if (links.s.local_vars || links.s.local_keys)
-    parallel_for(site.routines.size(), links.threads, [&](std::size_t r) {
-      tables_[r] = local_tables(site.routines[r].file, uint32_t(r));
-    });
+  tables_.resize(site.routines.size(), LocalTables(site.language));
+  state_ = std::make_unique<FileState[]>(site.files.size());
+}
+
+void FilePages::make_tables(uint32_t file) const {
+  if (!links_.s.local_vars && !links_.s.local_keys) return;
+  FileState& st = state_[file];
+  std::lock_guard<std::mutex> lock(st.m);
+  if (st.made) return;
+  for (uint32_t r : links_.site.files[file].routines) tables_[r] = local_tables(file, r);
+  st.made = true;
+}
+
+void FilePages::part_done(uint32_t file) const {
+  FileState& st = state_[file];
+  uint32_t left = st.left.load();
+  while (left > 0 && !st.left.compare_exchange_weak(left, left - 1)) {
+  }
+  if (left != 1) return;  // not counted, or parts still to come
+  std::lock_guard<std::mutex> lock(st.m);
+  for (uint32_t r : links_.site.files[file].routines)
+    tables_[r] = LocalTables(links_.site.language);
 }
 
 LocalTables FilePages::local_tables(uint32_t file, uint32_t r) const {
@@ -151,14 +171,13 @@ void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_
   std::string_view t = f.line_text(l);
   const std::size_t first_call = next_call;
   while (next_call < f.calls.size() && site.calls[f.calls[next_call]].line == li) ++next_call;
-  b += "<span class=\"code\">";
   if (!links_.cp.single_byte() || l.role == LineRole::kComment) {
     // A comment is one colour. Byte offsets mean nothing in a multi-byte code page: there the
     // text goes without links or colours.
     const bool comment = l.role == LineRole::kComment;
-    if (comment) b += "<span class=\"c\">";
-    append_source(t, links_.cp, b);
-    b += comment ? "</span></span>" : "</span>";
+    if (comment) b += "<i>";
+    append_source_text(t, links_.cp, b);
+    if (comment) b += "</i>";
     return;
   }
   sc.spans.clear();
@@ -185,19 +204,21 @@ void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_
   if (fixed > 0)
     std::sort(sc.spans.begin(), sc.spans.end(),
               [](const LinkSpan& a, const LinkSpan& b) { return a.start < b.start; });
+  // Each colour is one short element of its own (see the style sheet): a keyword <b>, a comment
+  // <i>, a string <u>, a routine's name where it is defined <dfn>; a name or call is a link.
   uint32_t at = 0;
   for (const LinkSpan& span : sc.spans) {
     if (span.start < at) continue;
-    append_source(t.substr(at, span.start - at), links_.cp, b);
+    append_source_text(t.substr(at, span.start - at), links_.cp, b);
     const char* close = "</a>";
     switch (span.target) {
       case LinkTarget::kCall: {
         const CallSite& call = site.calls[span.a];
         switch (call.link) {
           case CallLink::kOne:
-            b += "<a class=\"call\" href=\"";
+            b += "<a class=call href=";
             b += links_.routine_href(file, call.callee);
-            b += "\">";
+            b += '>';
             break;
           case CallLink::kAmbiguous:
             b += "<a class=\"call amb\" title=\"" + std::to_string(call.candidates.size()) +
@@ -205,59 +226,58 @@ void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_
                  std::to_string(ambiguous_number_[span.a]) + "\">";
             break;
           case CallLink::kUnresolved:
-            b += "<span class=\"unres\" title=\"No routine or file of the run has this name\">";
+            b += "<span class=unres title=\"No routine or file of the run has this name\">";
             close = "</span>";
             break;
           case CallLink::kNotResolvable:
-            b += "<span class=\"mac\" title=\"A call through a macro or an expression\">";
+            b += "<span class=mac title=\"A call through a macro or an expression\">";
             close = "</span>";
             break;
         }
         break;
       }
       case LinkTarget::kLocal:
-        b += span.macro ? "<a class=\"mac\" href=\"#" : "<a href=\"#";
+        b += span.macro ? "<a class=mac href=#" : "<a href=#";
         b += tables_[span.a].ids[span.b];
-        b += "\">";
+        b += '>';
         break;
       case LinkTarget::kGlobal:
-        b += span.macro ? "<a class=\"mac\" href=\"" : "<a href=\"";
+        b += span.macro ? "<a class=mac href=" : "<a href=";
         b += links_.root(file);
         b += names_.href(span.a);
-        b += "\">";
+        b += '>';
         break;
       case LinkTarget::kPair:
-        b += "<a class=\"k\" href=\"#";
-        b += links_.line_id(file, span.a);
-        b += "\">";
+        b += "<a class=k href=#";
+        links_.append_line_id(b, f.lines[span.a]);
+        b += ">";
         break;
       case LinkTarget::kKeyword:
-        b += "<span class=\"k\">";
-        close = "</span>";
+        b += "<b>";
+        close = "</b>";
         break;
       case LinkTarget::kDefinition:
-        b += "<span class=\"rd\">";
-        close = "</span>";
+        b += "<dfn>";
+        close = "</dfn>";
         break;
       case LinkTarget::kString:
-        b += "<span class=\"s\">";
-        close = "</span>";
+        b += "<u>";
+        close = "</u>";
         break;
       case LinkTarget::kComment:
-        b += "<span class=\"c\">";
-        close = "</span>";
+        b += "<i>";
+        close = "</i>";
         break;
       default:
-        b += "<span class=\"mac\">";
+        b += "<span class=mac>";
         close = "</span>";
         break;
     }
-    append_source(t.substr(span.start, span.size), links_.cp, b);
+    append_source_text(t.substr(span.start, span.size), links_.cp, b);
     b += close;
     at = span.start + span.size;
   }
-  append_source(t.substr(at), links_.cp, b);
-  b += "</span>";
+  append_source_text(t.substr(at), links_.cp, b);
 }
 
 void FilePages::include_open(std::string& b, uint32_t file, uint32_t block) const {
@@ -279,6 +299,12 @@ std::string FilePages::include_page(const std::string& name) const {
 }
 
 void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to) const {
+  make_tables(file);
+  lines_part(b, file, from, to);
+  part_done(file);
+}
+
+void FilePages::lines_part(std::string& b, uint32_t file, uint32_t from, uint32_t to) const {
   const Site& site = links_.site;
   const SiteFile& f = site.files[file];
   Scratch sc;
@@ -302,13 +328,23 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
       std::size_t(std::partition_point(messages.begin(), messages.end(),
                                        [&](const auto& m) { return m.first < from; }) -
                   messages.begin());
+  // The lines stand in blocks of at most kLinesPerBlock lines of one file, each closed before an
+  // INCLUDE block opens or closes and at the end of the part, so that a block never straddles
+  // one: the browser lays out only the blocks in view, and each block numbers its own lines.
+  uint32_t in_block = 0;  // lines in the open block; 0: none is open
+  auto close_block = [&] {
+    if (in_block) b += "</div>\n";
+    in_block = 0;
+  };
   auto blocks_at = [&](uint32_t li) {
     for (;;) {
       while (!open.empty() && f.includes[open.back() - 1].end_line <= li) {
+        close_block();
         b += "</div>\n";
         open.pop_back();
       }
       if (next_block <= f.includes.size() && f.includes[next_block - 1].first_line == li) {
+        close_block();
         include_open(b, file, uint32_t(next_block));
         open.push_back(uint32_t(next_block++));
         continue;
@@ -318,6 +354,11 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
   };
   for (uint32_t li = from; li < to; ++li) {
     blocks_at(li);
+    const SiteLine& l = f.lines[li];
+    if (in_block == kLinesPerBlock) close_block();
+    const bool first_in_block = !in_block;
+    if (first_in_block) b += "<div class=b>\n";
+    ++in_block;
     while (next_routine < f.routines.size() &&
            site.routines[f.routines[next_routine]].first_line <= li) {
       uint32_t r = f.routines[next_routine++];
@@ -326,24 +367,34 @@ void FilePages::lines(std::string& b, uint32_t file, uint32_t from, uint32_t to)
       append_link(b, "#" + links_.section_id(r), links_.routine_name(r));
       b += "</div>\n";
     }
-    const SiteLine& l = f.lines[li];
-    b += "<div class=\"l\" id=\"";
+    // One element per line: the number and the marks are drawn by the style sheet (a counter,
+    // and the data-m attribute), so copying takes only the code. The line end stands after
+    // the element, where a browser drops it.
+    b += "<p id=";
     links_.append_line_id(b, l);
-    b += "\"><a class=\"n\" href=\"#";
-    links_.append_line_id(b, l);
-    b += "\">";
-    append_number(b, uint32_t(l.number));
-    b += "</a><span class=\"m\">";
-    append_source(f.line_marks(l), links_.cp, b);
-    b += "</span>";
+    // A block's lines count from its first line's number. The count starts at that line, not
+    // at the block, which keeps its counters to itself while it is out of view.
+    if (first_in_block && l.number > 1) {
+      b += " style=\"counter-reset:n ";
+      append_number(b, uint32_t(l.number - 1));
+      b += '"';
+    }
+    std::string_view marks = f.line_marks(l);
+    if (!marks.empty()) {
+      b += " data-m=\"";
+      append_source(marks, links_.cp, b);
+      b += '"';
+    }
+    b += '>';
     code_text(b, file, li, next_call, sc);
-    b += "</div>\n";
+    b += "</p>\n";
     for (; next_message < messages.size() && messages[next_message].first == li; ++next_message) {
       uint32_t k = messages[next_message].second;
       b += "<div class=\"msg\" id=\"M" + std::to_string(k + 1) + "\">" +
            links_.text(site.messages[f.messages[k]].text) + "</div>\n";
     }
   }
+  close_block();
   if (to < f.lines.size()) return;
   blocks_at(uint32_t(f.lines.size()));
   while (!open.empty()) {
@@ -360,27 +411,46 @@ void FilePages::local_table(std::string& b, uint32_t file, const LocalTables& t,
   for (const LocalName& n : t.names) rows += n.keyword == keywords;
   if (rows == 0) return;  // a routine of comments alone: no empty table
   const bool folded = rows > kOpenTableRows;
+  const SiteFile& site_file = links_.site.files[file];
   if (folded)
     b += std::string("<details><summary>") + caption + " (" + std::to_string(rows) +
          " names)</summary>\n<table class=\"xref\">\n";
   else
     b += std::string("<table class=\"xref\">\n<caption>") + caption + "</caption>\n";
+  // A row's end tags are implied by the next row (as a line's are): a table of a long routine
+  // has thousands of them.
   for (uint32_t i = 0; i < t.names.size(); ++i) {
     const LocalName& n = t.names[i];
     if (n.keyword != keywords) continue;
     // The name leads to its program-wide entry where there is one.
-    b += "<tr id=\"" + t.ids[i] + "\"><th>";
+    b += "<tr id=";
+    b += t.ids[i];
+    b += "><th>";
     auto g = names_.index.empty() ? names_.index.end() : names_.index.find(n.name);
-    if (g != names_.index.end() && links_.wanted_globally(names_.names[g->second].keyword))
-      append_link(b, links_.root(file) + names_.href(g->second), links_.text(n.name));
-    else
+    if (g != names_.index.end() && links_.wanted_globally(names_.names[g->second].keyword)) {
+      b += "<a href=";
+      b += links_.root(file);
+      b += names_.href(g->second);
+      b += '>';
       b += links_.text(n.name);
-    b += "</th><td>";
-    for (uint32_t li : n.lines) {
-      append_link(b, "#" + links_.line_id(file, li), links_.line_label(file, li));
-      b += ' ';
+      b += "</a>";
+    } else {
+      b += links_.text(n.name);
     }
-    b += "</td></tr>\n";
+    b += "<td>";
+    for (std::size_t k = 0; k < n.lines.size(); ++k) {
+      const SiteLine& l = site_file.lines[n.lines[k]];
+      if (k > 0) b += ' ';
+      b += "<a href=#";
+      links_.append_line_id(b, l);
+      b += '>';
+      if (l.block)
+        b += links_.line_label(file, n.lines[k]);
+      else
+        append_number(b, uint32_t(l.number));
+      b += "</a>";
+    }
+    b += '\n';
   }
   b += folded ? "</table>\n</details>\n" : "</table>\n";
 }
@@ -565,6 +635,7 @@ void FilePages::ambiguous_calls(std::string& b, uint32_t file) const {
 }
 
 void FilePages::tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) const {
+  make_tables(file);
   const SiteFile& f = links_.site.files[file];
   if (from == 0)
     b += "</section>\n<section id=\"cross-references\">\n<h2>Routines, their calls and "
@@ -572,6 +643,7 @@ void FilePages::tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) 
   for (uint32_t i = from; i < to; ++i)
     if (shown_routine(f.routines[i]))
       routine_section(b, file, f.routines[i], tables_[f.routines[i]]);
+  part_done(file);
   if (to < f.routines.size()) return;
   b += "</section>\n";
   page_foot(b);

@@ -5,7 +5,10 @@
 // lines render on several threads: the head, the lines in stretches, the routines in groups.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,9 +48,23 @@ class FilePages {
   // The sections of routines [from, to) of the file; the last part ends the page.
   void tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) const;
 
+  // A file's local tables are made when its first part of lines or routines is rendered and
+  // freed when the last of its `parts` such parts is done, so that only the files being
+  // written hold theirs. Without this call they are kept to the end.
+  void expect_parts(uint32_t file, uint32_t parts) { state_[file].left = parts; }
+
  private:
   struct LinkSpan;
   struct Scratch;
+  struct FileState {
+    std::mutex m;
+    bool made = false;
+    std::atomic<uint32_t> left{0};
+  };
+
+  void make_tables(uint32_t file) const;
+  void part_done(uint32_t file) const;
+  void lines_part(std::string& b, uint32_t file, uint32_t from, uint32_t to) const;
 
   void code_text(std::string& b, uint32_t file, uint32_t li, std::size_t& next_call,
                  Scratch& sc) const;
@@ -65,7 +82,9 @@ class FilePages {
   const GlobalNames& names_;
   const SitePictures& pictures_;
   std::unordered_map<std::string, std::string> include_pages_;
-  std::vector<LocalTables> tables_;  // by routine, when local tables are asked for
+  // By routine, when local tables are asked for; a file's are made and freed as it is written.
+  mutable std::vector<LocalTables> tables_;
+  std::unique_ptr<FileState[]> state_;  // by file
   // By file: (line, its place among the file's messages), in line order.
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> messages_at_;
   // By call: its place among the ambiguous calls of its file (from 1), 0 for another call.

@@ -71,6 +71,40 @@ void append_source(std::string_view bytes, CodePage& code_page, std::string& out
   append_escaped(utf8, out);
 }
 
+void append_source_text(std::string_view bytes, CodePage& code_page, std::string& out) {
+  if (!code_page.single_byte()) {
+    append_source(bytes, code_page, out);
+    return;
+  }
+  // A byte whose glyph is that byte itself (printable ASCII in the usual code pages) goes in
+  // with its neighbours in one run.
+  std::size_t plain = 0;
+  auto flush = [&](std::size_t i) {
+    out.append(bytes.data() + plain, i - plain);
+    plain = i + 1;
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    const std::string& glyph = code_page.glyph(b);
+    if (glyph.size() == 1 && glyph[0] == bytes[i] && b != '&' && b != '<' && b != '>') continue;
+    flush(i);
+    switch (b) {
+      case '&':
+        out.append("&amp;");
+        break;
+      case '<':
+        out.append("&lt;");
+        break;
+      case '>':
+        out.append("&gt;");
+        break;
+      default:
+        out.append(glyph);
+    }
+  }
+  out.append(bytes.data() + plain, bytes.size() - plain);
+}
+
 bool is_valid_utf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     unsigned char b = static_cast<unsigned char>(s[i]);

@@ -16,6 +16,9 @@ std::string escaped(std::string_view utf8);
 
 // Appends source bytes decoded through the code page, escaped.
 void append_source(std::string_view bytes, CodePage& code_page, std::string& out);
+// The same for element text only: quotation marks stay as they are (a page's code holds many),
+// "&", "<" and ">" become references.
+void append_source_text(std::string_view bytes, CodePage& code_page, std::string& out);
 
 // A name or message of the run for a page: kept as it is when it is valid UTF-8 (names on this
 // system mostly are), decoded through the code page otherwise; escaped either way.

@@ -15,6 +15,9 @@
 // Ids: lines are L<n> (I<k>-L<n> for the k-th INCLUDE block); a routine is r-<name>, with
 // -2, -3 ... for later routines of the same name in the file; names in ids keep ASCII
 // letters, digits and "_" and write every other byte as "_".
+//
+// So page names and ids hold no blank, quotation mark, "=", "<", ">" or "`": the listings write
+// them as attribute values without quotes.
 #pragma once
 
 #include <string>

@@ -5,7 +5,8 @@
 
 namespace scrivlox {
 
-const char* const kSiteStyle = R"(:root {
+const char* const kSiteStyle = R"(@counter-style ln { system: extends decimal; pad: 6 " "; }
+:root {
   --bg: #ffffff; --fg: #1d2330; --alt: #f1f4f8; --target: #fff1a8; --rule: #c8d0de;
   --muted: #596273; --link: #1f4fa8; --mark: #7a4f00; --keyword: #6b2c91; --comment: #3b6b35;
   --string: #8a3a0f; --call: #0b6b2e; --routine: #9c1f66; --macro: #b0001e; --unresolved: #b0001e;
@@ -33,16 +34,17 @@ dl.about dt { color: var(--muted); } dl.about dd { margin: 0; }
 .listing { font-family: monospace; font-size: 13px; line-height: 1.35; overflow-x: auto; }
 .listing h2, .listing .legend { position: sticky; left: 0; }
 .listing h2 { font-family: sans-serif; font-size: 1.2em; }
-.l { white-space: pre; } .l:target { background: var(--target); }
-.n { display: inline-block; width: 6ch; text-align: right; margin-right: 1ch; color: var(--muted); }
-.n, .m { user-select: none; -webkit-user-select: none; }
-.m { color: var(--mark); } .code { color: var(--fg); }
-.code a { color: inherit; } .code a.call, .code .call { color: var(--call); font-weight: bold; }
-.code a.k { color: var(--keyword); } .code a.mac { color: var(--macro); }
-.code a:hover { color: var(--link); }
-.k { color: var(--keyword); } .c { color: var(--comment); font-style: italic; }
-.s { color: var(--string); } .rd { color: var(--routine); font-weight: bold; }
-.mac { color: var(--macro); } .code .unres { color: var(--unresolved); text-decoration: underline wavy; }
+.b { content-visibility: auto; contain-intrinsic-size: auto 60em auto 135em; counter-reset: n; }
+.b p { margin: 0; white-space: pre; counter-increment: n; }
+.b p::before { content: counter(n, ln) " " attr(data-m); color: var(--muted); }
+.b p[data-m]::before { color: var(--mark); }
+.b p:target { background: var(--target); }
+.b a { color: inherit; } .b a.call { color: var(--call); font-weight: bold; }
+.b a.k, .b b { color: var(--keyword); font-weight: inherit; } .mac, .b a.mac { color: var(--macro); }
+.b a:hover { color: var(--link); }
+.b i { color: var(--comment); } .b u { color: var(--string); text-decoration: none; }
+.b dfn { color: var(--routine); font-weight: bold; font-style: normal; }
+.b .unres { color: var(--unresolved); text-decoration: underline wavy; }
 .msg { white-space: pre-wrap; color: var(--msg); background: var(--msg-bg); border-left: 4px solid var(--msg);
   padding: 1px 6px; margin: 2px 0 2px 7ch; font-family: sans-serif; }
 .msg::before { content: "\26A0  "; }
@@ -66,7 +68,8 @@ details.graph { margin: .5em 0; } details.graph object { border: 1px solid var(-
 @media print {
   :root { --bg: #ffffff; --fg: #000000; --alt: #ffffff; --target: #ffffff; }
   nav, .graph, form.search { display: none; }
-  body { margin: 0; } .listing { overflow: visible; } .l { white-space: pre-wrap; }
+  body { margin: 0; } .listing { overflow: visible; } .b p { white-space: pre-wrap; }
+  .b { content-visibility: visible; }
   a { color: inherit; } .msg { border-left-width: 2px; }
 }
 )";

@@ -154,7 +154,7 @@ TEST(CallGraph, PagesSayWhyAPictureIsMissing) {
       EXPECT_TRUE(svg) << c.name;
     }
     // The other pages are written all the same.
-    EXPECT_NE(w.page("site/B.PRG.html").find("id=\"L1\""), std::string::npos) << c.name;
+    EXPECT_NE(w.page("site/B.PRG.html").find("<p id=L1>"), std::string::npos) << c.name;
   }
 }
 

@@ -3,8 +3,9 @@
 application's site (dumped by headless Chromium).
 
 The index must link every source page and every routine; the source page must hold each line as
-an element L<n> with its text in an element of class code, link its calls to the routines they
-call, mark its INCLUDE file inline, and hold no script but the search's.
+an element L<n> whose text is the line's code alone (its number and marks are drawn by the style
+sheet), link its calls to the routines they call, mark its INCLUDE file inline, and hold no
+script but the search's.
 
 Usage: check_dom.py INDEX_DOM PAGE_DOM
 """
@@ -19,7 +20,7 @@ class Dom(HTMLParser):
         self.stack = []
         self.ids = {}        # id -> (tag, classes)
         self.links = []      # (href, text, classes)
-        self.code = {}       # line id -> text of its code element
+        self.code = {}       # line id -> text of its element
         self.scripts = 0
         self._line = None
         self._code_depth = None
@@ -32,11 +33,11 @@ class Dom(HTMLParser):
             self.scripts += 1
         if "id" in a:
             self.ids[a["id"]] = (tag, classes)
-        if tag == "div" and "l" in classes:
-            self._line = a.get("id")
-        if tag == "span" and "code" in classes and self._line:
+        line = a.get("id") or ""
+        if tag == "p" and line.lstrip("I0123456789-").startswith("L"):
+            self._line = line
             self._code_depth = len(self.stack)
-            self.code[self._line] = ""
+            self.code[line] = ""
         if tag == "a":
             self._link = [a.get("href", ""), "", classes]
         self.stack.append(tag)
@@ -78,7 +79,7 @@ def main(index_path, page_path):
             faults.append("the index does not list routine %s" % name)
     if index.scripts or page.scripts:
         faults.append("a script other than the search's in a page")
-    if "L1" not in page.ids or page.ids["L1"][0] != "div":
+    if "L1" not in page.ids or page.ids["L1"][0] != "p":
         faults.append("no line element L1")
     first = page.code.get("L1", "")
     if not first.startswith("*****"):

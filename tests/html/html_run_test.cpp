@@ -79,12 +79,12 @@ TEST(HtmlRun, PagesHoldTheSourceAndItsLinks) {
                               "IF nTotal > 1"};
   for (int n = 1; n <= 7; ++n) EXPECT_EQ(h.code(main, n), want[n - 1]) << "line " << n;
   // The call links its routine, and the routine its caller.
-  EXPECT_NE(between(main, "id=\"L3\"", "</div>").find("href=\"LIB.PRG.html#r-AddUp\">AddUp</a>"),
+  EXPECT_NE(testing::line_markup(main, "L3").find("href=LIB.PRG.html#r-AddUp>AddUp</a>"),
             std::string::npos);
   EXPECT_NE(between(lib, "Called from:", "</p>").find("MAIN.PRG.html#L3"), std::string::npos);
   // nTotal in MAIN's table with its three lines, and the line's structure message at line 7.
-  EXPECT_NE(main.find(">nTotal</a></th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a> <a "
-                      "href=\"#L5\">5</a> <a href=\"#L7\">7</a> </td>"),
+  EXPECT_NE(main.find(">nTotal</a><td><a href=#L2>2</a> <a href=#L3>3</a> <a href=#L5>5</a> "
+                      "<a href=#L7>7</a>\n"),
             std::string::npos);
   EXPECT_NE(between(main, "<section id=\"messages\">", "</section>").find("href=\"#L7\""),
             std::string::npos);
@@ -138,16 +138,12 @@ TEST(HtmlRun, ContinuedStatementsUnderTheLanguagesRules) {
   ASSERT_EQ(r.status, 0) << r.err;
   std::string main = h.page("MAIN.PRG.html");
   std::string lib = h.page("LIB.PRG.html");
-  EXPECT_NE(between(main, "id=\"L1\"", "</div>")
-                .find("class=\"call\" href=\"LIB.PRG.html#r-SumUp\">SumUp</a>"),
+  EXPECT_NE(testing::line_markup(main, "L1").find("class=call href=LIB.PRG.html#r-SumUp>SumUp</a>"),
             std::string::npos);
   // "b" on line 2 is SumUp's, as the continued FUNCTION statement is.
   std::string calc = between(lib, "<h3>SumUp</h3>", "</section>");
-  EXPECT_NE(calc.find(">b</a></th><td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a>"),
-            std::string::npos)
-      << calc;
-  EXPECT_EQ(between(main, "id=\"L4\"", "</div>").find("class=\"m\"></span>"), std::string::npos)
-      << "line 4 stands inside the IF";
+  EXPECT_NE(calc.find(">b</a><td><a href=#L2>2</a> <a href=#L3>3</a>"), std::string::npos) << calc;
+  EXPECT_NE(main.find("<p id=L4 data-m=\""), std::string::npos) << "line 4 stands inside the IF";
   for (int n = 1; n <= 5; ++n) EXPECT_NE(h.code(main, n), "(no line " + std::to_string(n) + ")");
 }
 
@@ -173,32 +169,25 @@ TEST(HtmlRun, NamesAndCallsFollowTheLanguagesRules) {
   ASSERT_EQ(testing::page_fault(main), "");
   std::string vars = between(main, "Local variable cross-reference", "</table>");
   std::string keys = between(main, "Local keyword cross-reference", "</table>");
-  std::string row = between(vars, ">lnTotal</a></th>", "</tr>");
-  EXPECT_EQ(row,
-            "<td><a href=\"#L1\">1</a> <a href=\"#L2\">2</a> <a href=\"#L3\">3</a> "
-            "<a href=\"#L9\">9</a> </td>")
-      << vars;
+  std::string row = between(vars, ">lnTotal</a><td>", "\n");
+  EXPECT_EQ(row, "<a href=#L1>1</a> <a href=#L2>2</a> <a href=#L3>3</a> <a href=#L9>9</a>") << vars;
   for (const char* absent : {"LNTOTAL<", "lntotal<", "lnNote", "lnStr", "lnText", "<th>T<"})
     EXPECT_EQ(vars.find(absent), std::string::npos) << absent;
-  EXPECT_NE(vars.find(">PrintInv</a></th>"), std::string::npos) << vars;
+  EXPECT_NE(vars.find(">PrintInv</a><td>"), std::string::npos) << vars;
   EXPECT_EQ(keys.find("PrintInv"), std::string::npos) << keys;
   // Every spelling links the one entry; a comment, a string and a TEXT line link nothing.
-  const std::string id = between(
-      main.substr(main.rfind("<tr id=\"", main.find(">lnTotal</a></th>"))), "<tr id=\"", "\"");
-  const std::string link = "<a href=\"#" + id + "\">";
-  std::string line2 = between(main, "id=\"L2\"", "</div>");
+  const std::string id =
+      between(main.substr(main.rfind("<tr id=", main.find(">lnTotal</a><td>"))), "<tr id=", ">");
+  const std::string link = "<a href=#" + id + ">";
+  std::string line2 = testing::line_markup(main, "L2");
   EXPECT_NE(line2.find(link + "LNTOTAL</a>"), std::string::npos) << line2;
   EXPECT_NE(line2.find(link + "lntotal</a>"), std::string::npos) << line2;
-  EXPECT_NE(line2.find("+ 1 <span class=\"c\">&amp;&amp; lnNote, can&#39;t</span></span>"),
-            std::string::npos)
-      << line2;
-  EXPECT_NE(between(main, "id=\"L3\"", "</div>")
-                .find("? <span class=\"s\">[it&#39;s lnStr]</span> + " + link),
+  EXPECT_TRUE(line2.ends_with("+ 1 <i>&amp;&amp; lnNote, can't</i>")) << line2;
+  EXPECT_NE(testing::line_markup(main, "L3").find("? <u>[it's lnStr]</u> + " + link),
             std::string::npos);
-  EXPECT_NE(between(main, "id=\"L5\"", "</div>").find("\">  lnText DO AddUp</span>"),
-            std::string::npos);
+  EXPECT_EQ(testing::line_markup(main, "L5"), "  lnText DO AddUp");
   // The call stands on the continued line, and AddUp is called from there alone.
-  EXPECT_NE(between(main, "id=\"L9\"", "</div>").find("href=\"LIB.PRG.html#r-AddUp\">AddUp</a>"),
+  EXPECT_NE(testing::line_markup(main, "L9").find("href=LIB.PRG.html#r-AddUp>AddUp</a>"),
             std::string::npos);
   std::string called = between(h.page("LIB.PRG.html"), "Called from:", "</p>");
   EXPECT_NE(called.find("MAIN.PRG.html#L9"), std::string::npos) << called;
@@ -265,9 +254,14 @@ TEST(HtmlRun, NamesAndAnchorsLastWhenFilesAreAdded) {
       std::string name = fs::relative(e.path(), site).string();
       if (e.path().extension() != ".html" || name.find('/') == std::string::npos) continue;
       std::string text = read_file(e.path());
-      for (std::size_t at = text.find(" id=\""); at != std::string::npos;
-           at = text.find(" id=\"", at + 1))
-        pages[name].insert(text.substr(at + 5, text.find('"', at + 5) - at - 5));
+      // An id stands quoted, or bare where it holds no blank or quotation mark.
+      for (std::size_t at = text.find(" id="); at != std::string::npos;
+           at = text.find(" id=", at + 1)) {
+        const bool quoted = text[at + 4] == '"';
+        const std::size_t start = at + 4 + quoted;
+        pages[name].insert(
+            text.substr(start, text.find_first_of(quoted ? "\"" : " >", start) - start));
+      }
     }
     return pages;
   };

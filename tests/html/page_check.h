@@ -20,7 +20,15 @@ inline const char* const kPageTags[] = {
     "html",    "head",    "meta", "title",   "link",  "body",    "header", "nav", "h1",
     "h2",      "h3",      "p",    "section", "table", "caption", "tr",     "th",  "td",
     "ul",      "li",      "a",    "div",     "span",  "object",  "dl",     "dt",  "dd",
-    "details", "summary", "b",    "i",       "form",  "input",   "script"};
+    "details", "summary", "b",    "i",       "form",  "input",   "script", "u",   "dfn"};
+
+// The end tags the pages leave out where HTML implies them: a table row's </th>, </td> and
+// </tr> before the next row.
+inline bool implied_end(const std::string& open, const std::string& closing) {
+  if (open == "th" || open == "td") return closing == "tr" || closing == "table";
+  if (open == "tr") return closing == "table";
+  return false;
+}
 inline const char* const kReferences[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"};
 
 // UTF-8 without control characters but line ends and TABs.
@@ -55,9 +63,14 @@ inline std::string page_fault(const std::string& page) {
     for (const char* t : kPageTags) known = known || name == t;
     if (!known) return "an unknown tag <" + tag + ">";
     if (closing) {
+      while (!open.empty() && open.back() != name && implied_end(open.back(), name))
+        open.pop_back();
       if (open.empty() || open.back() != name) return "</" + name + "> closes nothing open";
       open.pop_back();
     } else if (name != "meta" && name != "link" && name != "input") {
+      if (name == "th" || name == "td" || name == "tr")
+        while (!open.empty() && (open.back() == "th" || open.back() == "td")) open.pop_back();
+      if (name == "tr" && !open.empty() && open.back() == "tr") open.pop_back();
       // Attribute values hold no quote of their own, so quotes come in pairs.
       std::size_t quotes = 0;
       for (char c : tag) quotes += c == '"';
@@ -97,17 +110,32 @@ inline std::string text_of(const std::string& html) {
   return out;
 }
 
+// The element of a listing's line: "<p id=L<n>", its marks, and its code up to "</p>\n".
+inline const std::string kLineOpen = "<p id=";
+
+// The markup of line `id`'s code (what follows its tag up to the line end), or "".
+inline std::string line_markup(const std::string& page, const std::string& id) {
+  const std::string open = kLineOpen + id;
+  for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+    const char after = page[at + open.size()];
+    if (after != '>' && after != ' ') continue;
+    std::size_t start = page.find('>', at) + 1;
+    return page.substr(start, page.find("</p>\n", start) - start);
+  }
+  return "";
+}
+
 // The text of each line element's code, by the line's id, in page order.
 inline std::vector<std::pair<std::string, std::string>> line_codes(const std::string& page) {
   std::vector<std::pair<std::string, std::string>> out;
-  const std::string open = "<div class=\"l\" id=\"";
-  const std::string code = "<span class=\"code\">";
-  for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
-    std::size_t id_end = page.find('"', at + open.size());
-    std::size_t start = page.find(code, id_end) + code.size();
-    std::size_t end = page.find("</span></div>\n", start);
-    out.push_back({page.substr(at + open.size(), id_end - at - open.size()),
-                   text_of(page.substr(start, end - start))});
+  for (std::size_t at = page.find(kLineOpen); at != std::string::npos;
+       at = page.find(kLineOpen, at + 1)) {
+    std::size_t id_start = at + kLineOpen.size();
+    std::size_t id_end = page.find_first_of(" >", id_start);
+    std::size_t start = page.find('>', id_start) + 1;
+    std::size_t end = page.find("</p>\n", start);
+    out.push_back(
+        {page.substr(id_start, id_end - id_start), text_of(page.substr(start, end - start))});
   }
   return out;
 }

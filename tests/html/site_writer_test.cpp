@@ -77,8 +77,7 @@ std::string text_of(std::string html) {
 }
 
 std::string code_of(const std::string& page, const std::string& id) {
-  std::string line = between(page, "id=\"" + id + "\"", "</div>") + "</div>";
-  return text_of(between(line, "<span class=\"code\">", "</span></div>"));
+  return text_of(testing::line_markup(page, id));
 }
 
 TEST(SiteWriter, LinesHoldTheirExactText) {
@@ -116,9 +115,9 @@ TEST(SiteWriter, CallsLinkBothWays) {
   ASSERT_TRUE(w.ok) << w.error;
   std::string main = w.page("site/MAIN.PRG.html");
   std::string lib = w.page("site/LIB.PRG.html");
-  EXPECT_NE(between(main, "id=\"L3\"", "</div>")
-                .find("<a class=\"call\" href=\"LIB.PRG.html#r-AddUp\">AddUp</a>"),
-            std::string::npos);
+  EXPECT_NE(
+      testing::line_markup(main, "L3").find("<a class=call href=LIB.PRG.html#r-AddUp>AddUp</a>"),
+      std::string::npos);
   EXPECT_NE(between(lib, "Called from:", "</p>").find("href=\"MAIN.PRG.html#L3\""),
             std::string::npos);
   EXPECT_NE(between(main, "class=\"calls\"", "</p>").find("href=\"LIB.PRG.html#r-AddUp\""),
@@ -132,16 +131,16 @@ TEST(SiteWriter, CrossReferencesLinkEveryUse) {
   std::string main = w.page("site/MAIN.PRG.html");
   // The local table of MAIN: nTotal on lines 2, 3 and 5, and the name in the code links there.
   // Its row leads to the program-wide entry.
-  EXPECT_NE(main.find("<th><a href=\"index.html#v-nTotal\">nTotal</a></th>"), std::string::npos);
-  std::string row = between(main, ">nTotal</a></th>", "</tr>");
-  EXPECT_EQ(row, "<td><a href=\"#L2\">2</a> <a href=\"#L3\">3</a> <a href=\"#L5\">5</a> </td>");
-  std::size_t last_row = main.rfind("<tr id=\"", main.find(">nTotal</a></th>"));
-  std::string id = between(main.substr(last_row), "<tr id=\"", "\"");
-  EXPECT_NE(between(main, "id=\"L5\"", "</div>").find("href=\"#" + id + "\">nTotal</a>"),
+  EXPECT_NE(main.find("<th><a href=index.html#v-nTotal>nTotal</a><td>"), std::string::npos);
+  std::string row = between(main, ">nTotal</a><td>", "\n");
+  EXPECT_EQ(row, "<a href=#L2>2</a> <a href=#L3>3</a> <a href=#L5>5</a>");
+  std::size_t last_row = main.rfind("<tr id=", main.find(">nTotal</a><td>"));
+  std::string id = between(main.substr(last_row), "<tr id=", ">");
+  EXPECT_NE(testing::line_markup(main, "L5").find("href=#" + id + ">nTotal</a>"),
             std::string::npos);
   // Keywords in their own table, not among the variables.
-  EXPECT_NE(between(main, "Local keyword", "</table>").find(">DO</a></th>"), std::string::npos);
-  EXPECT_EQ(between(main, "Local variable", "</table>").find(">DO</a></th>"), std::string::npos);
+  EXPECT_NE(between(main, "Local keyword", "</table>").find(">DO</a><td>"), std::string::npos);
+  EXPECT_EQ(between(main, "Local variable", "</table>").find(">DO</a><td>"), std::string::npos);
   // Program-wide: every use a link to its page and line.
   std::string global = between(w.page("site/index.html"), "<th>nTotal</th>", "</tr>");
   for (const char* line : {"#L2\"", "#L3\"", "#L5\""})
@@ -158,8 +157,8 @@ TEST(SiteWriter, MessagesStandAtTheirLinesAndOnTop) {
   testing::write_test_site(two_files(), "cp437", all_tables(), w);
   ASSERT_TRUE(w.ok) << w.error;
   std::string main = w.page("site/MAIN.PRG.html");
-  std::size_t line7 = main.find("id=\"L7\"");
-  std::size_t line8 = main.find("id=\"L8\"");
+  std::size_t line7 = main.find("<p id=L7>");
+  std::size_t line8 = main.find("<p id=L8>");
   std::size_t msg = main.find("class=\"msg\"", line7);
   EXPECT_LT(msg, line8);
   EXPECT_NE(between(main, "<section id=\"messages\">", "</section>").find("href=\"#L7\""),
@@ -207,6 +206,12 @@ TEST(SiteWriter, LargeSitesArePagedAndStaySound) {
   EXPECT_EQ(codes[19995].first, "I2-L1");
   EXPECT_EQ(codes[20000].first, "I1-L6");
   EXPECT_EQ(codes[20005].first, "L19991");
+  // The style sheet numbers the lines: every block of lines counts on from its first line's
+  // number, after an INCLUDE block too.
+  for (const char* first : {"<div class=b>\n<p id=L101 style=\"counter-reset:n 100\"",
+                            "<div class=b>\n<p id=I1-L6 style=\"counter-reset:n 5\"",
+                            "<div class=b>\n<p id=L19991 style=\"counter-reset:n 19990\""})
+    EXPECT_NE(page.find(first), std::string::npos) << first;
   // "x" is used twice on every line: its uses run on over the pages of the list.
   std::size_t pages = (2 * kLines + kUsesPerPage - 1) / kUsesPerPage;
   for (std::size_t p = 2; p <= pages; ++p) {
@@ -243,27 +248,23 @@ TEST(SiteWriter, CallsStructuresAndColoursComeFromTheModels) {
   ASSERT_TRUE(w.ok) << w.error;
   std::string main = w.page("site/MAIN.PRG.html");
   ASSERT_EQ(testing::page_fault(main), "");
-  auto line = [&](int n) { return between(main, "id=\"L" + std::to_string(n) + "\"", "</div>"); };
-  EXPECT_NE(line(1).find("<span class=\"k\">DO</span> <a class=\"call amb\""), std::string::npos)
-      << line(1);
+  auto line = [&](int n) { return testing::line_markup(main, "L" + std::to_string(n)); };
+  EXPECT_NE(line(1).find("<b>DO</b> <a class=\"call amb\""), std::string::npos) << line(1);
   EXPECT_NE(line(1).find("href=\"#amb-1\">Twice</a>"), std::string::npos) << line(1);
   std::string candidates = between(main, "<li id=\"amb-1\">", "</li>");
   for (const char* want :
        {"x/ONE.PRG.html#r-Twice", "y/TWO.PRG.html#r-Twice", " in x/ONE.PRG", " in y/TWO.PRG"})
     EXPECT_NE(candidates.find(want), std::string::npos) << want << ": " << candidates;
-  EXPECT_NE(line(2).find("<span class=\"unres\""), std::string::npos) << line(2);
-  EXPECT_NE(line(3).find("<a class=\"k\" href=\"#L5\">IF</a>"), std::string::npos) << line(3);
-  EXPECT_NE(line(5).find("<a class=\"k\" href=\"#L3\">ENDIF</a>"), std::string::npos) << line(5);
-  EXPECT_NE(line(6).find("<span class=\"c\">* a note</span>"), std::string::npos) << line(6);
+  EXPECT_NE(line(2).find("<span class=unres"), std::string::npos) << line(2);
+  EXPECT_NE(line(3).find("<a class=k href=#L5>IF</a>"), std::string::npos) << line(3);
+  EXPECT_NE(line(5).find("<a class=k href=#L3>ENDIF</a>"), std::string::npos) << line(5);
+  EXPECT_EQ(line(6), "<i>* a note</i>");
   // Strings and the comment after a statement, each on its own physical line.
-  EXPECT_NE(line(7).find("<span class=\"s\">[it&#39;s]</span> + ;"), std::string::npos) << line(7);
-  EXPECT_NE(line(8).find("<span class=\"s\">&#39;on &amp;&amp; on&#39;</span> <span "
-                         "class=\"c\">&amp;&amp; why</span>"),
-            std::string::npos)
+  EXPECT_NE(line(7).find("<u>[it's]</u> + ;"), std::string::npos) << line(7);
+  EXPECT_NE(line(8).find("<u>'on &amp;&amp; on'</u> <i>&amp;&amp; why</i>"), std::string::npos)
       << line(8);
   std::string one = w.page("site/x/ONE.PRG.html");
-  EXPECT_NE(between(one, "id=\"L1\"", "</div>").find("<span class=\"rd\">Twice</span>"),
-            std::string::npos);
+  EXPECT_NE(testing::line_markup(one, "L1").find("<dfn>Twice</dfn>"), std::string::npos);
   // Both candidates name the call among their callers.
   for (const char* page : {"site/x/ONE.PRG.html", "site/y/TWO.PRG.html"})
     EXPECT_NE(between(w.page(page), "Called from:", "</p>").find("../MAIN.PRG.html#L1"),
