@@ -32,6 +32,7 @@ bool HtmlDocWriter::write(const ModelSettings& model, const std::string& encodin
   ModelSettings reading = model;
   reading.literals = true;  // the pages colour strings and comments
   std::vector<FileModel> models(files_.size());
+  std::vector<SitePage> pages(files_.size());
   std::vector<std::string> failures(files_.size());
   parallel_for(files_.size(), std::max(1u, std::thread::hardware_concurrency()),
                [&](std::size_t i) {
@@ -40,11 +41,15 @@ bool HtmlDocWriter::write(const ModelSettings& model, const std::string& encodin
                    models[i].rules = model.rules;
                    models[i].files.push_back({files_[i], {}, {}, 0, 0});
                  }
+                 pages[i] = lay_out_page(models[i]);
                });
   std::vector<std::string> messages = run_messages_;
   for (std::size_t i = 0; i < files_.size(); ++i)
     if (!failures[i].empty()) messages.push_back(files_[i] + ": " + failures[i]);
-  return write_site(build_site(std::move(models), std::move(messages)), code_page, settings, error);
+  // The models are freed once the site holds what its pages need, before a page is written (a
+  // temporary of the call would live as long as the whole statement).
+  const Site site = build_site(std::move(models), std::move(pages), std::move(messages));
+  return write_site(site, code_page, settings, error);
 }
 
 }  // namespace scrivlox

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,6 +14,7 @@ namespace scrivlox {
 namespace {
 constexpr std::size_t kPiecesPerThread = 2;  // how far the renderers may run ahead
 constexpr std::size_t kReservedText = 1 << 20;
+constexpr std::size_t kStopped = SIZE_MAX;
 }  // namespace
 
 bool render_in_order(std::size_t pieces, unsigned threads,
@@ -26,32 +29,34 @@ bool render_in_order(std::size_t pieces, unsigned threads,
     }
     return true;
   }
+  // No lock: a renderer claims the next piece by a counter and waits only while its piece is
+  // beyond the window; the consumer waits only for a piece not yet made. A thread is woken
+  // only when another waits for what it did (an atomic's wait and notify cost no system call
+  // when nobody waits), not once per piece for every thread.
   const std::size_t window = std::size_t(threads) * kPiecesPerThread;
   std::vector<std::string> slots(window);
-  std::vector<bool> ready(window, false);
-  std::mutex m;
-  std::condition_variable piece_ready, room;
-  std::size_t next = 0, consumed = 0;
-  bool stop = false;
+  std::unique_ptr<std::atomic<uint8_t>[]> ready(new std::atomic<uint8_t>[window]);
+  for (std::size_t k = 0; k < window; ++k) ready[k].store(0, std::memory_order_relaxed);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> consumed{0};  // pieces taken; kStopped once the consumer stops
   auto worker = [&] {
     std::string text;
     text.reserve(kReservedText);
     for (;;) {
-      std::size_t i;
-      {
-        std::unique_lock<std::mutex> lock(m);
-        room.wait(lock, [&] { return stop || next >= pieces || next < consumed + window; });
-        if (stop || next >= pieces) return;
-        i = next++;
+      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+      if (i >= pieces) return;
+      std::size_t c = consumed.load(std::memory_order_acquire);
+      while (c != kStopped && i >= c + window) {
+        consumed.wait(c, std::memory_order_acquire);
+        c = consumed.load(std::memory_order_acquire);
       }
+      if (c == kStopped) return;
       text.clear();
       render(i, text);
-      {
-        std::lock_guard<std::mutex> lock(m);
-        slots[i % window].swap(text);
-        ready[i % window] = true;
-      }
-      piece_ready.notify_all();
+      // The slot is free: its last piece was taken before `consumed` passed i - window.
+      slots[i % window].swap(text);
+      ready[i % window].store(1, std::memory_order_release);
+      ready[i % window].notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -59,21 +64,18 @@ bool render_in_order(std::size_t pieces, unsigned threads,
   bool ok = true;
   std::string text;
   for (std::size_t i = 0; i < pieces && ok; ++i) {
-    {
-      std::unique_lock<std::mutex> lock(m);
-      piece_ready.wait(lock, [&] { return bool(ready[i % window]); });
-      text.swap(slots[i % window]);
-      ready[i % window] = false;
-      consumed = i + 1;
-    }
-    room.notify_all();
+    std::atomic<uint8_t>& r = ready[i % window];
+    while (r.load(std::memory_order_acquire) == 0) r.wait(0, std::memory_order_acquire);
+    text.swap(slots[i % window]);
+    r.store(0, std::memory_order_relaxed);
+    consumed.store(i + 1, std::memory_order_release);
+    consumed.notify_all();
     ok = consume(i, text);
   }
-  {
-    std::lock_guard<std::mutex> lock(m);
-    stop = true;
+  if (!ok) {
+    consumed.store(kStopped, std::memory_order_release);
+    consumed.notify_all();
   }
-  room.notify_all();
   for (std::thread& t : pool) t.join();
   return ok;
 }

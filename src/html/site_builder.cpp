@@ -14,6 +14,16 @@ namespace {
 class PageLayout {
  public:
   PageLayout(const FileModel& m, SiteFile& f) : m_(m), f_(f), page_of_(m.files.size()) {
+    std::size_t lines = 0, text = 0, marks = 0;
+    for (const ModelFile& mf : m.files)
+      for (const ModelLine& ml : mf.lines) {
+        ++lines;
+        text += ml.text.size();
+        marks += ml.marks.size();
+      }
+    f.lines.reserve(lines);
+    f.text.reserve(text);
+    f.marks.reserve(marks);
     children_.resize(m.files.size());
     for (uint16_t k = 1; k < m.files.size(); ++k)
       if (m.files[k].included_from < m.files.size())
@@ -28,6 +38,9 @@ class PageLayout {
     return page_of_[file][std::size_t(line - 1)];
   }
   uint32_t at(const Span& s) const { return at(s.file, s.line); }
+
+  // The line of the page of each physical line of each model file, taken from the layout.
+  std::vector<std::vector<uint32_t>> take() { return std::move(page_of_); }
 
  private:
   void lay_out(uint16_t k, uint32_t block) {
@@ -66,97 +79,144 @@ class PageLayout {
   std::vector<std::vector<uint16_t>> children_;
 };
 
+// The page of one line of a model file, by the layout that SitePage keeps.
+uint32_t page_line(const std::vector<std::vector<uint32_t>>& page_of, const Span& s) {
+  if (s.file >= page_of.size() || s.line < 1 || std::size_t(s.line) > page_of[s.file].size())
+    return kNoLine;
+  return page_of[s.file][std::size_t(s.line - 1)];
+}
+
 }  // namespace
 
+SitePage lay_out_page(FileModel& m) {
+  SitePage out;
+  SiteFile& f = out.file;
+  f.name = m.files.empty() ? std::string() : m.files[0].path;
+  PageLayout page(m, f);
+  // Routines: the file's own, its main program first.
+  for (const Routine& r : m.routines) {
+    SiteRoutine sr;
+    sr.name = r.name;
+    sr.main_program = r.kind == RoutineKind::kMain;
+    const uint32_t first = page.at(r.file, r.first_line);
+    const uint32_t last = r.last_line >= r.first_line ? page.at(r.file, r.last_line) : kNoLine;
+    if (first != kNoLine && last != kNoLine && last >= first) {
+      sr.first_line = first;
+      sr.end_line = last + 1;
+    } else {
+      sr.first_line = sr.end_line = first == kNoLine ? uint32_t(f.lines.size()) : first;
+    }
+    const uint32_t id = uint32_t(out.routines.size());
+    for (uint32_t li = sr.first_line; li < sr.end_line; ++li) f.lines[li].routine = id;
+    out.routines.push_back(std::move(sr));
+  }
+  for (const ModelProblem& p : m.problems)
+    out.messages.push_back({0, p.span.line > 0 ? page.at(p.span) : kNoLine, p.message});
+  // Names in line order, then by place.
+  std::vector<std::pair<uint32_t, SiteName>> placed;
+  placed.reserve(m.names.size());
+  for (const NameUse& u : m.names) {
+    const uint32_t li = page.at(u.span);
+    if (li == kNoLine || u.span.column < 1) continue;
+    const uint32_t start = uint32_t(u.span.column - 1);
+    const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
+    const uint32_t size = std::min<uint32_t>(uint32_t(std::max(u.span.length, 0)), room);
+    if (size > 0) placed.push_back({li, {start, size, u.flags}});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
+  });
+  f.name_from.assign(f.lines.size() + 1, 0);
+  f.names.reserve(placed.size());
+  for (const auto& [li, n] : placed) {
+    ++f.name_from[li + 1];
+    f.names.push_back(n);
+  }
+  for (std::size_t li = 0; li < f.lines.size(); ++li) f.name_from[li + 1] += f.name_from[li];
+  std::vector<std::pair<uint32_t, SiteName>>().swap(placed);
+  std::vector<std::pair<uint32_t, SiteName>> pieces;
+  for (const Literal& l : m.literals) {
+    const uint32_t li = page.at(l.span);
+    if (li == kNoLine || l.span.column < 1) continue;
+    const uint32_t start = uint32_t(l.span.column - 1);
+    const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
+    const uint32_t size = std::min<uint32_t>(uint32_t(std::max(l.span.length, 0)), room);
+    if (size > 0) pieces.push_back({li, {start, size, uint8_t(l.comment ? 1 : 0)}});
+  }
+  std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
+  });
+  f.literal_from.assign(f.lines.size() + 1, 0);
+  for (const auto& [li, n] : pieces) {
+    ++f.literal_from[li + 1];
+    f.literals.push_back(n);
+  }
+  for (std::size_t li = 0; li < f.lines.size(); ++li) f.literal_from[li + 1] += f.literal_from[li];
+  for (const Structure& s : m.structures) {
+    const uint32_t open = page.at(s.opener);
+    const uint32_t close = s.closer.line > 0 ? page.at(s.closer) : kNoLine;
+    if (open == kNoLine || close == kNoLine || s.opener.column < 1 || s.closer.column < 1) continue;
+    f.lines[open].pair = close;
+    f.lines[open].pair_start = uint32_t(s.opener.column - 1);
+    f.lines[open].pair_size = uint32_t(std::max(s.opener.length, 0));
+    f.lines[close].pair = open;
+    f.lines[close].pair_start = uint32_t(s.closer.column - 1);
+    f.lines[close].pair_size = uint32_t(std::max(s.closer.length, 0));
+  }
+  out.page_of = page.take();
+  // What the page has taken, the model no longer holds: the program-wide index reads its files'
+  // paths, routines and calls, and its statements and lines only to tell a file that uses
+  // Visual FoxPro's own statements (which keeps them).
+  std::vector<NameUse>().swap(m.names);
+  std::vector<Literal>().swap(m.literals);
+  std::vector<Structure>().swap(m.structures);
+  std::vector<ModelProblem>().swap(m.problems);
+  if (!uses_visual_foxpro(m)) {
+    std::vector<Statement>().swap(m.statements);
+    for (ModelFile& mf : m.files) std::vector<ModelLine>().swap(mf.lines);
+  } else {
+    for (ModelFile& mf : m.files)
+      for (ModelLine& ml : mf.lines) std::string().swap(ml.marks);
+  }
+  return out;
+}
+
 Site build_site(std::vector<FileModel> models, std::vector<std::string> run_messages) {
+  std::vector<SitePage> pages;
+  pages.reserve(models.size());
+  for (FileModel& m : models) pages.push_back(lay_out_page(m));
+  return build_site(std::move(models), std::move(pages), std::move(run_messages));
+}
+
+Site build_site(std::vector<FileModel> models, std::vector<SitePage> pages,
+                std::vector<std::string> run_messages) {
   Site site;
   site.run_messages = std::move(run_messages);
   site.language = !models.empty() && models[0].rules == ModelRules::kLanguage;
   const ProgramIndex index = build_program_index(models, {});
-  std::vector<PageLayout> layouts;
+  std::vector<std::vector<std::vector<uint32_t>>> layouts;
   layouts.reserve(models.size());
-  for (uint32_t fi = 0; fi < models.size(); ++fi) {
-    const FileModel& m = models[fi];
-    site.files.emplace_back();
-    SiteFile& f = site.files.back();
-    f.name = m.files.empty() ? std::string() : m.files[0].path;
-    layouts.emplace_back(m, f);
-    const PageLayout& page = layouts.back();
-    // Routines: ids as the index gives them, a file's consecutive, its main program first.
-    for (const Routine& r : m.routines) {
-      SiteRoutine sr;
-      sr.name = r.name;
-      sr.file = fi;
-      sr.main_program = r.kind == RoutineKind::kMain;
-      const uint32_t first = page.at(r.file, r.first_line);
-      const uint32_t last = r.last_line >= r.first_line ? page.at(r.file, r.last_line) : kNoLine;
-      if (first != kNoLine && last != kNoLine && last >= first) {
-        sr.first_line = first;
-        sr.end_line = last + 1;
-      } else {
-        sr.first_line = sr.end_line = first == kNoLine ? uint32_t(f.lines.size()) : first;
-      }
-      const uint32_t id = uint32_t(site.routines.size());
-      for (uint32_t li = sr.first_line; li < sr.end_line; ++li) f.lines[li].routine = id;
-      f.routines.push_back(id);
-      site.routines.push_back(std::move(sr));
+  site.files.reserve(pages.size());
+  for (uint32_t fi = 0; fi < pages.size(); ++fi) {
+    SitePage& page = pages[fi];
+    // Routine ids as the index gives them: a file's consecutive, its main program first.
+    const uint32_t base = uint32_t(site.routines.size());
+    for (SiteLine& l : page.file.lines)
+      if (l.routine != kNoRoutine) l.routine += base;
+    for (SiteRoutine& r : page.routines) {
+      r.file = fi;
+      page.file.routines.push_back(uint32_t(site.routines.size()));
+      site.routines.push_back(std::move(r));
     }
-    for (const ModelProblem& p : m.problems) {
-      f.messages.push_back(uint32_t(site.messages.size()));
-      site.messages.push_back({fi, p.span.line > 0 ? page.at(p.span) : kNoLine, p.message});
+    for (SiteMessage& msg : page.messages) {
+      msg.file = fi;
+      page.file.messages.push_back(uint32_t(site.messages.size()));
+      site.messages.push_back(std::move(msg));
     }
-    // Names in line order, then by place.
-    std::vector<std::pair<uint32_t, SiteName>> placed;
-    placed.reserve(m.names.size());
-    for (const NameUse& u : m.names) {
-      const uint32_t li = page.at(u.span);
-      if (li == kNoLine || u.span.column < 1) continue;
-      const uint32_t start = uint32_t(u.span.column - 1);
-      const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
-      const uint32_t size = std::min<uint32_t>(uint32_t(std::max(u.span.length, 0)), room);
-      if (size > 0) placed.push_back({li, {start, size, u.flags}});
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
-    });
-    f.name_from.assign(f.lines.size() + 1, 0);
-    for (const auto& [li, n] : placed) {
-      ++f.name_from[li + 1];
-      f.names.push_back(n);
-    }
-    for (std::size_t li = 0; li < f.lines.size(); ++li) f.name_from[li + 1] += f.name_from[li];
-    std::vector<std::pair<uint32_t, SiteName>> pieces;
-    for (const Literal& l : m.literals) {
-      const uint32_t li = page.at(l.span);
-      if (li == kNoLine || l.span.column < 1) continue;
-      const uint32_t start = uint32_t(l.span.column - 1);
-      const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
-      const uint32_t size = std::min<uint32_t>(uint32_t(std::max(l.span.length, 0)), room);
-      if (size > 0) pieces.push_back({li, {start, size, uint8_t(l.comment ? 1 : 0)}});
-    }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
-    });
-    f.literal_from.assign(f.lines.size() + 1, 0);
-    for (const auto& [li, n] : pieces) {
-      ++f.literal_from[li + 1];
-      f.literals.push_back(n);
-    }
-    for (std::size_t li = 0; li < f.lines.size(); ++li)
-      f.literal_from[li + 1] += f.literal_from[li];
-    for (const Structure& s : m.structures) {
-      const uint32_t open = page.at(s.opener);
-      const uint32_t close = s.closer.line > 0 ? page.at(s.closer) : kNoLine;
-      if (open == kNoLine || close == kNoLine || s.opener.column < 1 || s.closer.column < 1)
-        continue;
-      f.lines[open].pair = close;
-      f.lines[open].pair_start = uint32_t(s.opener.column - 1);
-      f.lines[open].pair_size = uint32_t(std::max(s.opener.length, 0));
-      f.lines[close].pair = open;
-      f.lines[close].pair_start = uint32_t(s.closer.column - 1);
-      f.lines[close].pair_size = uint32_t(std::max(s.closer.length, 0));
-    }
+    site.files.push_back(std::move(page.file));
+    layouts.push_back(std::move(page.page_of));
   }
+  std::vector<SitePage>().swap(pages);
   // The calls, in the index's order (by file, then as the model has them).
   std::vector<uint32_t> site_call(index.calls.size(), UINT32_MAX);
   for (uint32_t c = 0; c < index.calls.size(); ++c) {
@@ -186,7 +246,7 @@ Site build_site(std::vector<FileModel> models, std::vector<std::string> run_mess
     }
     if (!cs.candidates.empty()) cs.callee = cs.candidates[0];
     const SiteFile& f = site.files[cs.file];
-    cs.line = layouts[cs.file].at(call.span);
+    cs.line = page_line(layouts[cs.file], call.span);
     if (cs.line != kNoLine && call.span.column >= 1) {
       cs.start = uint32_t(call.span.column - 1);
       const uint32_t text = f.lines[cs.line].text_size;

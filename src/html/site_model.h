@@ -141,9 +141,26 @@ struct Site {
   bool language = false;
 };
 
+// What a file's page takes from its model alone: its lines, names, strings, structures and
+// messages, and its routines (numbered from 0 in the file; their `file` is set by build_site).
+struct SitePage {
+  SiteFile file;
+  std::vector<SiteRoutine> routines;
+  std::vector<SiteMessage> messages;
+  std::vector<std::vector<uint32_t>> page_of;  // by model file and line: its line of the page
+};
+
+// Lays out the page of one model, and frees in the model what the page took: the model keeps
+// only what the program-wide index reads. Runs on any thread, right after the file is read, so
+// that the run never holds every file's whole model at once.
+SitePage lay_out_page(FileModel& model);
+
 // The site of the models of a run's files, in the run's order; the calls are resolved by the
 // program-wide index over them. The models are taken: what the pages need is kept, the rest
 // freed.
 Site build_site(std::vector<FileModel> models, std::vector<std::string> run_messages);
+// The same with the pages laid out already, one for each model.
+Site build_site(std::vector<FileModel> models, std::vector<SitePage> pages,
+                std::vector<std::string> run_messages);
 
 }  // namespace scrivlox

@@ -93,6 +93,12 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
   IndexPages index(links, names, az);
   FilePages files(links, names, pictures);
   std::vector<Part> parts = plan_parts(links, index, names, az);
+  {
+    std::vector<uint32_t> file_parts(site.files.size(), 0);
+    for (const Part& p : parts)
+      if (p.kind == PartKind::kFileLines || p.kind == PartKind::kFileTail) ++file_parts[p.file];
+    for (uint32_t f = 0; f < site.files.size(); ++f) files.expect_parts(f, file_parts[f]);
+  }
   // Every name of the site is looked at before anything is written: a site that would replace
   // a source is not begun.
   std::vector<std::string> all = {kStyleFile, kSearchScript, kSearchData};

@@ -80,6 +80,8 @@ bool visual_foxpro_word(const std::string& word, std::string_view rest_upper) {
   return false;
 }
 
+}  // namespace
+
 bool uses_visual_foxpro(const FileModel& model) {
   for (const Statement& statement : model.statements) {
     if (statement.kind == StatementKind::kComment || statement.kind == StatementKind::kOutput) {
@@ -99,6 +101,8 @@ bool uses_visual_foxpro(const FileModel& model) {
   }
   return false;
 }
+
+namespace {
 
 class Resolver {
  public:

@@ -118,6 +118,12 @@ struct ProgramIndex {
 ProgramIndex build_program_index(const std::vector<FileModel>& models,
                                  const IndexSettings& settings);
 
+// Whether the file uses statements only Visual FoxPro has (IndexedFile::visual_foxpro). This is
+// the only reading of a model's statements and lines that build_program_index makes (the
+// significance checks below make their own): a file judged without them is indexed the same
+// when its model keeps neither.
+bool uses_visual_foxpro(const FileModel& model);
+
 // The first `significant` characters of `name` in upper case (all of it for 0).
 std::string significant_part(const std::string& name, int significant);
 

@@ -1,6 +1,7 @@
 // Work spread over threads and reported in order: every piece reported once, in its order and
 // after its work, whatever order the pieces are taken in, and workers that go on while the
-// piece the reporter waits for is not done.
+// piece the reporter waits for is not done; pieces rendered within their window and taken in
+// order, and a consumer that stops the run.
 #include "html/parallel_parts.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace scrivlox {
@@ -57,6 +59,46 @@ TEST(WorkThenReportInOrder, WorkersDoNotWaitForTheReporter) {
       [&](std::size_t i) { reported.push_back(i); });
   ASSERT_EQ(reported.size(), kPieces);
   for (std::size_t i = 0; i < kPieces; ++i) EXPECT_EQ(reported[i], i);
+}
+
+// Pieces leave in their order whatever the threads, the window and the pieces' sizes, and the
+// renderers never run further ahead than the window allows; a consumer that stops ends the run
+// at once, its renderers with it.
+TEST(ParallelParts, PiecesLeaveInOrderAndAStopEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::size_t pieces;
+    unsigned threads;
+    std::size_t stop_at;  // the piece whose consumer says stop; pieces for none
+  } cases[] = {
+      {"one thread", 50, 1, 50},          {"fewer pieces than the window", 3, 8, 3},
+      {"many pieces", 5000, 8, 5000},     {"stopped early", 5000, 8, 100},
+      {"stopped at the first", 40, 4, 0},
+  };
+  for (const Case& c : cases) {
+    std::atomic<std::size_t> rendered{0};
+    std::size_t next = 0;
+    bool ahead = false;
+    bool ok = render_in_order(
+        c.pieces, c.threads,
+        [&](std::size_t i, std::string& out) {
+          ++rendered;
+          // Some pieces are much longer than others.
+          out.assign(i % 7 == 0 ? 20000 : 3, 'x');
+          out += std::to_string(i);
+        },
+        [&](std::size_t i, std::string& text) {
+          EXPECT_EQ(i, next) << c.name;
+          EXPECT_EQ(text.substr(text.find_first_not_of('x')), std::to_string(i)) << c.name;
+          ++next;
+          // Nothing rendered beyond the window (two pieces a thread) past this piece.
+          if (rendered.load() > i + 1 + 2 * std::size_t(c.threads)) ahead = true;
+          return i != c.stop_at;
+        });
+    EXPECT_EQ(ok, c.stop_at >= c.pieces) << c.name;
+    EXPECT_EQ(next, std::min(c.pieces, c.stop_at + 1)) << c.name;
+    EXPECT_FALSE(ahead) << c.name;
+  }
 }
 
 }  // namespace
