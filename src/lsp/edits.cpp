@@ -262,8 +262,8 @@ bool rename(Workspace& ws, int32_t file, Position at, const std::string& new_nam
       if (local && !here) continue;  // a LOCAL is seen nowhere else
       refusal = here ? new_name + " is already a name of " + ws.charset().to_utf8(owner.name) +
                            " (line " + std::to_string(other.span.line) + ")"
-                     : ws.charset().to_utf8(ws.model(u.file).routines[other.routine].name) +
-                           " (" + ws.file(u.file).path + ":" + std::to_string(other.span.line) +
+                     : ws.charset().to_utf8(ws.model(u.file).routines[other.routine].name) + " (" +
+                           ws.file(u.file).path + ":" + std::to_string(other.span.line) +
                            ") uses " + new_name + ", which would then be this variable";
       return false;
     }
@@ -275,8 +275,7 @@ bool rename(Workspace& ws, int32_t file, Position at, const std::string& new_nam
   if (t.variable_uses.empty() && !same) {
     const ProgramIndex& index = ws.index();
     for (std::size_t r = 0; r < index.routines.size(); ++r) {
-      if (std::find(t.routines.begin(), t.routines.end(), int32_t(r)) != t.routines.end())
-        continue;
+      if (std::find(t.routines.begin(), t.routines.end(), int32_t(r)) != t.routines.end()) continue;
       const IndexedRoutine& ir = index.routines[r];
       const int n = index.files[ir.file].significant;
       const bool main = ir.routine == 0;

@@ -18,8 +18,8 @@ std::string upper_ascii(std::string_view text);
 // the span counts, as a cursor after a word's last letter stands on the word.
 bool covers(const Span& span, BytePlace place);
 
-int32_t call_at(const FileModel& model, BytePlace place);       // index into calls, or -1
-int32_t name_at(const FileModel& model, BytePlace place);       // index into names, or -1
+int32_t call_at(const FileModel& model, BytePlace place);  // index into calls, or -1
+int32_t name_at(const FileModel& model, BytePlace place);  // index into names, or -1
 // The DO name IN file call whose file part holds the place: index into calls, or -1.
 int32_t in_file_at(const FileModel& model, BytePlace place);
 // Whether a name is a variable: no keyword, no routine's name, and not the first word of a

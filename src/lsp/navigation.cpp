@@ -147,7 +147,8 @@ std::vector<Location> definition(Workspace& ws, int32_t file, Position at) {
   if (t.name >= 0 && is_variable(m, m.names[t.name])) {
     SharedUse d = declaration_of(ws, file, t.name);
     if (d.name >= 0)
-      out.push_back({ws.file(d.file).uri, ws.to_range(d.file, ws.model(d.file).names[d.name].span)});
+      out.push_back(
+          {ws.file(d.file).uri, ws.to_range(d.file, ws.model(d.file).names[d.name].span)});
   }
   return out;
 }
@@ -175,7 +176,8 @@ std::vector<Location> references(Workspace& ws, int32_t file, Position at, bool 
   // Its uses in its routine, and in the routines that see it.
   for (const SharedUse& u : shared_variable_uses(ws, file, t.name, cancelled))
     if (include_declaration || !(ws.model(u.file).names[u.name].flags & kNameDeclared))
-      out.push_back({ws.file(u.file).uri, ws.to_range(u.file, ws.model(u.file).names[u.name].span)});
+      out.push_back(
+          {ws.file(u.file).uri, ws.to_range(u.file, ws.model(u.file).names[u.name].span)});
   return out;
 }
 
@@ -299,7 +301,8 @@ std::vector<CompletionItem> completions(Workspace& ws, int32_t file, Position at
   };
   int32_t routine = routine_at_line(m, place.line);
   for (const NameUse& n : m.names)
-    if (n.routine == routine && is_variable(m, n)) add(std::string(n.name), CompletionKind::kVariable, "");
+    if (n.routine == routine && is_variable(m, n))
+      add(std::string(n.name), CompletionKind::kVariable, "");
   for (const NameUse& n : m.names)
     if (is_variable(m, n)) add(std::string(n.name), CompletionKind::kVariable, "");
   for (int32_t f = 0; f < ws.size(); ++f)

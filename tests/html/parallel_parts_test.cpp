@@ -20,7 +20,7 @@ TEST(WorkThenReportInOrder, ReportsEachPieceOnceInOrderAfterItsWork) {
     std::size_t pieces;
     unsigned threads;
     bool taken_last_first;
-  } cases[] = {{0, 4, false}, {1, 4, false}, {7, 1, false},
+  } cases[] = {{0, 4, false},   {1, 4, false},  {7, 1, false},
                {200, 4, false}, {3, 16, false}, {200, 4, true}};
   for (const Case& c : cases) {
     std::vector<std::atomic<int>> worked(c.pieces);
