@@ -672,7 +672,7 @@ class Reader {
   // name( ... ) where the name is no keyword: a call of a function or procedure. A name after
   // "." or "->" is an object's member, and the routine's own name is none.
   void function_calls(const PlacedText& p, const std::vector<NameSpan>& names,
-                      std::size_t skip_name_at) {
+                      std::size_t skip_name_at, std::size_t first_at) {
     std::string_view t = p.text;
     for (const NameSpan& n : names) {
       const std::size_t end = n.start + n.length;
@@ -680,8 +680,16 @@ class Reader {
       if (n.start > 0 && (t[n.start - 1] == '.' || t[n.start - 1] == '>' || t[n.start - 1] == '&'))
         continue;
       const std::string_view name = t.substr(n.start, n.length);
-      if (keyword_of(name) != 0) continue;
+      // A keyword as a whole is the language's own function, and so is a shortening of one in
+      // the statement's first place, where it is the command; elsewhere a shortening may as
+      // well name a routine of the program (Calc beside CALCULATE): the program decides.
+      bool shortening = false;
+      if (keyword_of(name) != 0) {
+        if (n.start == first_at || find_keyword_exact(*s_.keywords, name) != 0) continue;
+        shortening = true;
+      }
       add_call(CallKind::kFunction, std::string(name), p.span(n.start, n.length));
+      m_.calls.back().shortens_keyword = shortening;
     }
   }
 
@@ -905,7 +913,7 @@ class Reader {
         const bool loop_do = word == LinesWord::kDoWhile || word == LinesWord::kDoCase;
         read_calls(placed, reading.first_word, reading.first_word_at + reading.first_word.size(),
                    loop_do);
-        function_calls(placed, reading.tokens, routine_name_at);
+        function_calls(placed, reading.tokens, routine_name_at, reading.first_word_at);
       }
       if (s_.names && kind == StatementKind::kDeclaration)
         note_parameters(placed, reading.tokens, reading.first_word, reading.first_word_at);
@@ -1052,7 +1060,7 @@ class Reader {
       const bool loop_do =
           reading.command == Command::kDoWhile || reading.command == Command::kDoCase;
       read_calls(placed, reading.first_word, after, loop_do);
-      function_calls(placed, reading.names, routine_name_at);
+      function_calls(placed, reading.names, routine_name_at, reading.start);
       if (hash_include) {
         std::size_t i = skip_blanks_at(text, reading.start + 8);
         std::size_t e = i;

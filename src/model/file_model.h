@@ -124,6 +124,9 @@ struct Call {
   Span span;  // of the target as written
   int32_t routine = 0;
   int32_t statement = -1;
+  // name(...) whose name is no keyword as a whole but shortens one (Calc, beside CALCULATE):
+  // a call where a routine of that name answers it, else the language's own function.
+  bool shortens_keyword = false;
 };
 
 enum class RoutineKind : uint8_t { kMain, kProcedure, kFunction };

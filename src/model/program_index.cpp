@@ -362,6 +362,8 @@ ProgramIndex build_program_index(const std::vector<FileModel>& models,
           }
           if (found.empty()) found = named_routines;
         }
+        // A shortened keyword that no routine answers is the language's own function.
+        if (found.empty() && source.shortens_keyword) continue;
         settle(index, call, found);
       }
       index.calls.push_back(std::move(call));

@@ -98,14 +98,16 @@ int find_keyword(const KeywordTable& table, std::string_view name) {
   return 0;
 }
 
-int find_keyword_whole(const KeywordTable& table, std::string_view name) {
+namespace {
+
+int find_among_key(const KeywordTable& table, std::string_view name, bool shortenings) {
   int hit = find_keyword(table, name);
   if (hit == 0) return 0;
   const std::string word = upper(trim(name));
   const auto& w = table.words;
   auto matches = [&](const std::string& entry) {
     if (upper(entry) == word) return true;
-    return word.size() >= kKeyLength && word.size() < entry.size() &&
+    return shortenings && word.size() >= kKeyLength && word.size() < entry.size() &&
            upper(entry.substr(0, word.size())) == word;
   };
   // The table is in the order of the four-letter keys: the entries of this key stand together.
@@ -115,6 +117,16 @@ int find_keyword_whole(const KeywordTable& table, std::string_view name) {
   for (std::size_t i = first; i <= last; ++i)
     if (matches(w[i])) return static_cast<int>(i + 1);
   return 0;
+}
+
+}  // namespace
+
+int find_keyword_whole(const KeywordTable& table, std::string_view name) {
+  return find_among_key(table, name, true);
+}
+
+int find_keyword_exact(const KeywordTable& table, std::string_view name) {
+  return find_among_key(table, name, false);
 }
 
 }  // namespace scrivlox

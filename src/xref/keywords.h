@@ -34,4 +34,7 @@ int find_keyword(const KeywordTable& table, std::string_view name);
 // found as find_keyword finds one of them.
 int find_keyword_whole(const KeywordTable& table, std::string_view name);
 
+// The name, case-blind, is a word of the table as a whole (PRINT, not PRIN): 0 when it is not.
+int find_keyword_exact(const KeywordTable& table, std::string_view name);
+
 }  // namespace scrivlox

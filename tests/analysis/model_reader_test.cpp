@@ -148,6 +148,7 @@ std::string calls_of(const FileModel& m) {
   std::string out;
   for (const Call& c : m.calls) {
     out += std::string(kKinds[int(c.kind)]) + " " + (c.resolvable ? c.target : "?" + c.text);
+    if (c.shortens_keyword) out += "~";
     if (!c.in_file.empty()) out += " in " + c.in_file;
     out += "@" + std::to_string(c.span.line) + ":" + std::to_string(c.span.column) + " ";
   }
@@ -156,7 +157,7 @@ std::string calls_of(const FileModel& m) {
 
 TEST(ModelReader, NamesAndCallsOfAStatement) {
   KeywordTable keywords;
-  keywords.words = {"IF", "PRINT", "PUBLIC", "STORE", "SUBSTR", "TO"};
+  keywords.words = {"CALCULATE", "IF", "PRINT", "PUBLIC", "STORE", "SUBSTR", "TO"};
   struct Case {
     const char* name;
     ModelRules rules;
@@ -192,7 +193,12 @@ TEST(ModelReader, NamesAndCallsOfAStatement) {
       {"the lines' rules: tokens, a line number first", ModelRules::kLines, "10 x = y\n",
        "x@1:4a y@1:8 ", ""},
       {"the lines' rules: DO and a function", ModelRules::kLines, "  DO Alpha WITH Calc(1)\n", "",
-       "do Alpha@1:6 function Calc@1:17 "},
+       "do Alpha@1:6 function Calc~@1:17 "},
+      // A shortened keyword in an expression may name a routine (marked ~), a whole keyword
+      // never does, and in the statement's first place the shortening is the command.
+      {"a shortened keyword in an expression", ModelRules::kLanguage,
+       "x = Calc(1, 2) + SUBSTR(b, 1) + Subs(b, 2)\nCALC(1)\n", "",
+       "function Calc~@1:5 function Subs~@1:33 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -95,6 +95,22 @@ TEST(ProgramIndex, ResolvesEachCallNearestFirst) {
   EXPECT_EQ(index.routines[index.files[0].first_routine + 1].callees, (std::vector<int32_t>{7, 8}));
 }
 
+// name(...) where the name shortens a keyword: a call of the routine that answers it, and the
+// language's own function (no call at all) where none does.
+TEST(ProgramIndex, AShortenedKeywordIsACallOnlyWhereARoutineAnswersIt) {
+  std::vector<FileModel> models;
+  models.push_back(ModelBuilder("MAIN.PRG")
+                       .routine("Calc", 20)
+                       .call(CallKind::kFunction, "Calc", 0, 2)
+                       .call(CallKind::kFunction, "Subs", 0, 3)
+                       .model);
+  for (Call& c : models[0].calls) c.shortens_keyword = true;
+  const ProgramIndex index = build_program_index(models, {});
+  ASSERT_EQ(index.calls.size(), 1u);
+  EXPECT_EQ(reached(index, 0), "MAIN.PRG:Calc");
+  EXPECT_TRUE(unresolved_targets(index).empty());
+}
+
 TEST(ProgramIndex, ProgramFilesNearestDirectoryFirst) {
   std::vector<FileModel> models;
   models.push_back(ModelBuilder("src/mod/a.prg").call(CallKind::kDo, "COMMON", 0, 1).model);
