@@ -117,17 +117,29 @@ void global_list(std::string& b, const SiteLinks& links, const GlobalNames& g, b
     b += links.text(gn.name);
     if (!first) b += " <span class=\"where\">(continued)</span>";
     b += "</th><td>";
+    // The uses under a heading for each file, and the routine's name where it changes (the
+    // file's main program goes without: the heading names it).
+    uint32_t last_file = UINT32_MAX;
     uint32_t last_routine = kNoRoutine;
     for (uint32_t u = p.from; u < p.to; ++u) {
       LineRef ref = g.uses[gn.first_use + u];
       if (u > p.from && ref == g.uses[gn.first_use + u - 1]) continue;  // a line names it twice
-      const SiteLine& l = site.files[ref_file(ref)].lines[ref_line(ref)];
+      const uint32_t file = ref_file(ref);
+      const SiteLine& l = site.files[file].lines[ref_line(ref)];
+      if (file != last_file) {
+        last_file = file;
+        last_routine = kNoRoutine;
+        b += "<div class=\"in\">";
+        b += links.text(links.shown(file));
+        b += "</div>";
+      }
       if (l.routine != last_routine) {
         last_routine = l.routine;
-        b += "<span class=\"where\">";
-        b += l.routine == kNoRoutine ? links.text(base_of(site.files[ref_file(ref)].name))
-                                     : links.routine_name(l.routine);
-        b += "</span>";
+        if (l.routine != kNoRoutine && !site.routines[l.routine].main_program) {
+          b += "<span class=\"where\">";
+          b += links.routine_name(l.routine);
+          b += "</span>";
+        }
       }
       links.append_line_link(b, ref_file(ref), ref_line(ref));
       b += ' ';

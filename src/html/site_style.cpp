@@ -55,6 +55,7 @@ dl.about dt { color: var(--muted); } dl.about dd { margin: 0; }
 .note { color: var(--note); background: var(--note-bg); padding: 4px 8px; }
 .xref td a { margin-right: .6em; } .xref th { font-family: monospace; font-weight: normal; }
 .uses .where, .where { color: var(--muted); margin-right: .4em; }
+.uses .in { font-size: 12px; font-weight: bold; margin-top: 2px; }
 .tree details { margin-left: 1.5em; } .tree > details { margin-left: 0; } .tree .leaf { margin-left: 1.5em; }
 form.search { float: right; position: relative; margin: .3em 0 0 1em; }
 form.search input { width: 18em; padding: 3px 6px; color: var(--fg); background: var(--bg);

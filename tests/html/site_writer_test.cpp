@@ -147,6 +147,12 @@ TEST(SiteWriter, CrossReferencesLinkEveryUse) {
     EXPECT_NE(global.find(std::string("MAIN.PRG.html") + line), std::string::npos) << line;
   EXPECT_NE(between(w.page("site/index.html"), "<th>n</th>", "</tr>").find("LIB.PRG.html#L2"),
             std::string::npos);
+  // Under a heading for each file (its path below the common folder), a routine's name where
+  // the routine changes; the main program goes by its file's heading alone.
+  EXPECT_EQ(between(w.page("site/index.html"), "<th>AddUp</th>", "</tr>"),
+            "<td><div class=\"in\">MAIN.PRG</div><a href=\"MAIN.PRG.html#L3\">3</a> "
+            "<div class=\"in\">LIB.PRG</div><span class=\"where\">AddUp</span>"
+            "<a href=\"LIB.PRG.html#L1\">1</a> </td>");
   // "n = n + 1" names n twice: its line stands once.
   std::string n_row = between(w.page("site/index.html"), "<th>n</th>", "</tr>");
   EXPECT_EQ(n_row.find("#L3\">3</a>"), n_row.rfind("#L3\">3</a>")) << n_row;
