@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test demo bench fuzz install package clean
+.PHONY: all deps configure build test demo bench fuzz install package clean screenshots
 
 all: build
 
@@ -29,6 +29,10 @@ bench: build
 fuzz:
 	@sh tools/install-deps.sh fuzz
 	@sh tests/fuzz/run.sh $(FUZZ_SECONDS)
+
+# The README's pictures of a page (docs/html-page.png, docs/html-dark.png), by headless Chromium.
+screenshots: build
+	@sh tools/screenshots.sh $(BUILD)/scrivlox
 
 install: build
 	@cmake --install $(BUILD)

@@ -43,16 +43,40 @@ std::string size_attributes(const std::string& svg) {
   return out;
 }
 
-// The outputs of one run of Graphviz, one document per graph it was given.
+// The pictures' colours in the dark scheme: the page's own, over Graphviz's attributes (a rule
+// of a style sheet outweighs an attribute).
+constexpr const char* kDarkPicture =
+    "<style>@media (prefers-color-scheme: dark) {"
+    " .graph > polygon, polygon[fill=\"#ffffff\"] { fill: #14171c; }"
+    " polygon[fill=\"#eef3fb\"] { fill: #1f2a3a; } polygon[fill=\"#ffe9a8\"] { fill: #4a3d12; }"
+    " .node polygon { stroke: #a2abba; } text { fill: #e2e6ed; }"
+    " .edge path { stroke: #a2abba; } .edge polygon { fill: #a2abba; stroke: #a2abba; } }"
+    "</style>\n";
+
+// The outputs of one run of Graphviz, one document per graph it was given, each without its
+// comments (the names of its nodes and edges again) and with the dark scheme's colours.
 std::vector<std::string> split_documents(const std::string& output) {
   std::vector<std::string> docs;
   std::size_t at = output.find("<?xml");
   while (at != std::string::npos) {
-    std::size_t next = output.find("<?xml", at + 5);
-    std::string svg = output.substr(at, next == std::string::npos ? next : next - at);
-    // The picture names no document type: its address is the only outside one it has.
-    std::size_t doctype = svg.find("<!DOCTYPE");
-    if (doctype != std::string::npos) svg.erase(doctype, svg.find('>', doctype) + 1 - doctype);
+    const std::size_t next = output.find("<?xml", at + 5);
+    const std::size_t end = next == std::string::npos ? output.size() : next;
+    std::string svg;
+    svg.reserve(end - at + std::strlen(kDarkPicture));
+    while (at < end) {
+      // The picture names no document type: its address is the only outside one it has.
+      std::size_t mark = output.find("<!", at);
+      if (mark >= end) mark = end;
+      svg.append(output, at, mark - at);
+      if (mark == end) break;
+      const bool comment = output.compare(mark, 4, "<!--") == 0;
+      const std::size_t close = output.find(comment ? "-->" : ">", mark);
+      at = close == std::string::npos || close >= end ? end : close + (comment ? 3 : 1);
+      if (at < end && output[at] == '\n') ++at;
+    }
+    const std::size_t open = svg.find("<svg");
+    const std::size_t open_end = open == std::string::npos ? open : svg.find('>', open);
+    if (open_end != std::string::npos) svg.insert(open_end + 1, std::string("\n") + kDarkPicture);
     docs.push_back(std::move(svg));
     at = next;
   }
