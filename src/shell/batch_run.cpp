@@ -287,9 +287,23 @@ void BatchWatcher::line_reached(int32_t) {
 
 void BatchWatcher::source_started(const std::string& name, int index, int count) {
   // A source the run reads itself: its model gives what the check and the tags files take.
+  const bool wanted = from_models_ || s_.collect_routines;
+  // The program's reading of the source, where there is one read as this one would be read:
+  // the keywords it knows change no problem and no routine.
+  if (wanted && program_ && program_->read_as_started && !program_->read_failed &&
+      !program_->sources.empty() && program_->sources.back() == name &&
+      program_->models.size() == program_->sources.size()) {
+    const ModelSettings& p = program_->reading;
+    const ModelSettings& m = model_settings_;
+    if (p.rules == m.rules && p.follow_includes == m.follow_includes &&
+        p.binary_by_content == m.binary_by_content && p.indent_width == m.indent_width &&
+        p.source_path == m.source_path && p.literals == m.literals) {
+      source_read(name, index, count, program_->models.back());
+      return;
+    }
+  }
   FileModel model;
   std::string error;
-  const bool wanted = from_models_ || s_.collect_routines;
   if (wanted && !load_file_model(name, model_settings_, model, error)) model = FileModel{};
   source_read(name, index, count, model);
 }
@@ -479,6 +493,10 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     read_check_models(ctx, watcher, sources, conv.jobs);
   } else if (!sources.empty()) {
     watcher.read_models(model_settings(ctx), conv.check);
+    if (ctx.program) {
+      program.read_as_started = true;
+      watcher.share_program(&program);
+    }
     if (work_dir_made) {
       ctx.work_dir = work_dir.path();
       run_processing(ctx, RunMode::kBatch);

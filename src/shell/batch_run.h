@@ -19,6 +19,7 @@
 #include "shell/check_report.h"
 #include "shell/context.h"
 #include "shell/conventional.h"
+#include "shell/program_run.h"
 #include "shell/progress_line.h"
 #include "xref/tags_file.h"
 
@@ -56,6 +57,9 @@ class BatchWatcher : public RunObserver {
   // and, with `check`, the check reports its problems and leaves out the findings the analysis
   // reports of it.
   void read_models(const ModelSettings& settings, bool check);
+  // The whole program's run reads each source as it is begun: where its settings read as
+  // these do, its model is the one taken, and the source is not read again.
+  void share_program(const ProgramRun* program) { program_ = program; }
   // A source read into its model outside the run, reported as source_started reports one.
   void source_read(const std::string& name, int index, int count, const FileModel& model);
   // The progress line goes and the report is completed (the SARIF log, the summary).
@@ -76,6 +80,7 @@ class BatchWatcher : public RunObserver {
   bool finished_ = false;
   bool from_models_ = false;
   ModelSettings model_settings_;
+  const ProgramRun* program_ = nullptr;
   void report(const Problem& p);
 };
 

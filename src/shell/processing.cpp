@@ -455,8 +455,9 @@ class Run {
   }
 
   void process_file(int index = 1, int count = 1) {
-    ctx_.observer().source_started(o_.input_name, index, count);
+    // The whole program's reading first: the observer may take the model it read.
     if (ctx_.program) program_source_started(ctx_, o_.input_name);
+    ctx_.observer().source_started(o_.input_name, index, count);
     r_.subroutine_name = base_name(o_.input_name);
     ctx_.store->add_subroutine(r_.subroutine_name, o_.input_name, r_.subroutine_number,
                                r_.page_number + 1);

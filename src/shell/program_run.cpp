@@ -31,10 +31,23 @@ bool build_program(ProgramRun& program, const ModelSettings& settings, std::stri
 }
 
 void program_source_started(Context& ctx, const std::string& name) {
-  ctx.program->sources.push_back(name);
+  ProgramRun& program = *ctx.program;
+  program.sources.push_back(name);
+  if (!program.read_as_started || program.read_failed) return;
+  if (!program.reading_known) {
+    program.reading = program_model_settings(ctx);
+    program.reading_known = true;
+  }
+  FileModel model;
+  std::string reason;
+  if (!load_file_model(name, program.reading, model, reason)) {
+    program.read_failed = true;
+    return;
+  }
+  program.models.push_back(std::move(model));
 }
 
-void read_whole_program(Context& ctx) {
+ModelSettings program_model_settings(Context& ctx) {
   const Options& o = ctx.opt;
   ModelSettings settings;
   settings.rules =
@@ -53,6 +66,19 @@ void read_whole_program(Context& ctx) {
   settings.binary_by_content = o.binary_by_content;
   settings.indent_width = o.indent_width;
   settings.source_path = o.source_path;
+  return settings;
+}
+
+void read_whole_program(Context& ctx) {
+  ProgramRun& program = *ctx.program;
+  if (program.read_as_started && !program.read_failed &&
+      program.models.size() == program.sources.size()) {
+    // Every source was read as the run began it.
+    program.index = build_program_index(program.models, program.settings);
+    program.built = true;
+    return;
+  }
+  const ModelSettings settings = program_model_settings(ctx);
   std::string error;
   if (!build_program(*ctx.program, settings, error))
     ctx.alert(PrintMode::kWrap, error, Box{.top = 10, .left = 10, .bottom = 15, .right = 70});

@@ -24,7 +24,17 @@ struct ProgramRun {
   // The keyword list the models are read with when the run loads none: a call name(...) of a
   // function of the language is no call of a routine.
   std::unique_ptr<KeywordTable> keywords;
+  // Each source is read into its model as the run begins it (read_whole_program then reads
+  // none again), so that the check and the tags files of the same run take that one reading.
+  bool read_as_started = false;
+  bool reading_known = false;  // `reading` holds the settings of the run
+  ModelSettings reading;
+  bool read_failed = false;  // a source could not be read as begun: all are read at the end
 };
+
+// The settings the program's sources are read with in the run of `ctx`.
+struct Context;
+ModelSettings program_model_settings(Context& ctx);
 
 // Reads every source into its model and builds the index; false with `error` (the file and
 // the system's reason) when a source cannot be read again.
