@@ -25,10 +25,19 @@ const char* const kSearchScriptText =
     };
     document.head.appendChild(s);
   }
+  var order = { r: 0, f: 1, v: 2, k: 3 };
   function follows(q, name) {
     var i = 0;
     for (var k = 0; k < name.length && i < q.length; k++) if (name.charAt(k) === q.charAt(i)) i++;
     return i === q.length;
+  }
+  // How well a name answers: the whole name, its start, a part of it, its letters in order;
+  // -1 for not at all.
+  function rank(q, name) {
+    if (name === q) return 0;
+    if (name.lastIndexOf(q, 0) === 0) return 1;
+    if (name.indexOf(q) >= 0) return 2;
+    return follows(q, name) ? 3 : -1;
   }
   function show() {
     wanted = true;
@@ -36,13 +45,19 @@ const char* const kSearchScriptText =
     var q = box.value.trim().toLowerCase();
     list.textContent = "";
     if (!q) return;
-    var first = [], later = [];
-    for (var i = 0; i < data.length && first.length < 30; i++) {
+    // The best 30 of every entry: by how well the name answers, routines before files and
+    // names, shorter names first, then as the names sort.
+    var found = [];
+    for (var i = 0; i < data.length; i++) {
       var name = data[i][1].toLowerCase();
-      if (name.lastIndexOf(q, 0) === 0) first.push(data[i]);
-      else if (later.length < 30 && follows(q, name)) later.push(data[i]);
+      var how = rank(q, name);
+      if (how >= 0) found.push([how, order[data[i][0]], name.length, name, i]);
     }
-    var hits = first.concat(later).slice(0, 30);
+    found.sort(function (a, b) {
+      for (var k = 0; k < 4; k++) if (a[k] !== b[k]) return a[k] < b[k] ? -1 : 1;
+      return a[4] - b[4];
+    });
+    var hits = found.slice(0, 30).map(function (f) { return data[f[4]]; });
     hits.forEach(function (e) {
       var li = document.createElement("li");
       var a = document.createElement("a");
@@ -62,6 +77,13 @@ const char* const kSearchScriptText =
     }
   }
   box.addEventListener("focus", load);
+  // "/" anywhere but in a field of text goes to the box, as on many sites.
+  document.addEventListener("keydown", function (ev) {
+    var t = ev.target.tagName;
+    if (ev.key !== "/" || ev.ctrlKey || ev.metaKey || ev.altKey || t === "INPUT" || t === "TEXTAREA") return;
+    ev.preventDefault();
+    box.focus();
+  });
   box.addEventListener("input", show);
   box.form.addEventListener("submit", function (ev) {
     ev.preventDefault();
@@ -135,7 +157,7 @@ std::string search_data(const SiteLinks& links, const GlobalNames& names) {
 
 void append_search_box(std::string& b, const std::string& root) {
   b += "<form class=\"search\" role=\"search\"><input type=\"search\" id=\"q\" "
-       "placeholder=\"Find a routine, name or file\" aria-label=\"Find a routine, name or file\" "
+       "placeholder=\"Find a routine, name or file (/)\" aria-label=\"Find a routine, name or file\" "
        "autocomplete=\"off\"><ul id=\"hits\"></ul></form>\n<script src=\"";
   b += root;
   b += kSearchScript;

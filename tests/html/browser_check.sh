@@ -38,19 +38,27 @@ fi
 page=INVOICE.PRG.html
 dump "$page"
 python3 "$here/check_dom.py" "$work/index.html.dom" "$work/$page.dom"
-# The search, run by the browser: "cmnu" is a subsequence of CustMenu and of nothing else's
-# prefix; the page's address fills the box, the script reads search-data.js and lists the hits.
+# The search, run by the browser: the page's address fills the box, the script reads
+# search-data.js and lists the hits. "cmnu" is a subsequence of CustMenu and of nothing else's
+# prefix; for "cust" the name itself comes first, before the longer names that begin with it.
 # The DOM is dumped once the page's scripts have run (no fixed wait: virtual time ends when the
 # page is idle).
-timeout 60 "$browser" $flags --virtual-time-budget=10000 --dump-dom \
-  "file://$work/site/ITEMS.PRG.html?q=cmnu" 2>"$work/browser.log" >"$work/search.dom" || true
-python3 - "$work/search.dom" <<'PY'
+for q in cmnu cust; do
+  timeout 60 "$browser" $flags --virtual-time-budget=10000 --dump-dom \
+    "file://$work/site/ITEMS.PRG.html?q=$q" 2>"$work/browser.log" >"$work/search-$q.dom" || true
+done
+python3 - "$work" <<'PY'
 import re, sys
-dom = open(sys.argv[1], encoding="utf-8").read()
-hits = re.search(r'<ul id="hits">(.*?)</ul>', dom, re.S)
-want = '<a href="CUSTOMER.PRG.html#r-CustMenu">CustMenu</a>'
-if not hits or want not in hits.group(1):
-    print("search: no hit for cmnu: %r" % (hits.group(1)[:300] if hits else dom[:300]))
-    sys.exit(1)
-print("search: cmnu finds CustMenu")
+def hits(q):
+    dom = open("%s/search-%s.dom" % (sys.argv[1], q), encoding="utf-8").read()
+    found = re.search(r'<ul id="hits">(.*?)</ul>', dom, re.S)
+    return re.findall(r"<li>(.*?)</li>", found.group(1)) if found else []
+cases = [("cmnu", '<a href="CUSTOMER.PRG.html#r-CustMenu">CustMenu</a>', False),
+         ("cust", '<a href="index.html#v-cust">cust</a>', True)]
+for q, want, first in cases:
+    got = hits(q)
+    if not (got and want in got[0]) if first else not any(want in h for h in got):
+        print("search: %s: want %s%s, got %r" % (q, want, " first" if first else "", got[:3]))
+        sys.exit(1)
+print("search: cmnu finds CustMenu, cust its own name first")
 PY
