@@ -7,6 +7,8 @@ in the conventional form under the language's rules with every cross-reference:
   site / sources   the bytes of the site without pictures over the bytes of its sources (<= 4)
   site / text      the wall time of the run that writes the site without pictures over that of
                    the run that writes the text documentation, read pair by pair (<= 3)
+  pictures / text  the same for the site with its pictures, drawn by Graphviz where it is
+                   installed (<= 6)
   site peak        the peak resident memory of the site's run (<= 150 MB)
 
 and on one generated program of 20,000 lines:
@@ -15,7 +17,8 @@ and on one generated program of 20,000 lines:
                    same for an empty page, so that the browser's start is not counted (<= 2 s)
 
 Each figure is the median of --runs rounds. The peak comes from os.wait4's ru_maxrss of the
-run itself. Chromium is skipped where it is not installed.
+run itself. Chromium, and the pictures' row, are skipped where Chromium or Graphviz is not
+installed.
 
 Usage: site.py --exe PATH [--runs R] [--seed S]
 """
@@ -32,6 +35,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 TARGET_BYTES = 4.0
 TARGET_TIME = 3.0
+TARGET_PICTURES_TIME = 6.0
 TARGET_PEAK_MB = 150.0
 TARGET_OPEN_S = 2.0
 PAGE_LINES = 20000
@@ -79,12 +83,17 @@ def main():
     common = ["--vars=both", "--keys=both", "-b", "foxpro", "--statements=language"]
     site_dir = os.path.join(work, "site")
     text_out = os.path.join(work, "out.lst")
-    ratios, peaks, site_sizes = [], [], []
+    ratios, picture_ratios, peaks, site_sizes = [], [], [], []
+    pictures = shutil.which("dot") is not None
     for r in range(a.runs):
         shutil.rmtree(site_dir, ignore_errors=True)
         site_cmd = [exe, "-g", "-m"] + common + ["--no-pictures", "--html=" + site_dir, "app.mak"]
         text_cmd = [exe, "-g", "-m"] + common + ["-o", text_out, "app.mak"]
+        pictures_cmd = [exe, "-g", "-m"] + common + ["--html=" + site_dir + "-pictures", "app.mak"]
         order = [("site", site_cmd), ("text", text_cmd)]
+        if pictures:
+            shutil.rmtree(site_dir + "-pictures", ignore_errors=True)
+            order.append(("pictures", pictures_cmd))
         if r % 2:
             order.reverse()
         times = {}
@@ -94,11 +103,16 @@ def main():
             if what == "site":
                 peaks.append(peak)
         ratios.append(times["site"] / times["text"])
+        if pictures:
+            picture_ratios.append(times["pictures"] / times["text"])
         site_sizes.append(tree_bytes(site_dir))
     sources = tree_bytes(tree)
     rows = [("site / sources", statistics.median(site_sizes) / sources, TARGET_BYTES, "x"),
             ("site / text", statistics.median(ratios), TARGET_TIME, "x"),
             ("site peak", max(peaks), TARGET_PEAK_MB, "MB")]
+    if pictures:
+        rows.insert(2, ("pictures / text", statistics.median(picture_ratios),
+                        TARGET_PICTURES_TIME, "x"))
     browser = chromium()
     if browser:
         page_dir = os.path.join(work, "page")

@@ -24,7 +24,7 @@ void add_box(CallGraph& g, const GraphText& text, uint32_t r, const std::string&
              BoxKind kind) {
   std::string& d = g.dot;
   d += "  r" + std::to_string(r) + " [label=" + dot_quoted(label) +
-       ", URL=" + dot_quoted(text.href(r)) + ", target=\"_top\", tooltip=" + dot_quoted(label);
+       ", URL=" + dot_quoted(text.href(r)) + ", target=\"_top\"";
   if (kind == BoxKind::kOther) d += ", style=\"dashed,filled\", fillcolor=\"#ffffff\"";
   if (kind == BoxKind::kCentre) d += ", fillcolor=\"#ffe9a8\", penwidth=2";
   d += "];\n";
@@ -132,7 +132,7 @@ CallGraph routine_graph(const Site& site, const CallLists& lists, uint32_t centr
                                 std::to_string(call.candidates.size()) + ")";
       g.dot += "  " + node(box) + " [label=" + dot_quoted(label) +
                ", URL=" + dot_quoted(text.call_href(uint32_t(box))) +
-               ", target=\"_top\", tooltip=" + dot_quoted(label) +
+               ", target=\"_top\"" +
                ", style=\"rounded,dashed,filled\", fillcolor=\"#ffffff\"];\n";
       ++g.boxes;
       continue;
