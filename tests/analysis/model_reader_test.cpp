@@ -244,6 +244,13 @@ struct Captured : DocWriter {
   void listing_line(const ListingLine& l) override {
     marks[std::make_pair(std::string(l.file), l.physical_line)].emplace_back(l.marks);
   }
+  // "file:line name" of each subroutine as the run starts it
+  std::string routines;
+  void subroutine_started(std::string_view name, std::string_view file,
+                          int32_t physical_line) override {
+    routines +=
+        std::string(file) + ":" + std::to_string(physical_line) + " " + std::string(name) + "\n";
+  }
   void message(const DocMessage&) override {}
   void open_structure(const OpenStructureLine&) override {}
   void report_heading(const ReportHeading&) override {}
@@ -316,6 +323,11 @@ void expect_same_as_run(const std::map<std::string, std::string>& files, const s
                       p.listing_message + "\n";
   }
   EXPECT_EQ(model_problems, problems);
+  std::string model_routines;
+  for (std::size_t r = 1; r < m.routines.size(); ++r)
+    model_routines += m.files[m.routines[r].file].path + ":" +
+                      std::to_string(m.routines[r].first_line) + " " + m.routines[r].name + "\n";
+  EXPECT_EQ(model_routines, captured.routines);
   std::map<std::string, std::size_t> inclusions;
   for (std::size_t f = 0; f < m.files.size(); ++f) {
     const ModelFile& mf = m.files[f];
