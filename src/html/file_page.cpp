@@ -86,6 +86,15 @@ FilePages::FilePages(const SiteLinks& links, const GlobalNames& names, const Sit
   }
   tables_.resize(site.routines.size(), LocalTables(site.language));
   state_ = std::make_unique<FileState[]>(site.files.size());
+  for (uint32_t f = 0; f < site.files.size(); ++f) {
+    const bool apart = !links.xref_pages[f].empty();
+    sections_.push_back(apart ? base_of(links.xref_pages[f]) : std::string());
+    listing_.push_back(apart ? base_of(links.pages[f]) : std::string());
+  }
+}
+
+std::string FilePages::to_listing(uint32_t file, const std::string& href) const {
+  return !href.empty() && href[0] == '#' ? listing_[file] + href : href;
 }
 
 void FilePages::make_tables(uint32_t file) const {
@@ -237,7 +246,9 @@ void FilePages::code_text(std::string& b, uint32_t file, uint32_t li, std::size_
         break;
       }
       case LinkTarget::kLocal:
-        b += span.macro ? "<a class=mac href=#" : "<a href=#";
+        b += span.macro ? "<a class=mac href=" : "<a href=";
+        b += to_sections(file);
+        b += '#';
         b += tables_[span.a].ids[span.b];
         b += '>';
         break;
@@ -364,7 +375,7 @@ void FilePages::lines_part(std::string& b, uint32_t file, uint32_t from, uint32_
       uint32_t r = f.routines[next_routine++];
       if (site.routines[r].main_program) continue;
       b += "<div class=\"routine-start\" id=\"" + links_.anchors[r] + "\">";
-      append_link(b, "#" + links_.section_id(r), links_.routine_name(r));
+      append_link(b, to_sections(file) + "#" + links_.section_id(r), links_.routine_name(r));
       b += "</div>\n";
     }
     // One element per line: the number and the marks are drawn by the style sheet (a counter,
@@ -401,6 +412,9 @@ void FilePages::lines_part(std::string& b, uint32_t file, uint32_t from, uint32_
     b += "</div>\n";
     open.pop_back();
   }
+  if (to_sections(file).empty()) return;
+  b += "</section>\n";
+  page_foot(b);
 }
 
 void FilePages::local_table(std::string& b, uint32_t file, const LocalTables& t,
@@ -441,7 +455,9 @@ void FilePages::local_table(std::string& b, uint32_t file, const LocalTables& t,
     for (std::size_t k = 0; k < n.lines.size(); ++k) {
       const SiteLine& l = site_file.lines[n.lines[k]];
       if (k > 0) b += ' ';
-      b += "<a href=#";
+      b += "<a href=";
+      b += listing_[file];
+      b += '#';
       links_.append_line_id(b, l);
       b += '>';
       if (l.block)
@@ -468,7 +484,7 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
        links_.routine_name(r) + "</h3>\n<p>";
   if (rt.first_line < rt.end_line) {
     b += "Line ";
-    append_link(b, "#" + links_.line_id(file, rt.first_line),
+    append_link(b, to_listing(file, "#" + links_.line_id(file, rt.first_line)),
                 links_.line_label(file, rt.first_line));
   } else {
     b += "No lines";
@@ -496,7 +512,7 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
       while (end < made.size() && key(made[end]) == key(made[i])) ++end;
       switch (first.link) {
         case CallLink::kOne:
-          append_link(b, links_.routine_href(file, first.callee),
+          append_link(b, to_listing(file, links_.routine_href(file, first.callee)),
                       links_.routine_name(first.callee));
           break;
         case CallLink::kAmbiguous:
@@ -517,7 +533,7 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
         if (call.line == kNoLine) {
           b += "no line";
         } else {
-          append_link(b, "#" + links_.line_id(file, call.line),
+          append_link(b, to_listing(file, "#" + links_.line_id(file, call.line)),
                       "line " + links_.line_label(file, call.line));
         }
       }
@@ -536,7 +552,7 @@ void FilePages::routine_section(std::string& b, uint32_t file, uint32_t r,
       if (call.line == kNoLine) {
         b += who;
       } else {
-        append_link(b, links_.line_href(file, call.file, call.line),
+        append_link(b, to_listing(file, links_.line_href(file, call.file, call.line)),
                     who + " line " + links_.line_label(call.file, call.line));
       }
       if (call.link == CallLink::kAmbiguous)
@@ -564,6 +580,7 @@ void FilePages::head(std::string& b, uint32_t file) const {
   if (file > 0) append_link(b, links_.page_href(file, file - 1), "Previous file");
   if (file + 1 < site.files.size()) append_link(b, links_.page_href(file, file + 1), "Next file");
   append_link(b, "#listing", "Listing");
+  append_link(b, to_sections(file) + "#cross-references", "Cross-references");
   b += "</nav>\n<h1>" + name + "</h1>\n</header>\n";
   b += "<section id=\"messages\">\n<h2>Messages</h2>\n";
   if (f.messages.empty()) {
@@ -589,7 +606,7 @@ void FilePages::head(std::string& b, uint32_t file) const {
     if (!shown_routine(r)) continue;
     const SiteRoutine& rt = site.routines[r];
     b += "<tr><td>";
-    append_link(b, "#" + links_.section_id(r), links_.routine_name(r));
+    append_link(b, to_sections(file) + "#" + links_.section_id(r), links_.routine_name(r));
     b += "</td><td>";
     if (rt.first_line < rt.end_line)
       append_link(b, links_.routine_href(file, r), links_.line_label(file, rt.first_line));
@@ -637,8 +654,23 @@ void FilePages::ambiguous_calls(std::string& b, uint32_t file) const {
 void FilePages::tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) const {
   make_tables(file);
   const SiteFile& f = links_.site.files[file];
+  if (from == 0 && !to_sections(file).empty()) {
+    // The page of a long file's sections.
+    const std::string& root = links_.root(file);
+    std::string name = links_.text(links_.shown(file));
+    page_head(
+        b, name + ": routines, their calls and cross-references - " + links_.text(links_.s.title),
+        root);
+    b += "<header>\n<nav>";
+    append_link(b, root + kIndexFile, "Table of contents");
+    append_link(b, listing_[file], "Source");
+    append_link(b, listing_[file] + "#listing", "Listing");
+    b += "</nav>\n<h1>" + name + "</h1>\n</header>\n";
+  } else if (from == 0) {
+    b += "</section>\n";
+  }
   if (from == 0)
-    b += "</section>\n<section id=\"cross-references\">\n<h2>Routines, their calls and "
+    b += "<section id=\"cross-references\">\n<h2>Routines, their calls and "
          "cross-references</h2>\n";
   for (uint32_t i = from; i < to; ++i)
     if (shown_routine(f.routines[i]))

@@ -45,7 +45,9 @@ class FilePages {
   // The lines [from, to) of a file's listing, with the INCLUDE blocks and routine headings they
   // open and close; the last part closes whatever is still open.
   void lines(std::string& b, uint32_t file, uint32_t from, uint32_t to) const;
-  // The sections of routines [from, to) of the file; the last part ends the page.
+  // The sections of routines [from, to) of the file; the last part ends the page. A long file's
+  // sections stand on a page of their own (SiteLinks::xref_pages): then its last part of lines
+  // ends the file's page, and the first of these parts begins the other.
   void tail(std::string& b, uint32_t file, uint32_t from, uint32_t to) const;
 
   // A file's local tables are made when its first part of lines or routines is rendered and
@@ -63,6 +65,11 @@ class FilePages {
   };
 
   void make_tables(uint32_t file) const;
+  // A link from the page of the sections to one of the file's own page: the page's name before
+  // "#" where the sections stand apart.
+  std::string to_listing(uint32_t file, const std::string& href) const;
+  // The page of the sections, from the file's page: "" where they stand on it.
+  const std::string& to_sections(uint32_t file) const { return sections_[file]; }
   void part_done(uint32_t file) const;
   void lines_part(std::string& b, uint32_t file, uint32_t from, uint32_t to) const;
 
@@ -85,6 +92,8 @@ class FilePages {
   // By routine, when local tables are asked for; a file's are made and freed as it is written.
   mutable std::vector<LocalTables> tables_;
   std::unique_ptr<FileState[]> state_;  // by file
+  std::vector<std::string> sections_;   // by file: the base name of its xref page, or ""
+  std::vector<std::string> listing_;    // by file: the base name of its page where split, or ""
   // By file: (line, its place among the file's messages), in line order.
   std::vector<std::vector<std::pair<uint32_t, uint32_t>>> messages_at_;
   // By call: its place among the ambiguous calls of its file (from 1), 0 for another call.

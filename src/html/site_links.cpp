@@ -60,6 +60,11 @@ SiteLinks::SiteLinks(const Site& site_in, CodePage& cp_in, const SiteSettings& s
   for (const SiteFile& f : site.files) paths.push_back(f.name);
   common = common_folders(paths);
   pages = page_names(paths);
+  // Page names hold letters, digits, ".", "-", "_" and "/" only, so "~" keeps these apart.
+  for (std::size_t f = 0; f < pages.size(); ++f)
+    xref_pages.push_back(site.files[f].lines.size() > kOwnPageLines
+                             ? pages[f].substr(0, pages[f].size() - 5) + "~xref.html"
+                             : std::string());
   for (const std::string& p : pages) {
     std::string up;
     for (char c : p)

@@ -35,6 +35,10 @@ void page_foot(std::string& b);
 // Appends <a href="href">inner</a>; both are markup already.
 void append_link(std::string& b, const std::string& href, const std::string& inner);
 
+// A file of more lines than this has its routines' sections and cross-references on a page of
+// their own.
+inline constexpr std::size_t kOwnPageLines = 5000;
+
 // "From" a page of the site's own directory (the index and its lists), not a file's page.
 inline constexpr uint32_t kFromRoot = UINT32_MAX;
 
@@ -44,8 +48,12 @@ struct SiteLinks {
   const Site& site;
   CodePage& cp;
   const SiteSettings& s;
-  std::size_t common = 0;                      // how many folders all sources share
-  std::vector<std::string> pages;              // by file, relative to the site's directory
+  std::size_t common = 0;          // how many folders all sources share
+  std::vector<std::string> pages;  // by file, relative to the site's directory
+  // By file: the page of its routines' sections and cross-references when the file is long
+  // (more than kOwnPageLines lines: its page would be slow to open), "" when they stand on its
+  // page. Beside the file's page, named after it with "~xref", which no source's page can be.
+  std::vector<std::string> xref_pages;
   std::vector<std::string> roots;              // by file: "../" for each folder of its page
   std::vector<std::string> anchors;            // by routine: its id in the listing
   std::vector<std::vector<uint32_t>> callers;  // by routine: the calls that reach it

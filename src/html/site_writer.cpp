@@ -61,15 +61,19 @@ std::vector<Part> plan_parts(const SiteLinks& links, const IndexPages& index,
   for (uint32_t f = 0; f < site.files.size(); ++f) {
     const std::string& page = links.pages[f];
     const uint32_t n = uint32_t(site.files[f].lines.size());
+    // A long file's sections stand on a page of their own: its last part of lines ends the
+    // file's page then.
+    const bool apart = !links.xref_pages[f].empty();
+    const std::string& sections = apart ? links.xref_pages[f] : page;
     parts.push_back({page, true, false, PartKind::kFileHead, f, 0, 0});
     for (uint32_t from = 0; from < n || from == 0; from += kLinesPerPart)
-      parts.push_back(
-          {page, false, false, PartKind::kFileLines, f, from, std::min(n, from + kLinesPerPart)});
+      parts.push_back({page, false, apart && from + kLinesPerPart >= n, PartKind::kFileLines, f,
+                       from, std::min(n, from + kLinesPerPart)});
     // The routines' sections, kRoutinesPerPart at a time; the last part ends the page.
     const uint32_t routines = uint32_t(site.files[f].routines.size());
     for (uint32_t from = 0; from < routines || from == 0; from += kRoutinesPerPart)
-      parts.push_back({page, false, from + kRoutinesPerPart >= routines, PartKind::kFileTail, f,
-                       from, std::min(routines, from + kRoutinesPerPart)});
+      parts.push_back({sections, apart && from == 0, from + kRoutinesPerPart >= routines,
+                       PartKind::kFileTail, f, from, std::min(routines, from + kRoutinesPerPart)});
   }
   auto lists = [&](const char* stem, std::size_t count) {
     for (std::size_t c = 2; c <= count; ++c)

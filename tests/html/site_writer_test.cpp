@@ -218,6 +218,19 @@ TEST(SiteWriter, LargeSitesArePagedAndStaySound) {
                             "<div class=b>\n<p id=I1-L6 style=\"counter-reset:n 5\"",
                             "<div class=b>\n<p id=L19991 style=\"counter-reset:n 19990\""})
     EXPECT_NE(page.find(first), std::string::npos) << first;
+  // So long a file has its routines' sections on a page of their own, linked both ways: the
+  // names of the listing lead to their rows there, the rows back to the listing's lines.
+  std::string sections = w.page("site/BIG.PRG~xref.html");
+  ASSERT_EQ(testing::page_fault(sections), "");
+  EXPECT_EQ(page.find("<section id=\"cross-references\">"), std::string::npos);
+  EXPECT_NE(testing::line_markup(page, "L1").find("<a href=BIG.PRG~xref.html#main.x>x</a>"),
+            std::string::npos)
+      << testing::line_markup(page, "L1");
+  EXPECT_NE(sections.find(
+                "<tr id=main.x><th><a href=index.html#v-x>x</a><td><a href=BIG.PRG.html#L1>1</a>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<a href=\"BIG.PRG~xref.html#about-r-R40\">R40</a>"), std::string::npos);
+  EXPECT_NE(sections.find("<section class=\"routine\" id=\"about-r-R40\">"), std::string::npos);
   // "x" is used twice on every line: its uses run on over the pages of the list.
   std::size_t pages = (2 * kLines + kUsesPerPage - 1) / kUsesPerPage;
   for (std::size_t p = 2; p <= pages; ++p) {
