@@ -22,6 +22,15 @@ constexpr const char* kMarksLegend =
     "that CASE of a DO CASE, <b>O</b> in its OTHERWISE; a blank in a TEXT block. Line numbers and "
     "marks are left out when code is copied.</p>\n";
 
+// Why a call may have several targets, above the list of such calls.
+constexpr const char* kAmbiguousHead =
+    "<section id=\"ambiguous\">\n<h2>Calls with more than one target</h2>\n<p>Each of these "
+    "finds no routine of its name in its own file, and the nearest place that has a routine or "
+    "a program file of that name (the files SET PROCEDURE names, the calling file's folder and "
+    "those above it, or the whole run) holds several, in different files: any of them may "
+    "answer. A name counts to its first 10 characters (or as many as --significant says; whole "
+    "names in a file with Visual FoxPro's own statements).</p>\n<ul>\n";
+
 // A routine's table with more rows than this is folded, its caption the summary.
 constexpr std::size_t kOpenTableRows = 20;
 
@@ -633,7 +642,7 @@ void FilePages::ambiguous_calls(std::string& b, uint32_t file) const {
   for (uint32_t c : site.files[file].calls) {
     const CallSite& call = site.calls[c];
     if (call.link != CallLink::kAmbiguous) continue;
-    if (!any) b += "<section id=\"ambiguous\">\n<h2>Calls with more than one target</h2>\n<ul>\n";
+    if (!any) b += kAmbiguousHead;
     any = true;
     b += "<li id=\"amb-" + std::to_string(ambiguous_number_[c]) + "\">";
     if (call.line != kNoLine)
