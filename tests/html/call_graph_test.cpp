@@ -185,7 +185,15 @@ TEST(CallGraph, RoutinesPicturesShareARunOfGraphviz) {
   for (std::size_t k = 0; k <= many.size(); ++k) {
     const std::string name = "A.PRG@" + std::to_string(k) + ".svg";
     EXPECT_NE(page.find("data=\"" + name + "\""), std::string::npos) << name;
-    EXPECT_TRUE(std::filesystem::exists(w.dir.path / "site" / name)) << name;
+    // Each picture is its own routine's: one document, with the routine in its centre box.
+    const std::string svg = w.page("site/" + name);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << name;
+    EXPECT_EQ(svg.find("<svg"), svg.rfind("<svg")) << name;
+    const std::size_t centre = svg.find("fill=\"#ffe9a8\" stroke");
+    ASSERT_NE(centre, std::string::npos) << name;
+    EXPECT_EQ(between(svg.substr(centre), "font-size=\"10.00\">", "</text>"),
+              k == 0 ? std::string("A") : many[k - 1])
+        << name;
   }
   const std::string lone = between(page, "id=\"about-r-Lone\"", "</section>");
   EXPECT_EQ(lone.find("graph"), std::string::npos) << lone;
