@@ -132,6 +132,9 @@ SitePictures draw_pictures(const SiteLinks& links, SiteOutput& out) {
     const std::vector<uint32_t>& routines = site.files[f].routines;
     for (uint32_t k = 0; k < routines.size(); ++k) {
       const uint32_t r = routines[k];
+      const SiteRoutine& rt = site.routines[r];
+      // A main program without lines has no section to show a picture in.
+      if (rt.main_program && rt.first_line >= rt.end_line) continue;
       if (lists.callers[r].empty() && lists.callees[r].empty()) continue;
       int levels = kRoutineLevels;
       CallGraph rg;
