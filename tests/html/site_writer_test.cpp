@@ -95,6 +95,18 @@ TEST(SiteWriter, LinesHoldTheirExactText) {
     EXPECT_EQ(w.page(page).find("<script"), w.page(page).find("<script src=\"search.js\"")) << page;
 }
 
+// A file of the site's folder that differs from a page's name in letter case only (left by
+// another run, or another tool) is neither written over nor taken for the page.
+TEST(SiteWriter, PagesTakeTheirOwnNamesAsWritten) {
+  WrittenSite w;
+  std::filesystem::create_directories(w.dir.path / "site");
+  testing::write_file(w.dir.path / "site" / "MAIN.PRG.HTML", "keep");
+  testing::write_test_site(two_files(), "cp437", all_tables(), w);
+  ASSERT_TRUE(w.ok) << w.error;
+  EXPECT_EQ(w.page("site/MAIN.PRG.HTML"), "keep");
+  EXPECT_NE(w.page("site/MAIN.PRG.html").find("id=L1>"), std::string::npos);
+}
+
 TEST(SiteWriter, CodePagesDecodeTheHighBytes) {
   struct Case {
     const char* code_page;
