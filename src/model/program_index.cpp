@@ -58,23 +58,28 @@ bool program_extension(const std::string& base_upper) {
 }
 
 // A statement's first word as one of Visual FoxPro's own, whole or shortened to four letters.
-bool visual_foxpro_word(const std::string& word, std::string_view rest_upper) {
-  static const char* const kWords[] = {"LOCAL",  "LPARAMETERS", "TRY",     "CATCH",    "FINALLY",
-                                       "ENDTRY", "WITH",        "ENDWITH", "ENDDEFINE"};
+// `rest` is the text after the word, as written.
+bool visual_foxpro_word(const std::string& word, std::string_view rest) {
+  static constexpr std::string_view kWords[] = {
+      "LOCAL", "LPARAMETERS", "TRY", "CATCH", "FINALLY", "ENDTRY", "WITH", "ENDWITH", "ENDDEFINE"};
   auto matches = [&](std::string_view keyword) {
     if (word == keyword) return true;
     return word.size() >= 4 && word.size() < keyword.size() &&
            keyword.substr(0, word.size()) == word;
   };
-  for (const char* keyword : kWords) {
+  for (std::string_view keyword : kWords) {
     if (matches(keyword)) return true;
   }
   if (matches("DEFINE")) {
     size_t i = 0;
-    while (i < rest_upper.size() && (rest_upper[i] == ' ' || rest_upper[i] == '\t')) ++i;
-    size_t j = i;
-    while (j < rest_upper.size() && rest_upper[j] >= 'A' && rest_upper[j] <= 'Z') ++j;
-    const std::string_view next = rest_upper.substr(i, j - i);
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+    std::string next;
+    for (size_t j = i; j < rest.size(); ++j) {
+      const char c =
+          rest[j] >= 'a' && rest[j] <= 'z' ? static_cast<char>(rest[j] - 'a' + 'A') : rest[j];
+      if (c < 'A' || c > 'Z') break;
+      next += c;
+    }
     return next == "CLASS" || (next.size() >= 4 && std::string_view("CLASS").starts_with(next));
   }
   return false;
@@ -97,7 +102,7 @@ bool uses_visual_foxpro(const FileModel& model) {
       const size_t after = static_cast<size_t>(std::max(0, span.column - 1 + span.length));
       if (after < text.size()) rest = std::string_view(text).substr(after, 64);
     }
-    if (visual_foxpro_word(word, upper(rest))) return true;
+    if (visual_foxpro_word(word, rest)) return true;
   }
   return false;
 }
