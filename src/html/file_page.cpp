@@ -94,12 +94,35 @@ FilePages::FilePages(const SiteLinks& links, const GlobalNames& names, const Sit
       if (site.calls[c].link == CallLink::kAmbiguous) ambiguous_number_[c] = ++n;
   }
   tables_.resize(site.routines.size(), LocalTables(site.language));
+  // The program-wide list keeps the first spellings already; without it they are gathered here.
+  if (site.language && names_.index.empty() && (links.s.local_vars || links.s.local_keys)) {
+    for (const SiteFile& f : site.files) {
+      for (uint32_t li = 0; li < f.lines.size(); ++li) {
+        std::string_view t = f.line_text(f.lines[li]);
+        for (const SiteName* n = f.names_begin(li); n != f.names_end(li); ++n) {
+          std::string_view name = t.substr(n->start, n->size);
+          if (first_spelling_.try_emplace(name, uint32_t(spellings_.size())).second)
+            spellings_.push_back(name);
+        }
+      }
+    }
+  }
   state_ = std::make_unique<FileState[]>(site.files.size());
   for (uint32_t f = 0; f < site.files.size(); ++f) {
     const bool apart = !links.xref_pages[f].empty();
     sections_.push_back(apart ? base_of(links.xref_pages[f]) : std::string());
     listing_.push_back(apart ? base_of(links.pages[f]) : std::string());
   }
+}
+
+std::string_view FilePages::shown_name(std::string_view name) const {
+  if (!links_.site.language) return name;
+  if (!names_.index.empty()) {
+    auto g = names_.index.find(name);
+    if (g != names_.index.end()) return names_.names[g->second].name;
+  }
+  auto s = first_spelling_.find(name);
+  return s == first_spelling_.end() ? name : spellings_[s->second];
 }
 
 std::string FilePages::to_listing(uint32_t file, const std::string& href) const {
@@ -131,15 +154,31 @@ LocalTables FilePages::local_tables(uint32_t file, uint32_t r) const {
   const SiteFile& f = site.files[file];
   const SiteRoutine& rt = site.routines[r];
   LocalTables t(site.language);
+  auto add = [&](std::string_view line, const SiteName* s, uint32_t li) {
+    std::string_view name = line.substr(s->start, s->size);
+    auto [it, added] = t.index.try_emplace(name, uint32_t(t.names.size()));
+    if (added) t.names.push_back({shown_name(name), (s->flags & kNameKeyword) != 0, {}});
+    std::vector<uint32_t>& lines = t.names[it->second].lines;
+    if (lines.empty() || lines.back() != li) lines.push_back(li);
+  };
+  // Under the lines' rules the PROCEDURE or FUNCTION word that opens a routine belongs to the
+  // routine it ends, as in the listing's reports.
+  auto opening_word = [&](uint32_t routine) -> const SiteName* {
+    const SiteRoutine& o = site.routines[routine];
+    if (site.language || o.main_program || o.first_line >= o.end_line) return nullptr;
+    const SiteName* s = f.names_begin(o.first_line);
+    return s != f.names_end(o.first_line) && (s->flags & kNameKeyword) ? s : nullptr;
+  };
+  const SiteName* own_opener = opening_word(r);
   for (uint32_t li = rt.first_line; li < rt.end_line; ++li) {
     std::string_view line = f.line_text(f.lines[li]);
-    for (const SiteName* s = f.names_begin(li); s != f.names_end(li); ++s) {
-      std::string_view name = line.substr(s->start, s->size);
-      auto [it, added] = t.index.try_emplace(name, uint32_t(t.names.size()));
-      if (added) t.names.push_back({name, (s->flags & kNameKeyword) != 0, {}});
-      std::vector<uint32_t>& lines = t.names[it->second].lines;
-      if (lines.empty() || lines.back() != li) lines.push_back(li);
-    }
+    for (const SiteName* s = f.names_begin(li); s != f.names_end(li); ++s)
+      if (s != own_opener) add(line, s, li);
+  }
+  auto next = std::find(f.routines.begin(), f.routines.end(), r);
+  if (next != f.routines.end() && ++next != f.routines.end()) {
+    const uint32_t first = site.routines[*next].first_line;
+    if (const SiteName* s = opening_word(*next)) add(f.line_text(f.lines[first]), s, first);
   }
   std::vector<std::pair<std::string, uint32_t>> keyed;
   for (uint32_t i = 0; i < t.names.size(); ++i)

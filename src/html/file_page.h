@@ -84,11 +84,17 @@ class FilePages {
   void routine_section(std::string& b, uint32_t file, uint32_t r, const LocalTables& t) const;
   void include_open(std::string& b, uint32_t file, uint32_t block) const;
   std::string include_page(const std::string& name) const;
+  // A name as the run shows it: under the language's rules the spelling first written in the
+  // run (as in the listing's reports), under the lines' rules as written.
+  std::string_view shown_name(std::string_view name) const;
 
   const SiteLinks& links_;
   const GlobalNames& names_;
   const SitePictures& pictures_;
   std::unordered_map<std::string, std::string> include_pages_;
+  // Under the language's rules without a program-wide list: each name's first spelling.
+  NameIndex first_spelling_ = name_index(true);
+  std::vector<std::string_view> spellings_;
   // By routine, when local tables are asked for; a file's are made and freed as it is written.
   mutable std::vector<LocalTables> tables_;
   std::unique_ptr<FileState[]> state_;  // by file

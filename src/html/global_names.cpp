@@ -8,6 +8,8 @@
 
 namespace scrivlox {
 
+static_assert(kClassicNameBytes == kSymbolWidth, "the pages group names as the store keeps them");
+
 namespace {
 
 LineRef line_ref(uint32_t file, uint32_t line) { return (LineRef(file) << 32) | line; }
