@@ -428,7 +428,9 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   BatchWatcher watcher(settings, to(stderr), to(stdout));
   ctx.set_observer(&watcher);
   ctx.observer_prints_alerts = true;
-  ctx.includes_without_output = conv.check;
+  // -i follows INCLUDE files in every output of the models, with or without a listing: the
+  // database and the call graph hold what the pages and the check hold.
+  ctx.includes_without_output = conv.check || !conv.export_file.empty() || conv.calls_json;
 
   std::vector<std::string> sources;
   std::vector<Problem> refusals = conventional_refusals(conv);

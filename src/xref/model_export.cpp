@@ -4,6 +4,7 @@
 
 #include "platform/code_page.h"
 #include "platform/sql_file.h"
+#include "xref/xref_store.h"
 
 namespace scrivlox {
 
@@ -182,11 +183,17 @@ class Exporter {
     SqlStatement use = db_.prepare("INSERT INTO uses VALUES (?, ?, ?, ?, ?)");
     std::unordered_map<std::string, int64_t> ids;
     std::vector<bool> keywords;
+    // One name as the listing's reports have it: under the lines' rules the first 20 bytes as
+    // written, under the language's the whole name in any letter case.
+    const bool lines = !index_.files.empty() && index_.model(0).rules == ModelRules::kLines;
+    auto key = [lines](std::string_view n) {
+      return lines ? std::string(n.substr(0, kSymbolWidth)) : upper(n);
+    };
     for (size_t m = 0; m < index_.files.size(); ++m) {
       const FileModel& model = index_.model(static_cast<int32_t>(m));
       const int32_t first_routine = index_.files[m].first_routine;
       for (const NameUse& u : model.names) {
-        const auto [it, fresh] = ids.try_emplace(upper(u.name), int64_t(ids.size()) + 1);
+        const auto [it, fresh] = ids.try_emplace(key(u.name), int64_t(ids.size()) + 1);
         const bool is_keyword = (u.flags & kNameKeyword) != 0;
         if (fresh) {
           name.run({it->second, utf8(u.name), int64_t(is_keyword ? 1 : 0)});

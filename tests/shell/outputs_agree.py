@@ -13,6 +13,7 @@ import json
 import os
 import re
 import shutil
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -94,8 +95,14 @@ def page_tables(site, files):
 
 
 def page_globals(site):
-    text = open(os.path.join(site, "index.html"), encoding="latin-1").read()
-    return [html.unescape(m) for m in re.findall(r'<tr id="v-[^"]*">\n?<th>([^<]*)</th>', text)]
+    """The names of the program-wide lists, variables and keywords."""
+    names = []
+    for page in os.listdir(site):
+        text = open(os.path.join(site, page), encoding="latin-1").read() if page.endswith(
+            ".html") else ""
+        names += [html.unescape(m) for m in re.findall(r'<tr id="[vk]-[^"]*">\n?<th>([^<]*)</th>',
+                                                       text)]
+    return names
 
 
 def cut(names):
@@ -105,7 +112,7 @@ def cut(names):
 
 def listing_reports(text, cwd):
     """The local reports {(file, routine, kind): {name: lines}} (two names cut alike get
-    trailing blanks to stay apart), the global variable names, and the contents (name, file)."""
+    trailing blanks to stay apart), the program-wide names, and the contents (name, file)."""
     local, global_names, contents = {}, [], set()
     table = None
     section, file, last = None, None, None
@@ -119,13 +126,14 @@ def listing_reports(text, cwd):
             table = local.setdefault((file, m.group(2).rstrip(), m.group(1).lower()), {})
             section = "local"
             continue
-        if line.startswith("Global Variable Cross Reference"):
+        if line.startswith("Global Variable Cross Reference") or line.startswith(
+                "Global Keyword Cross Reference"):
             section = "global"
             continue
         if line.startswith("Table of Contents"):
             section = "contents"
             continue
-        if re.match(r"^(Global Keyword|Call Tree|  Subroutine)", line) or not line.strip():
+        if re.match(r"^(Call Tree|  Subroutine)", line) or not line.strip():
             if not line.startswith("  Subroutine") and line.strip():
                 section = None
             continue
@@ -170,6 +178,9 @@ def check_mode(scrivlox, fixture, rules, want_problems):
         common = ["-m", "-i", "-b", "foxpro", f"--statements={rules}", "app.mak"]
         r = run(scrivlox, cwd, ["-g", "-o", "app.lst", "--vars=both", "--keys=both", "--html=site",
                                 "--tags=tags", "--etags=TAGS", "--calls"] + common)
+        # The database of a run without a listing: the same names, INCLUDE files followed.
+        export = run(scrivlox, cwd, ["--export=app.sqlite"] + common)
+        expect(f"{rules}: the export's status", (export.returncode, export.stderr), (0, b""))
         expect(f"{rules}: the run's status", (r.returncode, r.stderr), (0, b""))
         gcc = run(scrivlox, cwd, ["--check"] + common)
         js = run(scrivlox, cwd, ["--check", "--format=json"] + common)
@@ -220,6 +231,10 @@ def check_mode(scrivlox, fixture, rules, want_problems):
         for key in sorted(set(tables) & set(local)):
             expect(f"{rules}: names and their lines in {key}", keyed_cut(tables[key]), local[key])
         expect(f"{rules}: the program-wide names", cut(page_globals(site)), sorted(global_names))
+        db = sqlite3.connect(os.path.join(cwd, "app.sqlite"))
+        expect(f"{rules}: the export's names", cut(n for (n,) in db.execute("SELECT name FROM names")),
+               sorted(global_names))
+        db.close()
         return tables
     finally:
         shutil.rmtree(scratch)
