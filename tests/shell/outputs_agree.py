@@ -231,6 +231,10 @@ def check_mode(scrivlox, fixture, rules, want_problems):
         for key in sorted(set(tables) & set(local)):
             expect(f"{rules}: names and their lines in {key}", keyed_cut(tables[key]), local[key])
         expect(f"{rules}: the program-wide names", cut(page_globals(site)), sorted(global_names))
+        # Without the program-wide lists the pages' tables are the same.
+        run(scrivlox, cwd, ["--vars=local", "--keys=local", "--html=local-site"] + common)
+        expect(f"{rules}: the tables without the program-wide lists",
+               page_tables(os.path.join(cwd, "local-site"), files), tables)
         db = sqlite3.connect(os.path.join(cwd, "app.sqlite"))
         expect(f"{rules}: the export's names", cut(n for (n,) in db.execute("SELECT name FROM names")),
                sorted(global_names))
