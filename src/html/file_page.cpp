@@ -175,10 +175,10 @@ LocalTables FilePages::local_tables(uint32_t file, uint32_t r) const {
     for (const SiteName* s = f.names_begin(li); s != f.names_end(li); ++s)
       if (s != own_opener) add(line, s, li);
   }
-  auto next = std::find(f.routines.begin(), f.routines.end(), r);
-  if (next != f.routines.end() && ++next != f.routines.end()) {
-    const uint32_t first = site.routines[*next].first_line;
-    if (const SiteName* s = opening_word(*next)) add(f.line_text(f.lines[first]), s, first);
+  // A file's routines are consecutive.
+  if (r + 1 < site.routines.size() && site.routines[r + 1].file == rt.file) {
+    const uint32_t first = site.routines[r + 1].first_line;
+    if (const SiteName* s = opening_word(r + 1)) add(f.line_text(f.lines[first]), s, first);
   }
   std::vector<std::pair<std::string, uint32_t>> keyed;
   for (uint32_t i = 0; i < t.names.size(); ++i)
