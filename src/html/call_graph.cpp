@@ -131,8 +131,7 @@ CallGraph routine_graph(const Site& site, const CallLists& lists, uint32_t centr
       const std::string label = text.call_name(uint32_t(box)) + " (one of " +
                                 std::to_string(call.candidates.size()) + ")";
       g.dot += "  " + node(box) + " [label=" + dot_quoted(label) +
-               ", URL=" + dot_quoted(text.call_href(uint32_t(box))) +
-               ", target=\"_top\"" +
+               ", URL=" + dot_quoted(text.call_href(uint32_t(box))) + ", target=\"_top\"" +
                ", style=\"rounded,dashed,filled\", fillcolor=\"#ffffff\"];\n";
       ++g.boxes;
       continue;

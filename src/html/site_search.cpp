@@ -157,7 +157,8 @@ std::string search_data(const SiteLinks& links, const GlobalNames& names) {
 
 void append_search_box(std::string& b, const std::string& root) {
   b += "<form class=\"search\" role=\"search\"><input type=\"search\" id=\"q\" "
-       "placeholder=\"Find a routine, name or file (/)\" aria-label=\"Find a routine, name or file\" "
+       "placeholder=\"Find a routine, name or file (/)\" aria-label=\"Find a routine, name or "
+       "file\" "
        "autocomplete=\"off\"><ul id=\"hits\"></ul></form>\n<script src=\"";
   b += root;
   b += kSearchScript;
