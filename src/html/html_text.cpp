@@ -5,29 +5,34 @@
 
 namespace scrivlox {
 
+namespace {
+
+// The character reference that stands for a byte HTML gives a meaning, or null for a byte that
+// goes in as it is. Quotation marks matter only inside an attribute's value.
+const char* reference_for(char b, bool quotes) {
+  switch (b) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return quotes ? "&quot;" : nullptr;
+    case '\'':
+      return quotes ? "&#39;" : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
 void append_escaped(std::string_view utf8, std::string& out) {
   std::size_t plain = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const char* ref = nullptr;
-    switch (utf8[i]) {
-      case '&':
-        ref = "&amp;";
-        break;
-      case '<':
-        ref = "&lt;";
-        break;
-      case '>':
-        ref = "&gt;";
-        break;
-      case '"':
-        ref = "&quot;";
-        break;
-      case '\'':
-        ref = "&#39;";
-        break;
-      default:
-        continue;
-    }
+    const char* ref = reference_for(utf8[i], true);
+    if (!ref) continue;
     out.append(utf8.substr(plain, i - plain));
     out.append(ref);
     plain = i + 1;
@@ -44,25 +49,11 @@ std::string escaped(std::string_view utf8) {
 void append_source(std::string_view bytes, CodePage& code_page, std::string& out) {
   if (code_page.single_byte()) {
     for (char b : bytes) {
-      switch (b) {
-        case '&':
-          out.append("&amp;");
-          break;
-        case '<':
-          out.append("&lt;");
-          break;
-        case '>':
-          out.append("&gt;");
-          break;
-        case '"':
-          out.append("&quot;");
-          break;
-        case '\'':
-          out.append("&#39;");
-          break;
-        default:
-          out.append(code_page.glyph(static_cast<unsigned char>(b)));
-      }
+      const char* ref = reference_for(b, true);
+      if (ref)
+        out.append(ref);
+      else
+        out.append(code_page.glyph(static_cast<unsigned char>(b)));
     }
     return;
   }
@@ -86,21 +77,13 @@ void append_source_text(std::string_view bytes, CodePage& code_page, std::string
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);
     const std::string& glyph = code_page.glyph(b);
-    if (glyph.size() == 1 && glyph[0] == bytes[i] && b != '&' && b != '<' && b != '>') continue;
+    const char* ref = reference_for(bytes[i], false);
+    if (!ref && glyph.size() == 1 && glyph[0] == bytes[i]) continue;
     flush(i);
-    switch (b) {
-      case '&':
-        out.append("&amp;");
-        break;
-      case '<':
-        out.append("&lt;");
-        break;
-      case '>':
-        out.append("&gt;");
-        break;
-      default:
-        out.append(glyph);
-    }
+    if (ref)
+      out.append(ref);
+    else
+      out.append(glyph);
   }
   out.append(bytes.data() + plain, bytes.size() - plain);
 }

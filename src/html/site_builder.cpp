@@ -86,6 +86,36 @@ uint32_t page_line(const std::vector<std::vector<uint32_t>>& page_of, const Span
   return page_of[s.file][std::size_t(s.line - 1)];
 }
 
+// A span of the model as a piece of its page line, cut to the line's text; a span on no line
+// of the page, or with no column, is left out.
+void place_piece(const PageLayout& page, const SiteFile& f, const Span& span, uint8_t flags,
+                 std::vector<std::pair<uint32_t, SiteName>>& placed) {
+  const uint32_t li = page.at(span);
+  if (li == kNoLine || span.column < 1) return;
+  const uint32_t start = uint32_t(span.column - 1);
+  const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
+  const uint32_t size = std::min<uint32_t>(uint32_t(std::max(span.length, 0)), room);
+  if (size > 0) placed.push_back({li, {start, size, flags}});
+}
+
+// The placed pieces in line order, then by place, into `pieces`, with `from` giving each line's
+// first piece and one more entry at the end; `placed` is emptied for the next use.
+void group_by_line(std::vector<std::pair<uint32_t, SiteName>>& placed, std::size_t lines,
+                   std::vector<SiteName>& pieces, std::vector<uint32_t>& from) {
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
+  });
+  from.assign(lines + 1, 0);
+  pieces.reserve(placed.size());
+  for (const auto& [li, n] : placed) {
+    ++from[li + 1];
+    pieces.push_back(n);
+  }
+  for (std::size_t li = 0; li < lines; ++li) from[li + 1] += from[li];
+  placed.clear();
+  placed.shrink_to_fit();
+}
+
 }  // namespace
 
 SitePage lay_out_page(FileModel& m) {
@@ -112,46 +142,14 @@ SitePage lay_out_page(FileModel& m) {
   }
   for (const ModelProblem& p : m.problems)
     out.messages.push_back({0, p.span.line > 0 ? page.at(p.span) : kNoLine, p.message});
-  // Names in line order, then by place.
+  // Names, then strings and comments, in line order and then by place.
   std::vector<std::pair<uint32_t, SiteName>> placed;
   placed.reserve(m.names.size());
-  for (const NameUse& u : m.names) {
-    const uint32_t li = page.at(u.span);
-    if (li == kNoLine || u.span.column < 1) continue;
-    const uint32_t start = uint32_t(u.span.column - 1);
-    const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
-    const uint32_t size = std::min<uint32_t>(uint32_t(std::max(u.span.length, 0)), room);
-    if (size > 0) placed.push_back({li, {start, size, u.flags}});
-  }
-  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
-  });
-  f.name_from.assign(f.lines.size() + 1, 0);
-  f.names.reserve(placed.size());
-  for (const auto& [li, n] : placed) {
-    ++f.name_from[li + 1];
-    f.names.push_back(n);
-  }
-  for (std::size_t li = 0; li < f.lines.size(); ++li) f.name_from[li + 1] += f.name_from[li];
-  std::vector<std::pair<uint32_t, SiteName>>().swap(placed);
-  std::vector<std::pair<uint32_t, SiteName>> pieces;
-  for (const Literal& l : m.literals) {
-    const uint32_t li = page.at(l.span);
-    if (li == kNoLine || l.span.column < 1) continue;
-    const uint32_t start = uint32_t(l.span.column - 1);
-    const uint32_t room = f.lines[li].text_size > start ? f.lines[li].text_size - start : 0;
-    const uint32_t size = std::min<uint32_t>(uint32_t(std::max(l.span.length, 0)), room);
-    if (size > 0) pieces.push_back({li, {start, size, uint8_t(l.comment ? 1 : 0)}});
-  }
-  std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
-  });
-  f.literal_from.assign(f.lines.size() + 1, 0);
-  for (const auto& [li, n] : pieces) {
-    ++f.literal_from[li + 1];
-    f.literals.push_back(n);
-  }
-  for (std::size_t li = 0; li < f.lines.size(); ++li) f.literal_from[li + 1] += f.literal_from[li];
+  for (const NameUse& u : m.names) place_piece(page, f, u.span, u.flags, placed);
+  group_by_line(placed, f.lines.size(), f.names, f.name_from);
+  for (const Literal& l : m.literals)
+    place_piece(page, f, l.span, uint8_t(l.comment ? 1 : 0), placed);
+  group_by_line(placed, f.lines.size(), f.literals, f.literal_from);
   for (const Structure& s : m.structures) {
     const uint32_t open = page.at(s.opener);
     const uint32_t close = s.closer.line > 0 ? page.at(s.closer) : kNoLine;
