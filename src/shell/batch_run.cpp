@@ -182,12 +182,13 @@ ProblemKind problem_kind_of(IndexProblemKind kind) {
 }
 
 // The names the language reads as one, as problems of the check mode.
-void report_significance(const ProgramRun& program, BatchWatcher& watcher, int jobs) {
+void report_significance(const ProgramRun& program, BatchWatcher& watcher, const ReportPaths& paths,
+                         int jobs) {
   for (const IndexProblem& p : significance_problems(program.index, jobs)) {
     const FileModel& model = program.index.model(p.file);
-    const std::string& file =
-        p.span.file < model.files.size() ? model.files[p.span.file].path : program.sources[p.file];
-    Problem found{file, p.span.line, p.message, problem_kind_of(p.kind)};
+    const bool included = p.span.file > 0 && p.span.file < model.files.size();
+    const std::string& file = included ? model.files[p.span.file].path : program.sources[p.file];
+    Problem found{paths.shown(file, included), p.span.line, p.message, problem_kind_of(p.kind)};
     if (p.span.column > 0) {
       found.column = p.span.column;
       found.end_column = p.span.column + std::max(p.span.length, 1);
@@ -197,7 +198,7 @@ void report_significance(const ProgramRun& program, BatchWatcher& watcher, int j
 }
 
 void write_export(Context& ctx, const ProgramRun& program, const std::string& name,
-                  const std::vector<std::string>& sources) {
+                  const std::vector<std::string>& sources, const ReportPaths& paths) {
   for (const std::string& s : sources) {
     std::optional<FileId> source = file_id(s);
     if (source && source == file_id_as_written(name)) {
@@ -206,7 +207,7 @@ void write_export(Context& ctx, const ProgramRun& program, const std::string& na
     }
   }
   std::string error;
-  if (!export_model(program.index, name, error))
+  if (!export_model(program.index, name, error, paths))
     run_alert(ctx, "The database " + name + " could not be written: " + error + ".");
 }
 
@@ -253,7 +254,10 @@ void BatchWatcher::problem(const Problem& p) {
                        p.kind == ProblemKind::kOpenStructure ||
                        p.kind == ProblemKind::kMissingInclude;
   if (from_models_ && finding) return;
-  report(p);
+  // A finding of the source begun or of an INCLUDE file it reads; an alert about a source.
+  Problem named = p;
+  named.file = s_.paths.shown(p.file, finding && p.file != source_);
+  report(named);
 }
 
 void BatchWatcher::report(const Problem& p) {
@@ -311,8 +315,9 @@ void BatchWatcher::source_started(const std::string& name, int index, int count)
 void BatchWatcher::source_read(const std::string& name, int, int count, const FileModel& model) {
   ++tally_.files;
   sources_read_.push_back(name);
+  source_ = name;
   if (from_models_)
-    for (const Problem& p : check_problems(model)) report(p);
+    for (const Problem& p : check_problems(model, s_.paths)) report(p);
   if (s_.collect_routines) {
     for (TagEntry& e : routine_tags(model)) {
       // The name the file has on this system: an INCLUDE may have named it in another case.
@@ -424,6 +429,7 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   settings.summary = columns > 0;
   settings.collect_routines = !conv.tags_file.empty() || !conv.etags_file.empty();
   settings.sarif = SarifRun{SCRIVLOX_VERSION, ctx.start_dir, true};
+  settings.paths = ReportPaths{ctx.opt.source_path, ctx.start_dir, conv.mak};
   settings.stdin_name = conv.reindent.stdin_name.empty() ? "-" : conv.reindent.stdin_name;
   BatchWatcher watcher(settings, to(stderr), to(stdout));
   ctx.set_observer(&watcher);
@@ -511,11 +517,13 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   ctx.program = nullptr;
   if (program.built) {
     if (conv.check)
-      report_significance(program, watcher, conv.jobs > 0 ? conv.jobs : processor_count());
+      report_significance(program, watcher, settings.paths,
+                          conv.jobs > 0 ? conv.jobs : processor_count());
     if (!conv.export_file.empty())
-      write_export(ctx, program, conv.export_file, sources_and(sources, watcher.sources_read()));
+      write_export(ctx, program, conv.export_file, sources_and(sources, watcher.sources_read()),
+                   settings.paths);
     if (conv.calls_json) {
-      to(stdout)(call_graph_json(program.index));
+      to(stdout)(call_graph_json(program.index, settings.paths));
     }
   }
   // A run that read nothing leaves a tags file from before as it was.

@@ -43,6 +43,7 @@ class BatchWatcher : public RunObserver {
     bool collect_routines = false;
     std::string stdin_name;  // what standard input is shown by, when it is a source
     SarifRun sarif;
+    ReportPaths paths;  // how the problems name their files
   };
 
   // err and out stand for standard error and standard output.
@@ -79,6 +80,7 @@ class BatchWatcher : public RunObserver {
   std::vector<std::string> sources_read_;
   bool finished_ = false;
   bool from_models_ = false;
+  std::string source_;  // the source read last
   ModelSettings model_settings_;
   const ProgramRun* program_ = nullptr;
   void report(const Problem& p);

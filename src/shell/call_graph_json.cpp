@@ -26,14 +26,16 @@ const char* routine_kind_id(RoutineKind kind) {
   return kKinds[static_cast<int>(kind)];
 }
 
-std::string path_of(const ProgramIndex& index, int32_t file, uint16_t model_file) {
+std::string path_of(const ProgramIndex& index, int32_t file, uint16_t model_file,
+                    const ReportPaths& paths) {
   const FileModel& model = index.model(file);
-  return model_file < model.files.size() ? model.files[model_file].path : index.files[file].path;
+  const bool included = model_file > 0 && model_file < model.files.size();
+  return paths.shown(included ? model.files[model_file].path : index.files[file].path, included);
 }
 
 }  // namespace
 
-std::string call_graph_json(const ProgramIndex& index) {
+std::string call_graph_json(const ProgramIndex& index, const ReportPaths& paths) {
   Json extensions = Json::array();
   for (const ExtensionCount& e : extensions_read(index))
     extensions.push_back({{"extension", e.extension}, {"files", e.files}});
@@ -41,7 +43,7 @@ std::string call_graph_json(const ProgramIndex& index) {
   for (size_t f = 0; f < index.files.size(); ++f) {
     const IndexedFile& file = index.files[f];
     files.push_back({{"id", f},
-                     {"path", file.path},
+                     {"path", paths.shown(file.path, false)},
                      {"significant", file.significant},
                      {"main_program", file.first_routine}});
   }
@@ -53,7 +55,7 @@ std::string call_graph_json(const ProgramIndex& index) {
                         {"name", routine.name},
                         {"kind", routine_kind_id(routine.kind)},
                         {"file", ir.file},
-                        {"path", path_of(index, ir.file, routine.file)},
+                        {"path", path_of(index, ir.file, routine.file, paths)},
                         {"line", routine.first_line},
                         {"end_line", routine.last_line},
                         {"callers", ir.callers},
@@ -65,7 +67,7 @@ std::string call_graph_json(const ProgramIndex& index) {
     const Call& call = index.call(static_cast<int32_t>(c));
     Json j{{"id", c},
            {"file", ic.file},
-           {"path", path_of(index, ic.file, call.span.file)},
+           {"path", path_of(index, ic.file, call.span.file, paths)},
            {"line", call.span.line},
            {"column", call.span.column},
            {"caller", ic.caller},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "run/problem.h"
+#include "run/report_paths.h"
 
 namespace scrivlox {
 

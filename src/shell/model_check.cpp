@@ -76,11 +76,12 @@ void read_models_in_order(const std::vector<std::string>& sources, const ModelSe
   for (std::thread& t : pool) t.join();
 }
 
-std::vector<Problem> check_problems(const FileModel& model) {
+std::vector<Problem> check_problems(const FileModel& model, const ReportPaths& paths) {
   std::vector<Problem> out;
   for (const ModelProblem& p : model.problems) {
     if (p.kind == ModelProblemKind::kBinaryFile) continue;
-    Problem q{model.files[p.span.file].path, p.span.line, p.message, problem_kind(p.kind)};
+    Problem q{paths.shown(model.files[p.span.file].path, p.span.file > 0), p.span.line, p.message,
+              problem_kind(p.kind)};
     if (p.span.line > 0 && p.span.column > 0) {
       q.column = p.span.column;
       q.end_column = p.span.column + p.span.length;

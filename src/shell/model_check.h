@@ -10,6 +10,7 @@
 
 #include "analysis/model_reader.h"
 #include "run/problem.h"
+#include "run/report_paths.h"
 
 namespace scrivlox {
 
@@ -29,7 +30,7 @@ void read_models_in_order(const std::vector<std::string>& sources, const ModelSe
 // The problems of a model as the check reports them: in the order the reading met them, each at
 // its file, physical line and columns, its message naming the file's own lines. A binary file's
 // problem is the run's alert, and left out here.
-std::vector<Problem> check_problems(const FileModel& model);
+std::vector<Problem> check_problems(const FileModel& model, const ReportPaths& paths = {});
 
 // The number of processors, at least one.
 int processor_count();

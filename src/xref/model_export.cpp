@@ -93,7 +93,8 @@ std::string upper(std::string_view text) {
 
 class Exporter {
  public:
-  Exporter(const ProgramIndex& index, SqlFile& db) : index_(index), db_(db) {
+  Exporter(const ProgramIndex& index, SqlFile& db, const ReportPaths& paths)
+      : index_(index), db_(db), paths_(paths) {
     code_page_.open("CP437");
   }
 
@@ -128,7 +129,7 @@ class Exporter {
       for (size_t f = 0; f < model.files.size(); ++f) {
         const ModelFile& mf = model.files[f];
         const int64_t id = next++;
-        file.run({id, mf.path, first_file_[m],
+        file.run({id, paths_.shown(mf.path, f > 0), first_file_[m],
                   f == 0 ? SqlValue() : SqlValue(file_row(m, mf.included_from)),
                   int64_t(mf.included_at)});
         for (size_t k = 0; k < mf.lines.size(); ++k) {
@@ -224,6 +225,7 @@ class Exporter {
 
   const ProgramIndex& index_;
   SqlFile& db_;
+  const ReportPaths& paths_;
   CodePage code_page_;
   std::string buffer_;
   std::vector<int64_t> first_file_;
@@ -231,11 +233,12 @@ class Exporter {
 
 }  // namespace
 
-bool export_model(const ProgramIndex& index, const std::string& path, std::string& error) {
+bool export_model(const ProgramIndex& index, const std::string& path, std::string& error,
+                  const ReportPaths& paths) {
   SqlFile db;
   bool ok = db.create(path);
   if (ok) {
-    Exporter exporter(index, db);
+    Exporter exporter(index, db, paths);
     ok = exporter.write();
   }
   ok = ok && db.commit();

@@ -24,10 +24,13 @@
 #include <vector>
 
 #include "model/program_index.h"
+#include "run/report_paths.h"
 
 namespace scrivlox {
 
-// False with `error` (why) when the database could not be written.
-bool export_model(const ProgramIndex& index, const std::string& path, std::string& error);
+// False with `error` (why) when the database could not be written. Files are named as `paths`
+// shows them.
+bool export_model(const ProgramIndex& index, const std::string& path, std::string& error,
+                  const ReportPaths& paths = {});
 
 }  // namespace scrivlox

@@ -117,13 +117,13 @@ TEST_F(CheckMode, ProblemsInIncludedFilesNameThatFile) {
         std::vector<std::string>{"--check", "-i", "inc_main.prg"}}) {
     RunResult r = run(args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, dir_ +
-                         "inc_two.prg:3:1: ENDDO statement encountered without corresponding DO "
-                         "statement\n" +
-                         dir_ + "inc_two.prg:4:3: Mismatched double quotation marks in line 4\n" +
-                         "inc_main.prg:4:1: ENDFOR statement encountered without corresponding "
-                         "FOR statement\n" +
-                         dir_ + "inc_one.prg:2:1: Open IF..ENDIF from line 2\n");
+    // Found through the source path, they are named from the run's directory.
+    EXPECT_EQ(r.err,
+              "inc_two.prg:3:1: ENDDO statement encountered without corresponding DO statement\n"
+              "inc_two.prg:4:3: Mismatched double quotation marks in line 4\n"
+              "inc_main.prg:4:1: ENDFOR statement encountered without corresponding FOR "
+              "statement\n"
+              "inc_one.prg:2:1: Open IF..ENDIF from line 2\n");
   }
 }
 

@@ -5,7 +5,8 @@ the tags, the etags, the JSON of --calls, the pages and the listing's contents; 
 spelling and lines in the listing's reports and the pages' cross-references.
 
 The fixture: two files, one with CR LF line ends, long names that differ after their 20th
-character, spelt otherwise in the second file, a routine name defined in both files.
+character, spelt otherwise in the second file, a routine name defined in both files, an INCLUDE
+file with a call, every file named without a folder.
 
 usage: outputs_agree.py SCRIVLOX FIXTURE"""
 import html
@@ -190,8 +191,13 @@ def check_mode(scrivlox, fixture, rules, want_problems):
 
         # Routines.
         graph = json.loads(calls.stdout)
-        files = [rel(cwd, f["path"]) for f in graph["files"]]
-        from_calls = set((r["name"], rel(cwd, r["path"]), r["line"])
+        # The MAK entries and the INCLUDE file, all named without a folder, are named from the
+        # run's directory, as SARIF, the tags and the pages name them.
+        files = [f["path"] for f in graph["files"]]
+        expect(f"{rules}: the files of --calls", files, ["alpha.prg", "beta.prg"])
+        expect(f"{rules}: the files of the calls in --calls",
+               sorted(set(c["path"] for c in graph["calls"])), ["alpha.prg", "beta.prg", "common.h"])
+        from_calls = set((r["name"], r["path"], r["line"])
                          for r in graph["routines"] if r["kind"] != "main")
         from_tags = tags_routines(os.path.join(cwd, "tags"))
         expect(f"{rules}: routines, tags against --calls", from_tags, from_calls)
@@ -209,20 +215,20 @@ def check_mode(scrivlox, fixture, rules, want_problems):
         for line in gcc.stderr.decode("latin-1").splitlines():
             m = re.match(r"^(.+):(\d+):(\d+): (.*)$", line)
             if m:
-                problems.append((rel(cwd, m.group(1)), int(m.group(2)), int(m.group(3)), m.group(4)))
+                problems.append((m.group(1), int(m.group(2)), int(m.group(3)), m.group(4)))
         expect(f"{rules}: problems in the gcc form", problems, want_problems)
         records = [json.loads(l) for l in js.stdout.decode().splitlines()]
-        expect(f"{rules}: problems in the JSON", [(rel(cwd, o["file"]), o["line"], o["column"],
+        expect(f"{rules}: problems in the JSON", [(o["file"], o["line"], o["column"],
                                                    o["message"]) for o in records], problems)
         results = json.loads(sarif.stdout)["runs"][0]["results"]
         expect(f"{rules}: problems in the SARIF",
                [(p["artifactLocation"]["uri"], p["region"]["startLine"], p["region"]["startColumn"],
                  r["message"]["text"]) for r in results
                 for p in [r["locations"][0]["physicalLocation"]]],
-               [(os.path.basename(f), l, c, m) for f, l, c, m in problems])
+               problems)
         shown = set(o["kind"] for o in records) & {"structure", "unpaired-quote", "open-structure"}
         expect(f"{rules}: problems on the pages", page_messages(site, files),
-               set((rel(cwd, o["file"]), o["line"], o["message"]) for o in records
+               set((o["file"], o["line"], o["message"]) for o in records
                    if o["kind"] in shown))
 
         # Names: one entry and one spelling per name, the same lines, in the listing and the pages.
