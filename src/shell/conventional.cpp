@@ -170,6 +170,8 @@ std::vector<option> long_options() {
   return v;
 }
 
+constexpr std::string_view kMakSuffix = ".MAK";
+
 ConventionalResult usage_error(const std::string& what) {
   ConventionalResult r;
   r.exit_now = true;
@@ -598,6 +600,14 @@ ConventionalResult parse_conventional(int argc, char** argv, bool terminal) {
   // The menu is for terminals: a FILE read from a pipe or written into one is documented once.
   if (!terminal && !r.inputs.empty()) r.batch = true;
   if (r.batch && r.inputs.empty()) return usage_error("a batch run needs a FILE or a directory");
+  // A FILE named as a MAK list is one: without -m its entries would be read as statements, and
+  // a check of them would find nothing. The menu takes it as the input file it is shown.
+  if (r.batch && !r.mak)
+    for (const std::string& name : r.inputs)
+      if (name.size() > kMakSuffix.size() &&
+          upper(std::string_view(name).substr(name.size() - kMakSuffix.size())) == kMakSuffix)
+        return usage_error(name + " is named as a MAK list: -m reads it as one (scrivlox -m ... " +
+                           name + ")");
 
   // A batch run reads the sources as the language does unless told otherwise (a configuration
   // file that chooses rules comes later and wins); the menu keeps the lines' rules unless its

@@ -307,6 +307,8 @@ TEST(Conventional, UsageErrorsNameTheArgumentAndEndWithStatus2) {
       {{"--indented="}, "'' for --indented"},
       {{"-o", "-", "main.prg"}, "standard output"},
       {{"-m", "a.mak", "b.mak"}, "-m reads one MAK list"},
+      {{"--check", "app.mak"}, "app.mak is named as a MAK list: -m reads it as one"},
+      {{"-g", "-o", "-", "x.prg", "src/APP.Mak"}, "src/APP.Mak is named as a MAK list"},
       {{"--format=xml"}, "'xml' for --format"},
       {{"--check"}, "a batch run needs a FILE"},
       {{"-g", "-o", "out.lst"}, "a batch run needs a FILE"},
