@@ -380,28 +380,28 @@ ModelSettings model_settings(const Context& ctx) {
 // source that cannot be read or looks binary by its alert, the others by their problems and,
 // for the tags files, their routines.
 void read_check_models(Context& ctx, BatchWatcher& watcher, const std::vector<std::string>& sources,
-                       int jobs) {
+                       const ModelSettings& settings, int jobs) {
   const int count = int(sources.size());
   bool stopped = false;
-  read_models_in_order(sources, model_settings(ctx), jobs > 0 ? jobs : processor_count(),
-                       [&](std::size_t i, ReadSource& r) {
-                         const std::string& name = sources[i];
-                         if (stopped) return;
-                         if (!r.read) {
-                           stopped = missing_source_alert(ctx, name, "Process Next File",
-                                                          "Return to Main Menu") == 2;
-                           return;
-                         }
-                         if (r.model.binary) {
-                           binary_source_alert(ctx, name, "Continue Processing", "Go to Next File");
-                           return;
-                         }
-                         watcher.source_read(name, int(i) + 1, count, r.model);
-                         if (ctx.program) {
-                           ctx.program->sources.push_back(name);
-                           ctx.program->models.push_back(std::move(r.model));
-                         }
-                       });
+  read_models_in_order(
+      sources, settings, jobs > 0 ? jobs : processor_count(), [&](std::size_t i, ReadSource& r) {
+        const std::string& name = sources[i];
+        if (stopped) return;
+        if (!r.read) {
+          stopped =
+              missing_source_alert(ctx, name, "Process Next File", "Return to Main Menu") == 2;
+          return;
+        }
+        if (r.model.binary) {
+          binary_source_alert(ctx, name, "Continue Processing", "Go to Next File");
+          return;
+        }
+        watcher.source_read(name, int(i) + 1, count, r.model);
+        if (ctx.program) {
+          ctx.program->sources.push_back(name);
+          ctx.program->models.push_back(std::move(r.model));
+        }
+      });
   if (ctx.program && !stopped) {
     ProgramRun& program = *ctx.program;
     program.index = build_program_index(program.models, program.settings);
@@ -497,8 +497,13 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   if (conv.calls || !conv.export_file.empty() || (conv.check && conv.significant != 0))
     ctx.program = &program;
   if (!sources.empty() && check_from_models(ctx, conv)) {
-    watcher.read_models(model_settings(ctx), true);
-    read_check_models(ctx, watcher, sources, conv.jobs);
+    // The program's models tell the language's functions from its routines by the keyword list
+    // that --calls and a run with a listing read them with: SUBSTR( or PRINTSTATUS( calls no
+    // routine, and reaches none by its first characters.
+    ModelSettings settings = model_settings(ctx);
+    if (ctx.program) settings.keywords = program_model_settings(ctx).keywords;
+    watcher.read_models(settings, true);
+    read_check_models(ctx, watcher, sources, settings, conv.jobs);
   } else if (!sources.empty()) {
     watcher.read_models(model_settings(ctx), conv.check);
     if (ctx.program) {

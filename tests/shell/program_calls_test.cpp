@@ -58,7 +58,9 @@ TEST_F(ProgramCalls, NamesTheLanguageReadsAsOneAndNothingElse) {
   write_file(tmp_.path / "common.prg",
              "FUNCTION gfCloseFile\r\nPARAMETERS lcAlias\r\nRETURN .T.\r\n");
   // Each trap of the first ten characters, and the same code written so that the language
-  // reads it as written: long names that differ early, a name that only begins like another.
+  // reads it as written: long names that differ early, a name that only begins like another,
+  // a function of the language whose first ten letters are a routine's name (the function
+  // runs, as --calls reads it: no call).
   write_file(tmp_.path / "trap.prg",
              "DO PrintInvoiceB\r\n"
              "=gfCloseFille('CUST')\r\n"
@@ -80,8 +82,10 @@ TEST_F(ProgramCalls, NamesTheLanguageReadsAsOneAndNothingElse) {
              "   ENDFOR\r\n"
              "ENDFOR\r\n"
              "lnTotal = 1\r\nLNTOTAL = 2\r\n"
+             "? PRINTSTATUS(), SUBSTR('abc', 2)\r\n"
              "PROCEDURE PrintInvB\r\nRETURN\r\n"
-             "PROCEDURE PrintInvoiceList\r\nRETURN\r\n");
+             "PROCEDURE PrintInvoiceList\r\nRETURN\r\n"
+             "PROCEDURE PrintStatu\r\nRETURN\r\n");
   RunResult trap = run({"--check", "trap.prg", "common.prg"});
   EXPECT_EQ(trap.status, 1);
   EXPECT_EQ(trap.err,
@@ -95,9 +99,14 @@ TEST_F(ProgramCalls, NamesTheLanguageReadsAsOneAndNothingElse) {
             "PrintInvoiceA's (the first 10 characters), at line 11\n");
   EXPECT_EQ(run({"--check", "--statements=lines", "trap.prg", "common.prg"}).status, 1);
 
-  RunResult fine = run({"--check", "fine.prg", "common.prg"});
-  EXPECT_EQ(fine.err, "");
-  EXPECT_EQ(fine.status, 0);
+  // Read on its own and with a listing beside it, the check finds the same.
+  for (const auto& args :
+       {std::vector<std::string>{"--check", "fine.prg", "common.prg"},
+        std::vector<std::string>{"--check", "-o", "fine.lst", "fine.prg", "common.prg"}}) {
+    RunResult fine = run(args);
+    EXPECT_EQ(fine.err, "") << args[1];
+    EXPECT_EQ(fine.status, 0) << args[1];
+  }
   RunResult whole = run({"--check", "--significant=0", "trap.prg", "common.prg"});
   EXPECT_EQ(whole.err, "");
   EXPECT_EQ(whole.status, 0);
