@@ -1,7 +1,6 @@
 #include "shell/model_check.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -33,44 +32,73 @@ int processor_count() { return int(std::max(1u, std::thread::hardware_concurrenc
 
 void read_models_in_order(const std::vector<std::string>& sources, const ModelSettings& settings,
                           int jobs, const std::function<void(std::size_t, ReadSource&)>& take) {
-  const std::size_t n = sources.size();
-  std::vector<std::unique_ptr<ReadSource>> slots(n);
-  auto read_one = [&](std::size_t i) {
-    auto r = std::make_unique<ReadSource>();
-    r->read = load_file_model(sources[i], settings, r->model, r->error);
-    return r;
-  };
+  const std::size_t threads = std::size_t(std::max(1, jobs));
+  read_sources_in_order(
+      sources.size(), jobs, 4 * threads,
+      [&](std::size_t i, ReadSource& r) {
+        r.read = load_file_model(sources[i], settings, r.model, r.error);
+      },
+      take);
+}
+
+void read_sources_in_order(std::size_t n, int jobs, std::size_t ahead, const SourceReader& read,
+                           const std::function<void(std::size_t, ReadSource&)>& take) {
   const std::size_t threads = std::min<std::size_t>(std::size_t(std::max(1, jobs)), n);
   if (threads <= 1) {
     for (std::size_t i = 0; i < n; ++i) {
-      std::unique_ptr<ReadSource> r = read_one(i);
-      take(i, *r);
+      ReadSource r;
+      read(i, r);
+      take(i, r);
     }
     return;
   }
-  // The workers take the sources in order; the calling thread hands each on once it is read.
-  std::atomic<std::size_t> next{0};
+  ahead = std::max<std::size_t>(ahead, 1);
+  // The workers take the sources in order, never more than `ahead` past the last one handed
+  // on, so that a long source does not leave the models of all the others waiting behind it;
+  // the calling thread hands each on once it is read.
+  std::vector<std::unique_ptr<ReadSource>> slots(n);
+  std::size_t next = 0, taken = 0, waiting = 0;
   std::mutex mutex;
-  std::condition_variable ready;
+  std::condition_variable ready, room;
   std::vector<std::thread> pool;
   pool.reserve(threads);
   for (std::size_t t = 0; t < threads; ++t) {
     pool.emplace_back([&] {
-      for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-        std::unique_ptr<ReadSource> r = read_one(i);
-        std::lock_guard<std::mutex> lock(mutex);
-        slots[i] = std::move(r);
-        ready.notify_all();
+      for (;;) {
+        std::size_t i;
+        {
+          std::unique_lock<std::mutex> lock(mutex);
+          if (next < n && next >= taken + ahead) {
+            ++waiting;
+            room.wait(lock, [&] { return next >= n || next < taken + ahead; });
+            --waiting;
+          }
+          if (next >= n) return;
+          i = next++;
+        }
+        auto r = std::make_unique<ReadSource>();
+        read(i, *r);
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          slots[i] = std::move(r);
+        }
+        ready.notify_one();  // only the calling thread waits for a slot
       }
     });
   }
   for (std::size_t i = 0; i < n; ++i) {
     std::unique_ptr<ReadSource> r;
+    bool wake = false;
     {
       std::unique_lock<std::mutex> lock(mutex);
       ready.wait(lock, [&] { return slots[i] != nullptr; });
       r = std::move(slots[i]);
+      ++taken;
+      // Workers that wait are woken once half the window is free, not at every source, so
+      // that handing on a source costs no wake-up while the readers keep ahead.
+      wake = waiting > 0 && (next >= n || next - taken <= ahead / 2);
     }
+    if (wake) room.notify_all();
     take(i, *r);
   }
   for (std::thread& t : pool) t.join();
