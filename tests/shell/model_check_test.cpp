@@ -44,8 +44,9 @@ TEST(ReadSourcesInOrder, HandsEachOnInOrderAndReadsNoFurtherAheadThanItsWindow) 
         [&](std::size_t i, ReadSource& r) {
           if (i == 0) {
             // The first source is held until the workers have begun all that the window lets
-            // them: with no window they would read everything while it is held.
-            const std::size_t can = std::min(c.sources, c.jobs > 1 ? c.ahead + 1 : 1);
+            // them begin before anything is handed on: with no window they would read
+            // everything while it is held.
+            const std::size_t can = std::min(c.sources, c.jobs > 1 ? c.ahead : 1);
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return begun.load() >= can; });
           }
