@@ -530,6 +530,14 @@ class Reader {
                                              : find_keyword(*s_.keywords, name);
   }
 
+  // The keyword the function list finds in a name followed by "(", 0 for none.
+  int function_word_of(std::string_view name) const {
+    const KeywordTable* words = s_.functions ? s_.functions : s_.keywords;
+    if (!words || words->words.empty()) return 0;
+    return s_.rules == ModelRules::kLanguage ? find_keyword_whole(*words, name)
+                                             : find_keyword(*words, name);
+  }
+
   static std::size_t skip_blanks_at(std::string_view t, std::size_t i) {
     while (i < t.size() && is_blank(t[i])) ++i;
     return i;
@@ -684,8 +692,9 @@ class Reader {
       // the statement's first place, where it is the command; elsewhere a shortening may as
       // well name a routine of the program (Calc beside CALCULATE): the program decides.
       bool shortening = false;
-      if (keyword_of(name) != 0) {
-        if (n.start == first_at || find_keyword_exact(*s_.keywords, name) != 0) continue;
+      if (function_word_of(name) != 0) {
+        const KeywordTable& words = s_.functions ? *s_.functions : *s_.keywords;
+        if (n.start == first_at || find_keyword_exact(words, name) != 0) continue;
         shortening = true;
       }
       add_call(CallKind::kFunction, std::string(name), p.span(n.start, n.length));

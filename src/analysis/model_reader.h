@@ -19,6 +19,10 @@ struct ModelSettings {
   ModelRules rules = ModelRules::kLanguage;
   // The dialect's keyword list; null when none is loaded (then no name is a keyword).
   const KeywordTable* keywords = nullptr;
+  // The list that tells the language's own functions from the program's routines in
+  // name(...), where it is not `keywords` (a run whose names are read without a list still
+  // knows that TRIM( calls no routine); null: `keywords`. It marks no name as a keyword.
+  const KeywordTable* functions = nullptr;
   // INCLUDE files are read into the model (and a missing one is a problem).
   bool follow_includes = false;
   // A file is judged binary by its first 4 KB (true) or by its first two bytes (false).

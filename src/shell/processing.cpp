@@ -15,6 +15,7 @@
 #include "run/doc_writer.h"
 #include "run/report_pages.h"
 #include "shell/config_file.h"
+#include "shell/program_run.h"
 #include "shell/program_steps.h"
 #include "xref/contents.h"
 #include "xref/keywords.h"
@@ -536,6 +537,12 @@ class Run {
     m.rules =
         o_.statements == StatementRules::kLanguage ? ModelRules::kLanguage : ModelRules::kLines;
     m.keywords = r_.keywords_on ? ctx_.keywords.get() : nullptr;
+    if (!m.keywords) {
+      // The names stay as the listing reads them, without a list; the calls are told from the
+      // language's functions as the program's index tells them, so that TRIM( is no call.
+      if (!function_words_) function_words_ = load_function_words(o_);
+      m.functions = function_words_.get();
+    }
     m.follow_includes = o_.process_includes != kOff;
     m.binary_by_content = o_.binary_by_content;
     m.indent_width = o_.indent_width;
@@ -630,6 +637,8 @@ class Run {
   bool placement_failed_ = false;
   std::unique_ptr<TextDocWriter> text_writer_;
   std::unique_ptr<HtmlDocWriter> html_writer_;
+  // The words that tell the language's functions from calls when the run has no keyword list.
+  mutable std::unique_ptr<KeywordTable> function_words_;
   bool text_doc_ = true;  // a text listing is written (false when only HTML pages are)
 };
 

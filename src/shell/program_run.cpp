@@ -54,19 +54,22 @@ ModelSettings program_model_settings(Context& ctx) {
       o.statements == StatementRules::kLanguage ? ModelRules::kLanguage : ModelRules::kLines;
   settings.keywords = ctx.run.keywords_on ? ctx.keywords.get() : nullptr;
   if (!settings.keywords) {
-    // Without a dialect chosen, FoxPro's words, the widest list, tell the functions of the
-    // language from the routines of the program.
-    Options foxpro = o;
-    foxpro.language = kFoxProLanguage;
-    ctx.program->keywords = std::make_unique<KeywordTable>();
-    if (load_keywords(foxpro, *ctx.program->keywords))
-      settings.keywords = ctx.program->keywords.get();
+    ctx.program->keywords = load_function_words(o);
+    settings.keywords = ctx.program->keywords.get();
   }
   settings.follow_includes = o.process_includes && (o.doc_output || ctx.includes_without_output);
   settings.binary_by_content = o.binary_by_content;
   settings.indent_width = o.indent_width;
   settings.source_path = o.source_path;
   return settings;
+}
+
+std::unique_ptr<KeywordTable> load_function_words(const Options& options) {
+  Options foxpro = options;
+  foxpro.language = kFoxProLanguage;
+  auto words = std::make_unique<KeywordTable>();
+  if (!load_keywords(foxpro, *words)) return nullptr;
+  return words;
 }
 
 void read_whole_program(Context& ctx) {

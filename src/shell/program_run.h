@@ -36,6 +36,10 @@ struct ProgramRun {
 struct Context;
 ModelSettings program_model_settings(Context& ctx);
 
+// The words that tell the language's functions from the program's routines in a run without a
+// keyword list of its own: FoxPro's, the widest list. Null when the list cannot be read.
+std::unique_ptr<KeywordTable> load_function_words(const Options& options);
+
 // Reads every source into its model and builds the index; false with `error` (the file and
 // the system's reason) when a source cannot be read again.
 bool build_program(ProgramRun& program, const ModelSettings& settings, std::string& error);

@@ -238,6 +238,29 @@ TEST(HtmlRun, KeywordsWithoutAListAreReported) {
             std::string::npos);
 }
 
+// A run without a keyword list, as the conventional form's default is: the names stay as the
+// listing reads them (TRIM a name like any other), but the language's functions are no calls,
+// so no page marks TRIM( or STR( as reaching nothing; a routine of the program still links.
+TEST(HtmlRun, FunctionsOfTheLanguageAreNoCallsWithoutAList) {
+  HtmlRun h;
+  testing::write_file(h.dir.path / "MAIN.PRG",
+                      "x = TRIM(y)\r\n? STR(2) + Helper(1)\r\nPROCEDURE Helper\r\nRETURN\r\n");
+  testing::write_file(h.dir.path / "APP.MAK", "MAIN.PRG\r\n");
+  for (const char* rules : {"--statements=language", "--statements=lines"}) {
+    SCOPED_TRACE(rules);
+    RunResult r = testing::run_in(h.dir.path, SCRIVLOX_BINARY,
+                                  {"-g", "-m", "--vars=both", rules, "--html=site", "APP.MAK"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string main = h.page("MAIN.PRG.html");
+    ASSERT_EQ(testing::page_fault(main), "");
+    EXPECT_EQ(main.find("unres"), std::string::npos) << testing::line_markup(main, "L1");
+    EXPECT_NE(testing::line_markup(main, "L2").find(">Helper</a>"), std::string::npos)
+        << testing::line_markup(main, "L2");
+    EXPECT_NE(between(main, "Local variable cross-reference", "</table>").find(">TRIM</a>"),
+              std::string::npos);
+  }
+}
+
 // Page names and anchors come from each file alone: the same tree with one more file gives
 // the same pages and the same ids in them.
 TEST(HtmlRun, NamesAndAnchorsLastWhenFilesAreAdded) {
