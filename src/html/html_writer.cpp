@@ -1,8 +1,6 @@
 // The HTML documentation writer: the run's files read into their models, then the site.
 #include "html/html_writer.h"
 
-#include <thread>
-
 #include "html/parallel_parts.h"
 #include "platform/code_page.h"
 
@@ -34,7 +32,7 @@ bool HtmlDocWriter::write(const ModelSettings& model, const std::string& encodin
   std::vector<FileModel> models(files_.size());
   std::vector<SitePage> pages(files_.size());
   std::vector<std::string> failures(files_.size());
-  parallel_for(files_.size(), std::max(1u, std::thread::hardware_concurrency()),
+  parallel_for(files_.size(), site_threads(settings),
                [&](std::size_t i) {
                  if (!load_file_model(files_[i], reading, models[i], failures[i])) {
                    models[i] = FileModel{};

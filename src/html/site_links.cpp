@@ -2,7 +2,6 @@
 #include "html/site_links.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "html/html_text.h"
 #include "html/site_names.h"
@@ -55,7 +54,7 @@ void append_link(std::string& b, const std::string& href, const std::string& inn
 SiteLinks::SiteLinks(const Site& site_in, CodePage& cp_in, const SiteSettings& settings)
     : site(site_in), cp(cp_in), s(settings) {
   // A multi-byte code page decodes through one iconv state: one thread then.
-  threads = cp.single_byte() ? std::max(1u, std::thread::hardware_concurrency()) : 1;
+  threads = cp.single_byte() ? site_threads(settings) : 1;
   std::vector<std::string> paths;
   for (const SiteFile& f : site.files) paths.push_back(f.name);
   common = common_folders(paths);

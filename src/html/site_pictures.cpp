@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "html/call_graph.h"
 #include "html/html_text.h"
@@ -170,7 +169,7 @@ SitePictures draw_pictures(const SiteLinks& links, SiteOutput& out) {
   }
   ChildLimits limits = s.picture_limits;
   if (limits.parallel <= 0)
-    limits.parallel = int(std::max(1u, std::thread::hardware_concurrency()));
+    limits.parallel = int(site_threads(s));
   auto missing = [&](const ChildResult& r) -> std::string {
     switch (r.status) {
       case ChildStatus::kNotStarted:

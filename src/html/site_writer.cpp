@@ -2,6 +2,9 @@
 // every processor and written in their order.
 #include "html/site_writer.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "html/az_pages.h"
 #include "html/file_page.h"
 #include "html/global_names.h"
@@ -170,6 +173,11 @@ bool write_pages(const Site& site, CodePage& cp, const SiteSettings& s, std::str
 }
 
 }  // namespace
+
+unsigned site_threads(const SiteSettings& settings) {
+  return settings.threads > 0 ? unsigned(settings.threads)
+                              : std::max(1u, std::thread::hardware_concurrency());
+}
 
 bool write_site(const Site& site, CodePage& code_page, const SiteSettings& settings,
                 std::string& error) {

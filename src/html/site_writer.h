@@ -34,7 +34,9 @@ struct SiteSettings {
   bool global_vars = false;
   bool global_keys = false;
   std::string dot_program = "dot";                // "" draws no pictures
-  ChildLimits picture_limits{0, 20000, 8 << 20};  // parallel 0: one per processor
+  ChildLimits picture_limits{0, 20000, 8 << 20};  // parallel 0: as many as `threads`
+  // The threads that read the sources, lay out and write the pages (-j): 0 for one a processor.
+  int threads = 0;
   // Files the site must never replace (the sources and what they include).
   std::vector<std::string> protected_files;
 };
@@ -48,6 +50,9 @@ inline constexpr std::size_t kCallersShown = 200;
 inline constexpr std::size_t kRunMessagesShown = 1000;
 inline constexpr std::size_t kMaxPictureBoxes = 150;
 inline constexpr std::size_t kMaxPictureArrows = 600;
+
+// The threads the settings give: `threads`, or one a processor.
+unsigned site_threads(const SiteSettings& settings);
 
 // Writes the site; false with the reason when a file of it could not be written.
 bool write_site(const Site& site, CodePage& code_page, const SiteSettings& settings,

@@ -35,6 +35,9 @@ struct Context : AnalysisContext, RunObserver {
   // binary source is reported and skipped without a question.
   bool conventional_batch = false;
   std::string html_dir;  // the conventional form's --html: a site written there as well
+  // The conventional form's -j: the threads that read the sources of the check and the site; 0
+  // for one a processor.
+  int jobs = 0;
   std::string html_encoding = "cp437";  // how the site decodes source bytes
   bool html_pictures = true;            // the site draws the pictures of the calls
   std::string html_extensions = "prg";  // of the sources a directory stands for, for the site

@@ -126,7 +126,7 @@ const OptionSpec kOptions[] = {
      "with --reindent: the columns a TAB stands for,\n1 to 20 (8 by default)"},
     {"trim", kTrimOption, no_argument, nullptr, "with --reindent: trailing blanks removed"},
     {"jobs", 'j', required_argument, "N",
-     "--check reads its sources on N threads\n(by default one per processor)"},
+     "--check and --html read their sources on N\nthreads (by default one per processor)"},
     {"calls", kCallsOption, no_argument, nullptr,
      "call reports after the table of contents; with\n--format=json the call graph on standard "
      "output"},
@@ -696,6 +696,7 @@ void apply_conventional(Context& ctx, const ConventionalResult& r) {
   ctx.doc_to_stdout = r.doc_to_stdout;
   ctx.conventional_batch = r.batch;  // the menu keeps its case-blind names
   ctx.html_dir = r.html_dir;
+  ctx.jobs = r.jobs;
   ctx.html_encoding = r.encoding;
   ctx.html_pictures = r.html_pictures;
   ctx.html_extensions.clear();

@@ -589,6 +589,7 @@ class Run {
     s.title = o_.input_name;
     s.about = site_facts();
     if (!ctx_.html_pictures) s.dot_program.clear();
+    s.threads = ctx_.jobs;
     s.local_vars = o_.local_vars != kOff;
     s.local_keys = o_.local_keys != kOff;
     s.global_vars = o_.global_vars != kOff;

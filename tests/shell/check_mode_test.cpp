@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "../support/run_program.h"
@@ -336,6 +337,20 @@ TEST_F(CheckMode, OneThreadAndEightGiveTheSameBytes) {
     EXPECT_FALSE(one.out.empty() && one.err.empty());
     EXPECT_NE((one.out + one.err).find("to the language"), std::string::npos) << format;
   }
+  // The site the same: every page and picture, byte for byte, and no file more or less.
+  const std::vector<std::string> epoch = {"SOURCE_DATE_EPOCH=1000000000"};
+  ASSERT_EQ(run({"--html=one", "--vars=both", "-j", "1", "tree"}, epoch).status, 0);
+  ASSERT_EQ(run({"--html=eight", "--vars=both", "--jobs=8", "tree"}, epoch).status, 0);
+  auto pages = [&](const std::string& site) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(tmp_.path / site))
+      if (e.is_regular_file())
+        files[fs::relative(e.path(), tmp_.path / site).string()] = read_file(e.path());
+    return files;
+  };
+  const auto one_site = pages("one");
+  EXPECT_GT(one_site.size(), 40u);
+  EXPECT_TRUE(one_site == pages("eight"));
   RunResult json = run({"--check", "--format=json", "tree/d0/f0.prg"});
   EXPECT_NE(json.out.find("\"column\":"), std::string::npos);
   EXPECT_NE(json.out.find("\"end_column\":"), std::string::npos);
