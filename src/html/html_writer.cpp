@@ -32,15 +32,14 @@ bool HtmlDocWriter::write(const ModelSettings& model, const std::string& encodin
   std::vector<FileModel> models(files_.size());
   std::vector<SitePage> pages(files_.size());
   std::vector<std::string> failures(files_.size());
-  parallel_for(files_.size(), site_threads(settings),
-               [&](std::size_t i) {
-                 if (!load_file_model(files_[i], reading, models[i], failures[i])) {
-                   models[i] = FileModel{};
-                   models[i].rules = model.rules;
-                   models[i].files.push_back({files_[i], {}, {}, 0, 0});
-                 }
-                 pages[i] = lay_out_page(models[i]);
-               });
+  parallel_for(files_.size(), site_threads(settings), [&](std::size_t i) {
+    if (!load_file_model(files_[i], reading, models[i], failures[i])) {
+      models[i] = FileModel{};
+      models[i].rules = model.rules;
+      models[i].files.push_back({files_[i], {}, {}, 0, 0});
+    }
+    pages[i] = lay_out_page(models[i]);
+  });
   std::vector<std::string> messages = run_messages_;
   for (std::size_t i = 0; i < files_.size(); ++i)
     if (!failures[i].empty()) messages.push_back(files_[i] + ": " + failures[i]);

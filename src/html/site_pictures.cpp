@@ -168,8 +168,7 @@ SitePictures draw_pictures(const SiteLinks& links, SiteOutput& out) {
     }
   }
   ChildLimits limits = s.picture_limits;
-  if (limits.parallel <= 0)
-    limits.parallel = int(site_threads(s));
+  if (limits.parallel <= 0) limits.parallel = int(site_threads(s));
   auto missing = [&](const ChildResult& r) -> std::string {
     switch (r.status) {
       case ChildStatus::kNotStarted:
