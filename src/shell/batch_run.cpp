@@ -359,9 +359,10 @@ int BatchWatcher::exit_status() const {
 
 namespace {
 
-// A check with nothing else to write reads its sources into models, on every processor.
+// A check with nothing else to write reads its sources (or its MAK list's entries) into models, on
+// every processor.
 bool check_from_models(const Context& ctx, const ConventionalResult& conv) {
-  return conv.check && !conv.mak && conv.html_dir.empty() && ctx.opt.doc_output == kOff &&
+  return conv.check && conv.html_dir.empty() && ctx.opt.doc_output == kOff &&
          ctx.opt.make_indented == kOff;
 }
 
@@ -503,7 +504,12 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     ModelSettings settings = model_settings(ctx);
     if (ctx.program) settings.keywords = program_model_settings(ctx).keywords;
     watcher.read_models(settings, true);
-    read_check_models(ctx, watcher, sources, settings, conv.jobs);
+    // A MAK list's entries are read as the list names them; the list itself stays among the
+    // sources that no output may replace.
+    std::vector<std::string> entries;
+    if (conv.mak && !mak_entries(ctx, sources.front(), entries))
+      missing_source_alert(ctx, sources.front(), "OK");
+    read_check_models(ctx, watcher, conv.mak ? entries : sources, settings, conv.jobs);
   } else if (!sources.empty()) {
     watcher.read_models(model_settings(ctx), conv.check);
     if (ctx.program) {

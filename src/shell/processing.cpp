@@ -69,6 +69,23 @@ int binary_source_alert(Context& ctx, const std::string& name, const std::string
 
 namespace {
 
+// A MAK list's entry as a run opens it: one without a folder is found through the source path.
+std::string mak_entry_name(const Options& o, const std::string& entry) {
+  return last_separator(entry) == std::string::npos ? o.source_path + entry : entry;
+}
+
+}  // namespace
+
+bool mak_entries(const Context& ctx, const std::string& list, std::vector<std::string>& entries) {
+  InputFile in;
+  if (!in.open(list)) return false;
+  std::string entry;
+  while (read_item(in, entry)) entries.push_back(mak_entry_name(ctx.opt, entry));
+  return true;
+}
+
+namespace {
+
 // The text after the last separator, up to the first "." of that text.
 std::string base_name(const std::string& name) {
   std::size_t sep = last_separator(name);
@@ -257,9 +274,7 @@ class Run {
               "OK");
   }
 
-  std::string entry_name(const std::string& entry) const {
-    return last_separator(entry) == std::string::npos ? o_.source_path + entry : entry;
-  }
+  std::string entry_name(const std::string& entry) const { return mak_entry_name(o_, entry); }
 
   bool failure() const {
     return r_.stopping || r_.doc_out.failed() || r_.indent_out.failed() || ctx_.store->failed();

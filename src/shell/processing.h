@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/context.h"
 
@@ -22,5 +23,9 @@ int missing_source_alert(Context& ctx, const std::string& name, const std::strin
                          const std::string& b2 = "");
 int binary_source_alert(Context& ctx, const std::string& name, const std::string& b1 = "",
                         const std::string& b2 = "");
+
+// The entries of the MAK list `list`, each named as a run of the list opens it (an entry
+// without a folder is found through the source path); false when the list cannot be opened.
+bool mak_entries(const Context& ctx, const std::string& list, std::vector<std::string>& entries);
 
 }  // namespace scrivlox

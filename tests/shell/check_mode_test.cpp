@@ -85,6 +85,30 @@ TEST_F(CheckMode, SameProblemsWithTheListingWrittenAndTheSameTexts) {
   }
 }
 
+// A MAK list's check reads its entries into models on every processor, and reports what the
+// run of the list with a listing reports, in every format: entries found case-blind and
+// through a folder, an empty line and a missing entry (each an alert), a binary entry passed
+// by, and the tags of the routines.
+TEST_F(CheckMode, MakListChecksAsTheRunWithAListingDoes) {
+  write_file(tmp_.path / "Sub" / "two.prg", "procedure Bar\nfor i = 1 to 2\nreturn\n");
+  write_file(tmp_.path / "bin.prg", std::string("\x03\x7E\x0C\x14\x02\x00\x00\x00", 8));
+  write_file(tmp_.path / "app.mak",
+             "PROBLEMS.PRG\r\nsub/TWO.PRG\r\n\r\nmissing.prg, bin.prg\r\nproblems.prg\r\n");
+  for (const char* format : {"--format=gcc", "--format=json", "--format=sarif"}) {
+    RunResult models = run({"--check", format, "--tags=models.tags", "-m", "app.mak"});
+    RunResult listed =
+        run({"--check", format, "--tags=listed.tags", "-m", "-o", "x.lst", "app.mak"});
+    EXPECT_EQ(read_file(tmp_.path / "models.tags"), read_file(tmp_.path / "listed.tags"));
+    EXPECT_NE(read_file(tmp_.path / "models.tags").find("Bar\t"), std::string::npos);
+    EXPECT_EQ(models.status, 3) << format;
+    EXPECT_EQ(models.status, listed.status) << format;
+    EXPECT_EQ(models.out, listed.out) << format;
+    EXPECT_EQ(models.err, listed.err) << format;
+    EXPECT_NE((models.out + models.err).find("sub/TWO.PRG"), std::string::npos) << format;
+    EXPECT_NE((models.out + models.err).find("missing.prg"), std::string::npos) << format;
+  }
+}
+
 // Without --statements a run reads the source as the language does: NEXT closes the FOR, so
 // the ENDIF closes the IF and nothing is left open. So does a documentation run; the lines'
 // rules are asked for.
