@@ -10,6 +10,7 @@
 #include "analysis/model_reader.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "analysis/includes.h"
 #include "analysis/scanner.h"
@@ -38,6 +39,8 @@ constexpr std::size_t kMaxFiles = UINT16_MAX;
 // name every 12 to 15 bytes and a call every 150 or so.
 constexpr std::size_t kBytesPerName = 8;
 constexpr std::size_t kBytesPerCall = 64;
+// The marks and first words a file shows are kept in pieces of the model's storage this large.
+constexpr std::size_t kInternChunk = 16384;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_word_byte(char c) {
@@ -254,7 +257,7 @@ class Reader {
   void write() {
     for (int32_t k = 0; k < stmt_lines_; ++k) {
       ModelLine& line = m_.files[file_].lines[std::size_t(stmt_first_line_ - 1 + k)];
-      line.marks = bar_;
+      line.marks = marks();
       line.depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
     }
   }
@@ -772,13 +775,37 @@ class Reader {
       if (n.start != first_at) r.parameters.emplace_back(p.text.substr(n.start, n.length));
   }
 
-  void add_statement(StatementKind kind, const std::string& first_word, const Span& word_span) {
+  // The text kept once in the model's storage: every line with the same marks and every
+  // statement with the same first word views the same bytes.
+  std::string_view intern(std::string_view text) {
+    const auto found = interned_.find(text);
+    if (found != interned_.end()) return *found;
+    if (!chunk_ || chunk_->size() + text.size() > chunk_->capacity()) {
+      auto chunk = std::make_shared<std::string>();
+      chunk->reserve(std::max(kInternChunk, text.size()));
+      chunk_ = chunk.get();
+      m_.storage.push_back(std::move(chunk));
+    }
+    // Within the capacity reserved the piece never moves, so the views taken stay good.
+    const std::size_t at = chunk_->size();
+    chunk_->append(text);
+    const std::string_view kept = std::string_view(*chunk_).substr(at, text.size());
+    interned_.insert(kept);
+    return kept;
+  }
+  // The marks the structure state gives a line now; the lines in a row mostly show the same.
+  std::string_view marks() {
+    if (bar_ != last_marks_) last_marks_ = intern(bar_);
+    return last_marks_;
+  }
+
+  void add_statement(StatementKind kind, std::string_view first_word, const Span& word_span) {
     Statement st;
     st.file = file_;
     st.first_line = stmt_first_line_;
     st.last_line = stmt_first_line_ + stmt_lines_ - 1;
     st.kind = kind;
-    st.first_word = first_word;
+    st.first_word = intern(first_word);
     st.first_word_span = word_span;
     st.routine = routine_;
     m_.statements.push_back(std::move(st));
@@ -837,7 +864,7 @@ class Reader {
       const int32_t physical = int32_t(i + 1);
       if (line->text.empty()) {
         line->role = LineRole::kBlank;
-        line->marks = bar_;
+        line->marks = marks();
         line->depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
         ++listing_line_;
         continue;
@@ -946,7 +973,7 @@ class Reader {
       ModelLine& line = m_.files[file_].lines[i];
       if (in_text && !ends_text_block(line.text)) {
         line.role = LineRole::kText;
-        line.marks = bar_;
+        line.marks = marks();
         line.depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
         ++listing_line_;
         continue;
@@ -957,7 +984,7 @@ class Reader {
         pending = 0;
         ModelLine& again = m_.files[file_].lines[i];
         again.role = LineRole::kBlank;
-        again.marks = bar_;
+        again.marks = marks();
         again.depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
         ++listing_line_;
         continue;
@@ -1115,6 +1142,9 @@ class Reader {
   uint16_t file_ = 0;
   int32_t stmt_first_line_ = 0, stmt_lines_ = 0;
   Span word_span_;
+  std::unordered_set<std::string_view> interned_;
+  std::string* chunk_ = nullptr;  // the piece of storage interned texts go to now
+  std::string_view last_marks_;
 };
 
 }  // namespace

@@ -174,7 +174,7 @@ SitePage lay_out_page(FileModel& m) {
     for (ModelFile& mf : m.files) std::vector<ModelLine>().swap(mf.lines);
   } else {
     for (ModelFile& mf : m.files)
-      for (ModelLine& ml : mf.lines) std::string().swap(ml.marks);
+      for (ModelLine& ml : mf.lines) ml.marks = {};
   }
   return out;
 }

@@ -251,7 +251,7 @@ bool rename(Workspace& ws, int32_t file, Position at, const std::string& new_nam
     for (int32_t u : t.variable_uses) {
       const NameUse& n = m.names[u];
       if (!(n.flags & kNameDeclared) || n.statement < 0) continue;
-      const std::string& w = m.statements[n.statement].first_word;
+      std::string_view w = m.statements[n.statement].first_word;
       local = local || is_shortening(w, "LOCAL") || is_shortening(w, "LPARAMETERS");
       own = own || is_shortening(w, "PRIVATE") || is_shortening(w, "PARAMETERS") ||
             is_shortening(w, "PUBLIC");
@@ -331,7 +331,7 @@ std::vector<CodeAction> code_actions(Workspace& ws, int32_t file, Range range) {
       insert_line = last + 1;
       int32_t st = last >= 1 ? lines[last - 1].statement : -1;
       if (st >= 0 && last > s.opener.line) {
-        const std::string& w = m.statements[st].first_word;
+        std::string_view w = m.statements[st].first_word;
         if (w.size() >= 4 && std::string("RETURN").compare(0, w.size(), w) == 0)
           insert_line = m.statements[st].first_line;
       }

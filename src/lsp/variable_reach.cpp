@@ -48,7 +48,7 @@ class Reach {
     for (int32_t u : list) {
       const NameUse& n = m.names[u];
       if (!(n.flags & kNameDeclared) || n.statement < 0) continue;
-      const std::string& w = m.statements[n.statement].first_word;
+      std::string_view w = m.statements[n.statement].first_word;
       if (is_shortening(w, "PRIVATE") || is_shortening(w, "PARAMETERS") ||
           is_shortening(w, "PUBLIC"))
         return Scope::kOwn;

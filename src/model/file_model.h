@@ -45,9 +45,11 @@ struct ModelLine {
   // Without its line end: a view of its file's bytes (FileModel::storage), which every copy of
   // the model shares, so a line costs no allocation of its own.
   std::string_view text;
+  // The structure marks the listing puts in front of the line: a view of the model's storage,
+  // where each different run of marks is kept once for all the lines that show it.
+  std::string_view marks;
   LineEnd end = LineEnd::kLf;
   LineRole role = LineRole::kCode;
-  std::string marks;       // the structure marks the listing puts in front of the line
   int16_t depth = 0;       // the structure depth the indented copy gives the line
   int32_t statement = -1;  // index into FileModel::statements, -1 for none (blank, TEXT)
 };
@@ -76,12 +78,14 @@ enum class StatementKind : uint8_t {
 
 struct Statement {
   uint16_t file = 0;
+  StatementKind kind = StatementKind::kPlain;
   int32_t first_line = 0;
   int32_t last_line = 0;
-  StatementKind kind = StatementKind::kPlain;
-  std::string first_word;  // upper case, as written (a shortening stays short)
-  Span first_word_span;
   int32_t routine = 0;  // index into FileModel::routines
+  // Upper case, as written (a shortening stays short): a view of the model's storage, where
+  // each different first word is kept once for all the statements it opens.
+  std::string_view first_word;
+  Span first_word_span;
 };
 
 enum NameFlags : uint8_t {
@@ -206,8 +210,9 @@ struct FileModel {
   // as the classic reading drops them: bit 0 for the first byte, bit 1 for the second. The
   // lines and columns count without them; file_offset gives a place in the file's own bytes.
   uint8_t dropped_probe = 0;
-  // The bytes the lines' texts and the names view: never changed once read, and shared by
-  // every copy of the model, so that the views stay good in a copy and after a move.
+  // The bytes the lines' texts, their marks, the first words and the names view: never changed
+  // once read, and shared by every copy of the model, so that the views stay good in a copy and
+  // after a move.
   std::vector<std::shared_ptr<const std::string>> storage;
 
   // Keeps `bytes` with the model and gives the view of them a line's text takes.

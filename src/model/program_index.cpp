@@ -59,7 +59,7 @@ bool program_extension(const std::string& base_upper) {
 
 // A statement's first word as one of Visual FoxPro's own, whole or shortened to four letters.
 // `rest` is the text after the word, as written.
-bool visual_foxpro_word(const std::string& word, std::string_view rest) {
+bool visual_foxpro_word(std::string_view word, std::string_view rest) {
   static constexpr std::string_view kWords[] = {
       "LOCAL", "LPARAMETERS", "TRY", "CATCH", "FINALLY", "ENDTRY", "WITH", "ENDWITH", "ENDDEFINE"};
   auto matches = [&](std::string_view keyword) {
@@ -92,7 +92,7 @@ bool uses_visual_foxpro(const FileModel& model) {
     if (statement.kind == StatementKind::kComment || statement.kind == StatementKind::kOutput) {
       continue;
     }
-    const std::string& word = statement.first_word;
+    std::string_view word = statement.first_word;
     if (word.size() < 3) continue;
     std::string_view rest;
     const Span& span = statement.first_word_span;

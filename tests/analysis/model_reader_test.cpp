@@ -429,13 +429,13 @@ std::string outline_of(const FileModel& m) {
   std::string out;
   for (const ModelFile& f : m.files)
     for (const ModelLine& l : f.lines)
-      out += std::to_string(int(l.end)) + "CMTBN"[int(l.role)] + l.marks + "|" +
+      out += std::to_string(int(l.end)) + "CMTBN"[int(l.role)] + std::string(l.marks) + "|" +
              std::to_string(l.depth) + "|" + std::to_string(l.statement) + "|" +
              std::string(l.text) + "\n";
   for (const Statement& st : m.statements)
     out += "s" + std::to_string(st.first_line) + "-" + std::to_string(st.last_line) + " " +
-           std::to_string(int(st.kind)) + " " + st.first_word + " " + std::to_string(st.routine) +
-           "\n";
+           std::to_string(int(st.kind)) + " " + std::string(st.first_word) + " " +
+           std::to_string(st.routine) + "\n";
   for (const Routine& r : m.routines)
     out += "r " + r.name + " " + std::to_string(r.first_line) + "-" + std::to_string(r.last_line) +
            "\n";

@@ -66,7 +66,7 @@ struct ModelBuilder {
   }
   ModelBuilder& statement(const std::string& first_word, const std::string& line_text) {
     Statement s;
-    s.first_word = first_word;
+    s.first_word = model.keep(first_word);
     s.first_line = s.last_line = static_cast<int32_t>(model.files[0].lines.size()) + 1;
     s.first_word_span = {0, s.first_line, 1, static_cast<int32_t>(first_word.size())};
     ModelLine line;
