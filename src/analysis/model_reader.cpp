@@ -60,9 +60,9 @@ bool upper_is(std::string_view word, std::string_view upper_word) {
 
 // The word (any case) is the keyword or a shortening of it to four letters or more.
 bool shortens(std::string_view word, std::string_view keyword) {
-  std::string up(word);
-  for (char& c : up) c = to_upper(c);
-  return is_shortening(up, keyword);
+  if (word.size() > keyword.size()) return false;
+  return upper_is(word, keyword.substr(0, word.size())) &&
+         is_shortening(keyword.substr(0, word.size()), keyword);
 }
 
 std::string base_name_of(const std::string& path) {
@@ -74,36 +74,36 @@ std::string base_name_of(const std::string& path) {
 // The lines of a file's bytes as the line reader gives them: CR LF, LF or a lone CR end a line,
 // a Ctrl-Z ends the text.
 void split_lines(std::string_view bytes, ModelFile& file) {
-  std::size_t i = 0;
   const std::size_t n = bytes.size();
+  const char* data = bytes.data();
   // Counted first, so that the lines are placed once and never moved while the vector grows.
   std::size_t ends = 1;
-  for (char c : bytes) ends += c == '\n' || c == '\r';
+  for (std::size_t at = find_any_byte<'\n', '\r'>(data, 0, n); at < n;
+       at = find_any_byte<'\n', '\r'>(data, at + 1, n))
+    ++ends;
   file.lines.reserve(ends);
+  std::size_t i = 0;
   while (i < n) {
-    if (bytes[i] == kCtrlZ) {
-      file.after_ctrl_z.assign(bytes.substr(i));
+    const std::size_t j = find_any_byte<'\r', '\n', kCtrlZ>(data, i, n);
+    if (j < n && bytes[j] == kCtrlZ) {
+      // A Ctrl-Z at a line's start ends the text without a line of its own.
+      if (j > i) file.lines.push_back({bytes.substr(i, j - i), {}, LineEnd::kNone});
+      file.after_ctrl_z.assign(bytes.substr(j));
       return;
     }
-    std::size_t j = i;
-    while (j < n && bytes[j] != '\r' && bytes[j] != '\n' && bytes[j] != kCtrlZ) ++j;
-    ModelLine line;
+    ModelLine& line = file.lines.emplace_back();
     line.text = bytes.substr(i, j - i);
-    if (j == n || bytes[j] == kCtrlZ) {
+    if (j == n) {
       line.end = LineEnd::kNone;
-      file.lines.push_back(std::move(line));
-      if (j < n) file.after_ctrl_z.assign(bytes.substr(j));
       return;
     }
     if (bytes[j] == '\r' && j + 1 < n && bytes[j + 1] == '\n') {
       line.end = LineEnd::kCrLf;
-      j += 2;
+      i = j + 2;
     } else {
       line.end = bytes[j] == '\r' ? LineEnd::kCr : LineEnd::kLf;
-      ++j;
+      i = j + 1;
     }
-    file.lines.push_back(std::move(line));
-    i = j;
   }
 }
 
@@ -757,9 +757,9 @@ class Reader {
   }
 
   static bool is_declaration(const std::string& w) {
-    static const char* const kWords[] = {"PARAMETERS", "LPARAMETERS", "PRIVATE", "PUBLIC",
-                                         "LOCAL",      "DIMENSION",   "DECLARE"};
-    for (const char* k : kWords)
+    static constexpr std::string_view kWords[] = {"PARAMETERS", "LPARAMETERS", "PRIVATE", "PUBLIC",
+                                                  "LOCAL",      "DIMENSION",   "DECLARE"};
+    for (std::string_view k : kWords)
       if (is_shortening(w, k)) return true;
     return false;
   }
@@ -1142,7 +1142,15 @@ class Reader {
   uint16_t file_ = 0;
   int32_t stmt_first_line_ = 0, stmt_lines_ = 0;
   Span word_span_;
-  std::unordered_set<std::string_view> interned_;
+  // Hashed as FNV-1a: the texts are a few bytes long, where the library's hash costs more.
+  struct ShortHash {
+    std::size_t operator()(std::string_view text) const {
+      std::size_t h = 14695981039346656037ull;
+      for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+      return h;
+    }
+  };
+  std::unordered_set<std::string_view, ShortHash> interned_;
   std::string* chunk_ = nullptr;  // the piece of storage interned texts go to now
   std::string_view last_marks_;
 };
