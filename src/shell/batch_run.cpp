@@ -359,10 +359,14 @@ int BatchWatcher::exit_status() const {
 
 namespace {
 
-// A check with nothing else to write reads its sources (or its MAK list's entries) into models, on
-// every processor.
-bool check_from_models(const Context& ctx, const ConventionalResult& conv) {
-  return conv.check && conv.html_dir.empty() && ctx.opt.doc_output == kOff &&
+// A run whose every output comes from the models (the check, the tags files, the database,
+// the call graph), with no listing, copy or site to write, reads its sources (or its MAK
+// list's entries) into models on every processor.
+bool run_from_models(const Context& ctx, const ConventionalResult& conv) {
+  const bool from_models = conv.check || !conv.tags_file.empty() || !conv.etags_file.empty() ||
+                           !conv.export_file.empty() || conv.calls_json;
+  const bool call_reports = conv.calls && !conv.calls_json;  // they follow the listing
+  return from_models && !call_reports && conv.html_dir.empty() && ctx.opt.doc_output == kOff &&
          ctx.opt.make_indented == kOff;
 }
 
@@ -497,7 +501,7 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
   program.settings.significant = conv.significant;
   if (conv.calls || !conv.export_file.empty() || (conv.check && conv.significant != 0))
     ctx.program = &program;
-  if (!sources.empty() && check_from_models(ctx, conv)) {
+  if (!sources.empty() && run_from_models(ctx, conv)) {
     // The program's models tell the language's functions from its routines by the keyword list
     // that --calls and a run with a listing read them with: SUBSTR( or PRINTSTATUS( calls no
     // routine, and reaches none by its first characters.

@@ -85,11 +85,11 @@ TEST_F(CheckMode, SameProblemsWithTheListingWrittenAndTheSameTexts) {
   }
 }
 
-// A MAK list's check reads its entries into models on every processor, and reports what the
-// run of the list with a listing reports, in every format: entries found case-blind and
-// through a folder, an empty line and a missing entry (each an alert), a binary entry passed
-// by, and the tags of the routines.
-TEST_F(CheckMode, MakListChecksAsTheRunWithAListingDoes) {
+// A MAK list's check, tags and call graph read its entries into models on every processor, and
+// report what the run of the list with a listing reports, in every format: entries found
+// case-blind and through a folder, an empty line and a missing entry (each an alert), a binary
+// entry passed by, and the tags of the routines.
+TEST_F(CheckMode, MakListReadIntoModelsAsTheRunWithAListingReadsIt) {
   write_file(tmp_.path / "Sub" / "two.prg", "procedure Bar\nfor i = 1 to 2\nreturn\n");
   write_file(tmp_.path / "bin.prg", std::string("\x03\x7E\x0C\x14\x02\x00\x00\x00", 8));
   write_file(tmp_.path / "app.mak",
@@ -107,6 +107,16 @@ TEST_F(CheckMode, MakListChecksAsTheRunWithAListingDoes) {
     EXPECT_NE((models.out + models.err).find("sub/TWO.PRG"), std::string::npos) << format;
     EXPECT_NE((models.out + models.err).find("missing.prg"), std::string::npos) << format;
   }
+  // So do the tags and the call graph of a run without the check.
+  RunResult tags = run({"--tags=models.tags", "-m", "app.mak"});
+  RunResult listed_tags = run({"--tags=listed.tags", "-m", "-o", "y.lst", "app.mak"});
+  EXPECT_EQ(tags.status, listed_tags.status);
+  EXPECT_EQ(tags.err, listed_tags.err);
+  EXPECT_EQ(read_file(tmp_.path / "models.tags"), read_file(tmp_.path / "listed.tags"));
+  RunResult calls = run({"--calls", "--format=json", "-m", "app.mak"});
+  RunResult listed_calls = run({"--calls", "--format=json", "-m", "-o", "z.lst", "app.mak"});
+  EXPECT_EQ(calls.out, listed_calls.out);
+  EXPECT_NE(calls.out.find("Bar"), std::string::npos);
 }
 
 // Without --statements a run reads the source as the language does: NEXT closes the FOR, so
