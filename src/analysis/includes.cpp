@@ -79,14 +79,14 @@ void include_file(AnalysisContext& ctx, const std::string& name) {
   r.include_channel[i] = &channel;
   r.include_name[i] = name;
   r.include_line[i] = 0;
-  r.bar_prefix.insert(0, kIncludeMarker);
+  r.structures.marks.insert(0, kIncludeMarker);
   r.current_channel = &channel;
   ctx.doc.include_started(name);
   process_lines(ctx);
   ctx.doc.include_ended();
   channel.close();
   r.include_channel[i] = nullptr;
-  r.bar_prefix.erase(0, kIncludeMarkerWidth);
+  r.structures.marks.erase(0, kIncludeMarkerWidth);
   --r.include_level;
   r.current_channel = r.include_channel[std::size_t(r.include_level - 1)];
 }

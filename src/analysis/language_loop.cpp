@@ -84,7 +84,7 @@ class LanguageLoop final : public StatementWriter {
       }
     }
     if (!copying_) return;
-    const std::size_t indent = r_.indent_prefix.size();
+    const std::size_t indent = std::size_t(r_.structures.depth) * step_;
     if (ctx_.general_paths) {
       copy_.clear();
       for (std::size_t k = 0; k < count_; ++k) {
@@ -260,7 +260,7 @@ class LanguageLoop final : public StatementWriter {
       start_subroutine(ctx_, head, reading_.first_word);
       // The structures left open are closed and reported with the subroutine before it; the
       // copy starts the new one at the margin as the listing does.
-      r_.indent_prefix.clear();
+      r_.structures.depth = 0;
     }
     if (reading_.unpaired) quote_message(reading_.unpaired);
     record_names(text);

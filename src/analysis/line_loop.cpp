@@ -57,8 +57,8 @@ void process_lines(AnalysisContext& ctx) {
   RunObserver& observer = ctx.observer();
   observer.lines_started();
   if (r.include_level == 1) {
-    r.bar_prefix.clear();
-    r.indent_prefix.clear();
+    r.structures.marks.clear();
+    r.structures.depth = 0;
   }
   const int level = r.include_level;
   InputFile& in = *r.current_channel;

@@ -1,5 +1,8 @@
 #include "analysis/listing.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "analysis/structure_tracker.h"
 #include "run/report_pages.h"
 
@@ -11,23 +14,30 @@ void print_listing(AnalysisContext& ctx, const std::string& text) {
   RunState& r = ctx.run;
   TextDocWriter* text_only = ctx.general_paths ? nullptr : ctx.doc.text_only();
   if (text_only) {
-    text_only->write_listing_line(r.listing_line, r.bar_prefix, text);
+    text_only->write_listing_line(r.listing_line, r.structures.marks, text);
   } else {
     ctx.doc.listing_line(ListingLine{current_file(ctx), current_physical_line(ctx), r.listing_line,
-                                     r.include_level, r.bar_prefix, text, r.subroutine_name});
+                                     r.include_level, r.structures.marks, text, r.subroutine_name});
   }
   // A line that fits takes one; only a longer one needs the count.
-  const long room = long(r.line_length) - long(r.bar_prefix.size()) - kNumberFieldWidth;
+  const long room = long(r.line_length) - long(r.structures.marks.size()) - kNumberFieldWidth;
   if (text_only && long(text.size()) <= room)
     ++r.page_line;
   else
-    r.page_line += listing_rows(r.line_length, r.bar_prefix.size(), text.size());
+    r.page_line += listing_rows(r.line_length, r.structures.marks.size(), text.size());
 }
 
 void print_indented(AnalysisContext& ctx, const std::string& text) {
   RunState& r = ctx.run;
   if (!ctx.opt.make_indented || r.include_level != 1 || !r.indent_out.is_open()) return;
-  r.indent_out.write(r.indent_prefix);
+  // The copy's indentation: so many levels of the indent width, in blanks.
+  std::size_t blanks = std::size_t(r.structures.depth) * r.structures.width;
+  while (blanks > 0) {
+    const std::size_t n = std::min(blanks, OutputFile::kRoom);
+    std::memset(r.indent_out.room(n), ' ', n);
+    r.indent_out.wrote(n);
+    blanks -= n;
+  }
   r.indent_out.write(text);
   r.indent_out.write(kLineEnd, 2);
 }
@@ -42,20 +52,20 @@ void print_listing_line(AnalysisContext& ctx, int32_t physical_line, int32_t num
     return;
   }
   ctx.doc.listing_line(ListingLine{current_file(ctx), physical_line, number, r.include_level,
-                                   r.bar_prefix, text, r.subroutine_name});
-  r.page_line += listing_rows(r.line_length, r.bar_prefix.size(), text.size());
+                                   r.structures.marks, text, r.subroutine_name});
+  r.page_line += listing_rows(r.line_length, r.structures.marks.size(), text.size());
 }
 
 void list_trimmed(AnalysisContext& ctx, TextDocWriter& writer, int32_t number,
                   std::string_view text, bool add_blank) {
   RunState& r = ctx.run;
-  writer.write_listing_line(number, r.bar_prefix, text, add_blank);
+  writer.write_listing_line(number, r.structures.marks, text, add_blank);
   const std::size_t size = text.size() + (add_blank ? 1 : 0);
-  const long room = long(r.line_length) - long(r.bar_prefix.size()) - kNumberFieldWidth;
+  const long room = long(r.line_length) - long(r.structures.marks.size()) - kNumberFieldWidth;
   if (long(size) <= room)
     ++r.page_line;
   else
-    r.page_line += listing_rows(r.line_length, r.bar_prefix.size(), size);
+    r.page_line += listing_rows(r.line_length, r.structures.marks.size(), size);
 }
 
 void print_statement(AnalysisContext& ctx, const std::string& text, const std::string* copy_text) {

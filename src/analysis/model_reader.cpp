@@ -1,12 +1,12 @@
 // The model reader: one file's bytes (and its INCLUDE files') into the records of file_model.h.
 //
-// It reads as the line loops read, under either statement rules, and keeps the structure state
-// the tracker keeps (the stack of open structures, the listing's marks, the copy's depth, the
-// CASE numbers, the listing line that restarts with each routine) in a state of its own, so
-// that the marks equal the listing's, the depths the indented copy's and the problems the
-// listing's messages, while nothing outside the model is touched. The statements are read by
-// the same pure functions the loops use (statement_rules.h for the language's rules,
-// read_lines_statement and lines_structure_word for the lines'); only the state moves here.
+// It reads as the line loops read, under either statement rules, and moves the structures by
+// the steps the listing's tracker takes (structure_steps.h) over a state of its own (with the
+// listing line that restarts with each routine), so that the marks equal the listing's, the
+// depths the indented copy's and the problems the listing's messages, while nothing outside the
+// model is touched. The statements are read by the same pure functions the loops use
+// (statement_rules.h for the language's rules, read_lines_statement and lines_structure_word
+// for the lines'); only the state moves here.
 #include "analysis/model_reader.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include "analysis/includes.h"
 #include "analysis/scanner.h"
 #include "analysis/statement_rules.h"
-#include "analysis/structure_tracker.h"
+#include "analysis/structure_steps.h"
 #include "analysis/subroutines.h"
 #include "platform/dos.h"
 #include "platform/file_system.h"
@@ -153,13 +153,12 @@ struct PlacedText {
   }
 };
 
-class Reader {
+class Reader final : private StructureSink {
  public:
   Reader(const ModelSettings& settings, const IncludeLoader& includes, FileModel& model)
-      : s_(settings),
-        includes_(includes),
-        m_(model),
-        w_(settings.indent_width > 0 ? std::size_t(settings.indent_width) : 0) {}
+      : s_(settings), includes_(includes), m_(model), bar_(steps_.marks), depth_(steps_.depth) {
+    steps_.width = settings.indent_width > 0 ? std::size_t(settings.indent_width) : 0;
+  }
 
   void read_top(const std::string& path, std::string owned) {
     std::string_view bytes = owned;
@@ -214,286 +213,46 @@ class Reader {
   }
 
  private:
-  struct Open {
-    char kind;
-    int32_t listing_start;
-    uint16_t file;
-    int32_t line;
-    int32_t structure;
-  };
-
-  // ---- the structure state, as the tracker keeps it
-
-  void add_level(std::string_view marker) {
-    bar_ += marker;
-    bar_.append(w_, ' ');
-    ++depth_;
-  }
-  void add_blank_levels(int levels) {
-    bar_.append(std::size_t(levels) * (w_ + 1), ' ');
-    depth_ += levels;
-  }
-  void remove_levels(int levels) {
-    const std::size_t n = std::size_t(levels) * (w_ + 1);
-    bar_.resize(bar_.size() > n ? bar_.size() - n : 0);
-    depth_ = depth_ > levels ? depth_ - levels : 0;
-  }
-  bool top_is(char kind) const { return !stack_.empty() && stack_.back().kind == kind; }
-
-  void push(char kind) {
-    Structure st;
-    st.kind = structure_kind_of(kind);
-    st.opener = word_span_;
-    st.routine = routine_;
-    m_.structures.push_back(st);
-    stack_.push_back(
-        {kind, listing_line_, file_, stmt_first_line_, int32_t(m_.structures.size() - 1)});
-  }
-  void closed_by_statement(const Open& o) {
-    m_.structures[std::size_t(o.structure)].closer = word_span_;
-  }
+  // ---- the structure steps (structure_steps.h), told to the model
 
   // The marks and depth of the statement in progress are set now.
-  void write() {
+  void write_statement() override {
     for (int32_t k = 0; k < stmt_lines_; ++k) {
       ModelLine& line = m_.files[file_].lines[std::size_t(stmt_first_line_ - 1 + k)];
       line.marks = marks();
       line.depth = int16_t(std::min<int32_t>(depth_, INT16_MAX));
     }
   }
-  void mismatch(const char* word) {
-    write();
-    const std::string message = mismatch_message(word);
+  void mismatch(const char* message) override {
     m_.problems.push_back({ModelProblemKind::kStructure, word_span_, message, message});
   }
-  void report_open(const Open& o) {
-    const OpenStructure s{o.kind, o.listing_start, "", o.line};
-    const Structure& st = m_.structures[std::size_t(o.structure)];
-    m_.problems.push_back(
-        {ModelProblemKind::kOpenStructure, st.opener,
-         std::string("Open ") + structure_label(o.kind) + " from line " + std::to_string(o.line),
-         open_structure_line(s)});
+  OpenStructure opened(char kind) override {
+    Structure st;
+    st.kind = structure_kind_of(kind);
+    st.opener = word_span_;
+    st.routine = routine_;
+    m_.structures.push_back(st);
+    return {kind, listing_line_, std::string(), stmt_first_line_,
+            int32_t(m_.structures.size() - 1)};
   }
-  void branch_of_top() {
-    if (!stack_.empty())
-      m_.structures[std::size_t(stack_.back().structure)].branches.push_back(word_span_);
+  void closed(const OpenStructure& o) override {
+    m_.structures[std::size_t(o.record)].closer = word_span_;
   }
-
-  void do_case(int32_t& case_number) {
-    if (case_depth_ > 0) {
-      if (case_numbers_.size() < std::size_t(case_depth_))
-        case_numbers_.resize(std::size_t(case_depth_));
-      case_numbers_[std::size_t(case_depth_ - 1)] = case_number;
-    }
-    ++case_depth_;
-    case_number = 0;
-    push('C');
-    write();
-    add_blank_levels(2);
+  void branched(const OpenStructure& o) override {
+    m_.structures[std::size_t(o.record)].branches.push_back(word_span_);
   }
-  void open_block(char kind, std::string_view marker) {
-    push(kind);
-    write();
-    add_level(marker);
-  }
-  void open_if() {
-    write();
-    push('I');
-    add_level("T");
-  }
-  void next_case(int32_t& case_number) {
-    if (!top_is('C')) {
-      mismatch("CASE");
-      return;
-    }
-    branch_of_top();
-    remove_levels(1);
-    write();
-    ++case_number;
-    std::string digits = std::to_string(case_number);
-    if (digits.size() < w_ + 1) digits.append(w_ + 1 - digits.size(), ' ');
-    bar_ += digits;
-    ++depth_;
-  }
-  void branch(char kind, const char* word, std::string_view marker) {
-    if (!top_is(kind)) {
-      mismatch(word);
-      return;
-    }
-    branch_of_top();
-    remove_levels(1);
-    write();
-    add_level(marker);
-  }
-  void restore_case_number(int32_t& case_number) {
-    case_number = (case_depth_ > 0 && std::size_t(case_depth_) <= case_numbers_.size())
-                      ? case_numbers_[std::size_t(case_depth_ - 1)]
-                      : 0;
-  }
-  void pop_structure(int32_t& case_number) {
-    if (stack_.back().kind == 'C') {
-      --case_depth_;
-      restore_case_number(case_number);
-      remove_levels(2);
-    } else {
-      remove_levels(1);
-    }
-    stack_.pop_back();
-  }
-
-  // The lines' rules: the closer of the innermost structure only.
-  void close_lines(char kind, const char* word) {
-    if (top_is(kind)) {
-      closed_by_statement(stack_.back());
-      stack_.pop_back();
-      remove_levels(1);
-      write();
-    } else {
-      mismatch(word);
-    }
-  }
-
-  void track_lines(LinesWord word, int32_t& case_number) {
-    switch (word) {
-      case LinesWord::kDoWhile:
-        open_block('D', "W");
-        break;
-      case LinesWord::kDoCase:
-        do_case(case_number);
-        break;
-      case LinesWord::kEndDo:
-        close_lines('D', "ENDDO");
-        break;
-      case LinesWord::kCase:
-        next_case(case_number);
-        break;
-      case LinesWord::kOtherwise:
-        branch('C', "OTHERWISE", "O");
-        break;
-      case LinesWord::kEndCase:
-        if (top_is('C')) {
-          closed_by_statement(stack_.back());
-          stack_.pop_back();
-          --case_depth_;
-          restore_case_number(case_number);
-          remove_levels(2);
-          write();
-        } else {
-          mismatch("ENDCASE");
-        }
-        break;
-      case LinesWord::kFor:
-        open_block('F', "N");
-        break;
-      case LinesWord::kEndFor:
-        close_lines('F', "ENDFOR");
-        break;
-      case LinesWord::kIf:
-        open_if();
-        break;
-      case LinesWord::kElse:
-        branch('I', "ELSE", "F");
-        break;
-      case LinesWord::kEndIf:
-        close_lines('I', "ENDIF");
-        break;
-      case LinesWord::kScan:
-        open_block('S', "S");
-        break;
-      case LinesWord::kEndScan:
-        close_lines('S', "ENDSCAN");
-        break;
-      case LinesWord::kText:
-        open_block('X', " ");
-        break;
-      case LinesWord::kEndText:
-        close_lines('X', "ENDTEXT");
-        break;
-      case LinesWord::kNone:
-        write();
-        break;
-    }
-  }
-
-  // The language's rules: a closer of an outer structure closes the ones inside it.
-  void close_recovering(char kind, const char* word, int32_t& case_number) {
-    std::size_t at = stack_.size();
-    while (at > 0 && stack_[at - 1].kind != kind) --at;
-    if (at == 0) {
-      mismatch(word);
-      return;
-    }
-    closed_by_statement(stack_[at - 1]);
-    std::vector<Open> closed(stack_.rbegin(), stack_.rend() - long(at));
-    while (stack_.size() >= at) pop_structure(case_number);
-    write();
-    for (const Open& o : closed) report_open(o);
-  }
-
-  void track_language(Command command, int32_t& case_number) {
-    switch (command) {
-      case Command::kDoWhile:
-        open_block('D', "W");
-        break;
-      case Command::kDoCase:
-        do_case(case_number);
-        break;
-      case Command::kEndDo:
-        close_recovering('D', "ENDDO", case_number);
-        break;
-      case Command::kCase:
-        next_case(case_number);
-        break;
-      case Command::kOtherwise:
-        branch('C', "OTHERWISE", "O");
-        break;
-      case Command::kEndCase:
-        close_recovering('C', "ENDCASE", case_number);
-        break;
-      case Command::kFor:
-        open_block('F', "N");
-        break;
-      case Command::kEndFor:
-      case Command::kNext:
-        close_recovering('F', "ENDFOR", case_number);
-        break;
-      case Command::kIf:
-        open_if();
-        break;
-      case Command::kElse:
-        branch('I', "ELSE", "F");
-        break;
-      case Command::kEndIf:
-        close_recovering('I', "ENDIF", case_number);
-        break;
-      case Command::kScan:
-        open_block('S', "S");
-        break;
-      case Command::kEndScan:
-        close_recovering('S', "ENDSCAN", case_number);
-        break;
-      case Command::kText:
-        open_block('X', " ");
-        break;
-      case Command::kEndText:
-        close_recovering('X', "ENDTEXT", case_number);
-        break;
-      default:
-        write();
-        break;
-    }
+  void left_open(const OpenStructure& o) override {
+    const Structure& st = m_.structures[std::size_t(o.record)];
+    m_.problems.push_back({ModelProblemKind::kOpenStructure, st.opener,
+                           std::string("Open ") + structure_label(o.kind) + " from line " +
+                               std::to_string(o.physical_line),
+                           open_structure_line(o)});
   }
 
   // ---- routines
 
   // The structures still open end with their routine, each reported, innermost first.
-  void close_routine() {
-    while (!stack_.empty()) {
-      report_open(stack_.back());
-      if (stack_.back().kind == 'C') --case_depth_;
-      stack_.pop_back();
-    }
-  }
+  void close_routine() { close_open_structures(steps_, *this); }
 
   void start_routine(const std::string& head_text, std::size_t name_at, const PlacedText& placed,
                      const std::string& first_word) {
@@ -953,7 +712,7 @@ class Reader {
       }
       if (s_.names && kind == StatementKind::kDeclaration)
         note_parameters(placed, reading.tokens, reading.first_word, reading.first_word_at);
-      track_lines(word, case_number);
+      step_lines(steps_, word, case_number, *this);
       ++listing_line_;
       if (reading.first_word == "INCLUDE") include(text, placed, level);
       file_ = here;
@@ -1121,7 +880,7 @@ class Reader {
         if (routine_name_at != std::string_view::npos && n.start > routine_name_at)
           r.parameters.emplace_back(text.substr(n.start, n.length));
     }
-    track_language(reading.command, case_number);
+    step_language(steps_, reading.command, case_number, *this);
     if (reading.command == Command::kText) in_text = true;
     listing_line_ += int32_t(count);
     if (reading.first_word == "INCLUDE") include(text, placed, level);
@@ -1131,12 +890,10 @@ class Reader {
   const ModelSettings& s_;
   const IncludeLoader& includes_;
   FileModel& m_;
-  const std::size_t w_;
-  std::vector<Open> stack_;
-  std::vector<int32_t> case_numbers_;
-  int32_t case_depth_ = 0;
-  std::string bar_;
-  int32_t depth_ = 0;
+  StructureState steps_;
+  // The listing's marks and the copy's depth, as the lines of the model take them.
+  std::string& bar_;
+  int32_t& depth_;
   int32_t listing_line_ = 1;
   int32_t routine_ = 0;
   uint16_t file_ = 0;

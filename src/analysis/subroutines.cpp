@@ -10,16 +10,7 @@ namespace scrivlox {
 
 void close_subroutine(AnalysisContext& ctx) {
   RunState& r = ctx.run;
-  while (!r.structure_stack.empty()) {
-    const OpenStructure& s = r.structure_stack.back();
-    std::string line = open_structure_line(s);
-    if (ctx.opt.doc_output)
-      ctx.doc.open_structure(
-          OpenStructureLine{s.kind, s.start_line, s.file, s.physical_line, line});
-    ctx.report_problem(s.file, s.physical_line, line, ProblemKind::kOpenStructure);
-    if (s.kind == 'C') --r.case_depth;
-    r.structure_stack.pop_back();
-  }
+  close_open_structures(ctx);
   if (ctx.store) ctx.store->use_general_paths(ctx.general_paths);
   if (ctx.store && ctx.opt.doc_output) {
     if (ctx.opt.local_vars) print_xref(ctx, *ctx.store, *ctx.keywords, ReportKind::kLocalVariables);
@@ -52,14 +43,14 @@ void start_subroutine(AnalysisContext& ctx, const std::string& text,
                               r.page_number + 1);
   new_page(ctx);
   r.listing_line = 1;
-  r.bar_prefix.clear();
+  r.structures.marks.clear();
 }
 
 void end_of_file(AnalysisContext& ctx) {
   close_subroutine(ctx);
   ++ctx.run.subroutine_number;
   ctx.run.listing_line = 1;
-  ctx.run.bar_prefix.clear();
+  ctx.run.structures.marks.clear();
 }
 
 }  // namespace scrivlox

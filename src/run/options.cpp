@@ -9,6 +9,7 @@ RunState::RunState(const Options& o)
       include_name(kMaxIncludeLevel),
       include_line(kMaxIncludeLevel, 0) {
   indent_width = o.indent_width;
+  structures.width = o.indent_width > 0 ? std::size_t(o.indent_width) : 0;
   line_length = o.line_length;
   page_length = o.page_length;
 }

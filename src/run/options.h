@@ -59,6 +59,19 @@ struct OpenStructure {
   int32_t start_line;     // listing line of the opening statement
   std::string file;       // file that holds it, as it was opened
   int32_t physical_line;  // its line number in that file
+  int32_t record = -1;    // the model's record of it; -1 where nothing records it
+};
+
+// The open control structures of a reading and the two indentations they give: the listing's
+// marks in front of each statement and the indented copy's depth, in levels of width blanks.
+// The structure steps move it; the INCLUDE files and the routines' starts edit the marks.
+struct StructureState {
+  std::vector<OpenStructure> stack;   // grows as needed; top at back()
+  std::vector<int32_t> case_numbers;  // saved CASE numbers of enclosing DO CASEs
+  int32_t case_depth = 0;
+  std::string marks;
+  int32_t depth = 0;
+  std::size_t width = 3;  // the blanks behind each marker letter, and of each level of the copy
 };
 
 constexpr int kMaxIncludeLevel = 10;
@@ -78,11 +91,7 @@ struct RunState {
   int32_t page_number = 0;
   int32_t subroutine_number = 1;
   std::string subroutine_name;
-  std::vector<OpenStructure> structure_stack;  // grows as needed; top at back()
-  std::vector<int32_t> case_numbers;           // saved CASE numbers of enclosing DO CASEs
-  int32_t case_depth = 0;
-  std::string bar_prefix;
-  std::string indent_prefix;
+  StructureState structures;
   int include_level = 1;
   int probe_count = 0;  // how many probe bytes the binary-file test read (0..2)
   int probe_byte_1 = 0;
