@@ -323,6 +323,11 @@ std::string replacement_target(const std::string& path) {
   return S_ISREG(st.st_mode) ? path : "";
 }
 
+bool dangling_link(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0;
+}
+
 bool put_in_place(const std::string& temporary, const std::string& target, std::string& error) {
   struct stat st;
   if (stat(target.c_str(), &st) == 0) chmod(temporary.c_str(), st.st_mode & 07777);

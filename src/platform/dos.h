@@ -104,6 +104,9 @@ bool rename_as_written(const std::string& from, const std::string& to);
 // file a symbolic link at path leads to; "" when path is written in place instead (a device, a
 // pipe or anything else that is no plain file) or when nothing can be put there (a directory).
 std::string replacement_target(const std::string& path);
+
+// Whether path is a symbolic link that leads to nothing.
+bool dangling_link(const std::string& path);
 // Gives a finished temporary file the target's name in one step, with the permissions of the
 // file it replaces (or those a new file gets); false with the reason in error.
 bool put_in_place(const std::string& temporary, const std::string& target, std::string& error);

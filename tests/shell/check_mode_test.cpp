@@ -198,8 +198,12 @@ TEST_F(CheckMode, AlertsAreProblemsReportedOnce) {
       {{"-g", "-o", ".", "clean.prg"}, 3, "scrivlox: .: Is a directory\n"},
       // A database is renamed into place: a pipe or a device cannot be one.
       {{"--export=pipe.db", "clean.prg"}, 3, "scrivlox: pipe.db: not a regular file\n"},
+      {{"--export=nowhere.db", "clean.prg"},
+       3,
+       "scrivlox: nowhere.db: a symbolic link that leads to no file\n"},
   };
   ASSERT_EQ(mkfifo((tmp_.path / "pipe.db").c_str(), 0644), 0);
+  fs::create_symlink("no-dir/x.db", tmp_.path / "nowhere.db");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     RunResult r = run(c.args);
