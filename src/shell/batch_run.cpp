@@ -229,8 +229,8 @@ std::vector<Problem> conventional_refusals(const ConventionalResult& conv) {
     const NamedOutput& out = outputs[i];
     std::string error = output_error(out.name, out.directory);
     if (error.empty() && out.plain_file_only && replacement_target(out.name).empty())
-      error = dangling_link(out.name) ? "a symbolic link that leads to no file"
-                                      : "not a regular file";
+      error =
+          dangling_link(out.name) ? "a symbolic link that leads to no file" : "not a regular file";
     for (std::size_t k = 0; error.empty() && k < i; ++k)
       if (same_output(out.name, outputs[k].name)) error = "named for two outputs";
     if (!error.empty()) found.push_back(refusal(out.name, error));
