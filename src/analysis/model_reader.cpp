@@ -10,7 +10,6 @@
 #include "analysis/model_reader.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "analysis/includes.h"
 #include "analysis/scanner.h"
@@ -41,6 +40,7 @@ constexpr std::size_t kBytesPerName = 8;
 constexpr std::size_t kBytesPerCall = 64;
 // The marks and first words a file shows are kept in pieces of the model's storage this large.
 constexpr std::size_t kInternChunk = 16384;
+constexpr std::size_t kInternSlots = 1024;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_word_byte(char c) {
@@ -49,6 +49,15 @@ bool is_word_byte(char c) {
 // The bytes of a program or file name after DO, SET PROCEDURE TO or IN.
 bool is_path_byte(char c) {
   return is_word_byte(c) || c == '.' || c == '\\' || c == '/' || c == ':' || c == '-' || c == '~';
+}
+
+// FNV-1a: the texts interned are a few bytes long, where the library's hash costs more.
+constexpr std::size_t kFnvOffset = 14695981039346656037ull;
+constexpr std::size_t kFnvPrime = 1099511628211ull;
+std::size_t short_hash(std::string_view text) {
+  std::size_t h = kFnvOffset;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  return h;
 }
 
 bool upper_is(std::string_view word, std::string_view upper_word) {
@@ -286,18 +295,73 @@ class Reader final : private StructureSink {
 
   // ---- names and calls
 
-  int keyword_of(std::string_view name) const {
-    if (!s_.keywords || s_.keywords->words.empty()) return 0;
-    return s_.rules == ModelRules::kLanguage ? find_keyword_whole(*s_.keywords, name)
-                                             : find_keyword(*s_.keywords, name);
+  // What the keyword lists make of a name as written: each list is searched once per spelling
+  // in a file, as the same names come back statement after statement.
+  struct WordLookups {
+    std::string_view word;  // a view of `words_`; null for a free slot
+    int keyword = -1;       // find_keyword or find_keyword_whole in the keyword list; -1 unknown
+    int function = -1;      // the same in the function list
+    int exact = -1;         // find_keyword_exact in the function list
+  };
+
+  WordLookups& lookups_of(std::string_view name) {
+    if (lookups_.empty()) lookups_.resize(kInternSlots);
+    std::size_t mask = lookups_.size() - 1;
+    std::size_t slot = short_hash(name) & mask;
+    for (; lookups_[slot].word.data() != nullptr; slot = (slot + 1) & mask)
+      if (lookups_[slot].word == name) return lookups_[slot];
+    if (words_.empty() || words_.back().size() + name.size() > words_.back().capacity()) {
+      words_.emplace_back();
+      words_.back().reserve(std::max(kInternChunk, name.size()));
+    }
+    const std::size_t at = words_.back().size();
+    words_.back().append(name);
+    lookups_[slot].word = std::string_view(words_.back()).substr(at, name.size());
+    if (++lookups_count_ * 2 > lookups_.size()) {
+      std::vector<WordLookups> old(lookups_.size() * 2);
+      old.swap(lookups_);
+      mask = lookups_.size() - 1;
+      std::size_t moved = slot;
+      for (std::size_t i = 0; i < old.size(); ++i) {
+        if (old[i].word.data() == nullptr) continue;
+        std::size_t k = short_hash(old[i].word) & mask;
+        while (lookups_[k].word.data() != nullptr) k = (k + 1) & mask;
+        lookups_[k] = old[i];
+        if (i == slot) moved = k;
+      }
+      slot = moved;
+    }
+    return lookups_[slot];
   }
 
+  static int find_in(const KeywordTable& words, ModelRules rules, std::string_view name) {
+    return rules == ModelRules::kLanguage ? find_keyword_whole(words, name)
+                                          : find_keyword(words, name);
+  }
+
+  int keyword_of(std::string_view name) {
+    if (!s_.keywords || s_.keywords->words.empty()) return 0;
+    WordLookups& l = lookups_of(name);
+    if (l.keyword < 0) l.keyword = find_in(*s_.keywords, s_.rules, name);
+    return l.keyword;
+  }
+
+  const KeywordTable* function_words() const { return s_.functions ? s_.functions : s_.keywords; }
+
   // The keyword the function list finds in a name followed by "(", 0 for none.
-  int function_word_of(std::string_view name) const {
-    const KeywordTable* words = s_.functions ? s_.functions : s_.keywords;
+  int function_word_of(std::string_view name) {
+    const KeywordTable* words = function_words();
     if (!words || words->words.empty()) return 0;
-    return s_.rules == ModelRules::kLanguage ? find_keyword_whole(*words, name)
-                                             : find_keyword(*words, name);
+    WordLookups& l = lookups_of(name);
+    if (l.function < 0) l.function = find_in(*words, s_.rules, name);
+    return l.function;
+  }
+
+  // The function list holds the name itself, not only a longer word it shortens.
+  int function_word_exact(std::string_view name) {
+    WordLookups& l = lookups_of(name);
+    if (l.exact < 0) l.exact = find_keyword_exact(*function_words(), name);
+    return l.exact;
   }
 
   static std::size_t skip_blanks_at(std::string_view t, std::size_t i) {
@@ -455,8 +519,7 @@ class Reader final : private StructureSink {
       // well name a routine of the program (Calc beside CALCULATE): the program decides.
       bool shortening = false;
       if (function_word_of(name) != 0) {
-        const KeywordTable& words = s_.functions ? *s_.functions : *s_.keywords;
-        if (n.start == first_at || find_keyword_exact(words, name) != 0) continue;
+        if (n.start == first_at || function_word_exact(name) != 0) continue;
         shortening = true;
       }
       add_call(CallKind::kFunction, std::string(name), p.span(n.start, n.length));
@@ -537,19 +600,36 @@ class Reader final : private StructureSink {
   // The text kept once in the model's storage: every line with the same marks and every
   // statement with the same first word views the same bytes.
   std::string_view intern(std::string_view text) {
-    const auto found = interned_.find(text);
-    if (found != interned_.end()) return *found;
+    // An open table of the texts kept, a power of two in size and never more than half full.
+    const std::size_t h = short_hash(text);
+    if (interned_.empty()) interned_.resize(kInternSlots);
+    std::size_t mask = interned_.size() - 1;
+    std::size_t slot = h & mask;
+    for (; interned_[slot].data() != nullptr; slot = (slot + 1) & mask)
+      if (interned_[slot] == text) return interned_[slot];
     if (!chunk_ || chunk_->size() + text.size() > chunk_->capacity()) {
       auto chunk = std::make_shared<std::string>();
       chunk->reserve(std::max(kInternChunk, text.size()));
       chunk_ = chunk.get();
       m_.storage.push_back(std::move(chunk));
     }
-    // Within the capacity reserved the piece never moves, so the views taken stay good.
+    // Within the capacity reserved the piece never moves, so the views taken stay good (and
+    // never null, which marks a free slot).
     const std::size_t at = chunk_->size();
     chunk_->append(text);
     const std::string_view kept = std::string_view(*chunk_).substr(at, text.size());
-    interned_.insert(kept);
+    interned_[slot] = kept;
+    if (++interned_count_ * 2 > interned_.size()) {
+      std::vector<std::string_view> old(interned_.size() * 2);
+      old.swap(interned_);
+      mask = interned_.size() - 1;
+      for (std::string_view v : old) {
+        if (v.data() == nullptr) continue;
+        std::size_t k = short_hash(v) & mask;
+        while (interned_[k].data() != nullptr) k = (k + 1) & mask;
+        interned_[k] = v;
+      }
+    }
     return kept;
   }
   // The marks the structure state gives a line now; the lines in a row mostly show the same.
@@ -899,16 +979,12 @@ class Reader final : private StructureSink {
   uint16_t file_ = 0;
   int32_t stmt_first_line_ = 0, stmt_lines_ = 0;
   Span word_span_;
-  // Hashed as FNV-1a: the texts are a few bytes long, where the library's hash costs more.
-  struct ShortHash {
-    std::size_t operator()(std::string_view text) const {
-      std::size_t h = 14695981039346656037ull;
-      for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-      return h;
-    }
-  };
-  std::unordered_set<std::string_view, ShortHash> interned_;
+  std::vector<std::string_view> interned_;
+  std::size_t interned_count_ = 0;
   std::string* chunk_ = nullptr;  // the piece of storage interned texts go to now
+  std::vector<WordLookups> lookups_;
+  std::size_t lookups_count_ = 0;
+  std::vector<std::string> words_;  // the spellings looked up, in pieces that never move
   std::string_view last_marks_;
 };
 
