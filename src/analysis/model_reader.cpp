@@ -579,6 +579,8 @@ class Reader final : private StructureSink {
   }
 
   static bool is_declaration(const std::string& w) {
+    // Each word begins with one of these letters: most first words are passed at once.
+    if (w.empty() || (w[0] != 'P' && w[0] != 'L' && w[0] != 'D')) return false;
     static constexpr std::string_view kWords[] = {"PARAMETERS", "LPARAMETERS", "PRIVATE", "PUBLIC",
                                                   "LOCAL",      "DIMENSION",   "DECLARE"};
     for (std::string_view k : kWords)

@@ -117,17 +117,18 @@ enum class CallKind : uint8_t {
 };
 
 struct Call {
-  CallKind kind = CallKind::kDo;
   std::string target;   // the name or file as written ("" when not resolvable)
   std::string in_file;  // DO name IN file
   Span in_file_span;    // of `in_file` as written (DO name IN file only)
+  std::string text;     // what was written, for a call that is not resolvable
+  Span span;            // of the target as written
+  int32_t routine = 0;
+  int32_t statement = -1;
+  // The small fields last, side by side, so that a call takes no padding between them.
+  CallKind kind = CallKind::kDo;
   // False for a call through a macro (DO &lcProg), an expression (DO (lcDir + "X")) or a
   // name in a string (ON KEY LABEL F2 "DO x"): `text` then holds what was written.
   bool resolvable = true;
-  std::string text;
-  Span span;  // of the target as written
-  int32_t routine = 0;
-  int32_t statement = -1;
   // name(...) whose name is no keyword as a whole but shortens one (Calc, beside CALCULATE):
   // a call where a routine of that name answers it, else the language's own function.
   bool shortens_keyword = false;
