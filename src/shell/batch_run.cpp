@@ -379,6 +379,9 @@ ModelSettings model_settings(const Context& ctx) {
   s.binary_by_content = ctx.opt.binary_by_content;
   s.indent_width = ctx.opt.indent_width;
   s.source_path = ctx.opt.source_path;
+  // The check and the tags files take the problems and the routines alone: a reading for them
+  // leaves the names and calls out, which are most of a model's time and memory.
+  s.names = false;
   return s;
 }
 
@@ -507,7 +510,11 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     // that --calls and a run with a listing read them with: SUBSTR( or PRINTSTATUS( calls no
     // routine, and reaches none by its first characters.
     ModelSettings settings = model_settings(ctx);
-    if (ctx.program) settings.keywords = program_model_settings(ctx).keywords;
+    // The models go on to the program's index as well, which reads their names and calls.
+    if (ctx.program) {
+      settings.keywords = program_model_settings(ctx).keywords;
+      settings.names = true;
+    }
     watcher.read_models(settings, true);
     // A MAK list's entries are read as the list names them; the list itself stays among the
     // sources that no output may replace.
