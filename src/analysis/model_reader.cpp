@@ -578,6 +578,27 @@ class Reader final : private StructureSink {
     }
   }
 
+  // The comments after the continuing ";" of a statement's lines (x = a + ; && why), which the
+  // joined text leaves out, among the statement's literals from `from` on in their order.
+  void continued_comments(std::size_t first, std::size_t count, std::size_t from) {
+    bool any = false;
+    for (std::size_t k = 0; k + 1 < count; ++k) {
+      const std::string_view t = m_.files[file_].lines[first + k].text;
+      std::size_t at = 0;
+      if (continuation_at(t, &at) == std::string_view::npos || at == std::string_view::npos)
+        continue;
+      m_.literals.push_back(
+          {Span{file_, int32_t(first + k + 1), int32_t(at + 1), int32_t(t.size() - at)}, true});
+      any = true;
+    }
+    if (any)
+      std::sort(m_.literals.begin() + std::ptrdiff_t(from), m_.literals.end(),
+                [](const Literal& a, const Literal& b) {
+                  return a.span.line != b.span.line ? a.span.line < b.span.line
+                                                    : a.span.column < b.span.column;
+                });
+  }
+
   static bool is_declaration(const std::string& w) {
     // Each word begins with one of these letters: most first words are passed at once.
     if (w.empty() || (w[0] != 'P' && w[0] != 'L' && w[0] != 'D')) return false;
@@ -858,7 +879,11 @@ class Reader final : private StructureSink {
     stmt_lines_ = int32_t(count);
     read_statement(text, reading, true);
     PlacedText placed{text, here, stmt_first_line_, &starts, 0};
-    if (s_.literals) record_literals(placed, reading.literals);
+    if (s_.literals) {
+      const std::size_t from = m_.literals.size();
+      record_literals(placed, reading.literals);
+      continued_comments(first, count, from);
+    }
     const std::size_t after = reading.start + reading.first_word.size();
     word_span_ = placed.span(reading.start, reading.first_word.size());
     StatementKind kind = StatementKind::kPlain;

@@ -247,18 +247,44 @@ std::size_t word_end(std::string_view s, std::size_t i, std::size_t readable) {
 
 std::size_t leading_blanks(std::string_view text) { return skip_blanks(text, 0); }
 
-bool continues(std::string_view line) {
+std::size_t continuation_at(std::string_view line, std::size_t* comment) {
+  if (comment) *comment = std::string_view::npos;
   std::size_t end = line.size();
   while (end > 0 && is_blank(line[end - 1])) --end;
-  return end > 0 && line[end - 1] == ';';
+  if (end > 0 && line[end - 1] == ';') return end - 1;
+  // Most lines that do not end with ";" hold no "&" at all.
+  const std::size_t n = line.size();
+  if (find_any_byte<'&'>(line.data(), 0, n) == n) return std::string_view::npos;
+  const std::size_t start = skip_blanks(line, 0);
+  if (start == n || line[start] == '*' || line[start] == '\\') return std::string_view::npos;
+  const std::size_t word = word_end(line, start);
+  if (word - start == 4 && upper_equals(line.data() + start, "NOTE")) return std::string_view::npos;
+  // The first "&&" outside the line's strings; a "[" right after a name, "]" or ")" is a
+  // subscript.
+  for (std::size_t i = start; i < n; ++i) {
+    const char c = line[i];
+    if (c == '"' || c == '\'' ||
+        (c == '[' && !(i > 0 && kClasses.subscript[static_cast<unsigned char>(line[i - 1])]))) {
+      const std::size_t close = line.find(c == '[' ? ']' : c, i + 1);
+      if (close == std::string_view::npos) return std::string_view::npos;
+      i = close;
+    } else if (c == '&' && i + 1 < n && line[i + 1] == '&') {
+      std::size_t before = i;
+      while (before > start && is_blank(line[before - 1])) --before;
+      if (before == start || line[before - 1] != ';') return std::string_view::npos;
+      if (comment) *comment = i;
+      return before - 1;
+    }
+  }
+  return std::string_view::npos;
 }
+
+bool continues(std::string_view line) { return continuation_at(line) != std::string_view::npos; }
 
 void join_line(std::string& text, std::string_view line, bool first) {
   if (!first) text += ' ';
-  std::size_t end = line.size();
-  while (end > 0 && is_blank(line[end - 1])) --end;
-  if (end > 0 && line[end - 1] == ';') {
-    --end;
+  std::size_t end = continuation_at(line);
+  if (end != std::string_view::npos) {
     while (end > 0 && is_blank(line[end - 1])) --end;
     line = line.substr(0, end);
   }

@@ -69,8 +69,14 @@ struct StatementReading {
   uint32_t start = 0;  // the blanks and TABs in front of the first word
 };
 
-// Whether a physical line goes on in the next one: its last byte other than blanks and TABs
-// is ";".
+// Where the ";" stands that makes a physical line go on in the next one, or npos: the line's
+// last byte other than blanks and TABs, or the last before a "&&" comment that follows it
+// (x = a + ; && why), as the language reads it since its later versions; code that the earlier
+// ones read could not end so. A "*" or NOTE line, and a text-merge line, end only with the
+// ";" itself. With comment, where that "&&" stands (npos for none).
+std::size_t continuation_at(std::string_view line, std::size_t* comment = nullptr);
+
+// Whether a physical line goes on in the next one (see continuation_at).
 bool continues(std::string_view line);
 
 // The end of the name that starts at i: the first place from i on that holds no letter, digit
@@ -83,8 +89,8 @@ std::size_t word_end(std::string_view s, std::size_t i, std::size_t readable);
 // The number of blanks and TABs a line or statement begins with.
 std::size_t leading_blanks(std::string_view text);
 
-// Appends a physical line to a statement's text: a continued line without its final ";" and
-// the blanks and TABs before it, and one blank between two lines.
+// Appends a physical line to a statement's text: a continued line without its ";", the blanks
+// and TABs before it and a comment after it, and one blank between two lines.
 void join_line(std::string& text, std::string_view line, bool first);
 
 // The upper-case first word of a text (after its leading blanks and TABs).

@@ -70,6 +70,8 @@ TEST(ModelReader, LinesRolesAndDepths) {
       {"a closer of an outer structure closes the inner ones", ModelRules::kLanguage,
        "FOR i = 1 TO 2\nIF a\nNEXT\ny = 1\n", "CCCC", "0100"},
       {"shortened words", ModelRules::kLanguage, "DO WHIL .T.\nENDD\n", "CC", "00"},
+      {"a comment after the continuing ;", ModelRules::kLanguage,
+       "REPLACE ALL p WITH 1 ; && why\n  FOR c = 1\nx = 1\n", "CNC", "000"},
       {"the lines' rules read every line alone", ModelRules::kLines,
        "IF a\nx = 1 + ;\nENDIF\n* c\n", "CCCM", "0100"},
       {"the lines' rules: a closer closes only the innermost", ModelRules::kLines,
@@ -167,6 +169,8 @@ TEST(ModelReader, NamesAndCallsOfAStatement) {
       {"a name on a continued line is placed on its line", ModelRules::kLanguage,
        "total = a + ;\n   bb\n", "total@1:1a a@1:9 bb@2:4 ", ""},
       {"nothing after && is a name", ModelRules::kLanguage, "x = 1 && y z\n", "x@1:1a ", ""},
+      {"nor after && behind a continuing ;", ModelRules::kLanguage, "x = a + ; && why not\n   b\n",
+       "x@1:1a a@1:5 b@2:4 ", ""},
       {"[..] after a name is a subscript, after a blank a string", ModelRules::kLanguage,
        "laArr[n] = [lit] + laArr[m]\n", "laArr@1:1a n@1:7 laArr@1:20 m@1:26 ", ""},
       {"a TEXT block holds no names", ModelRules::kLanguage, "TEXT\nabc def\nENDTEXT\n",
@@ -208,6 +212,17 @@ TEST(ModelReader, NamesAndCallsOfAStatement) {
     }
     EXPECT_EQ(calls_of(m), c.calls);
   }
+}
+
+TEST(ModelReader, ACommentBehindAContinuingSemicolonIsALiteralOfItsLine) {
+  ModelSettings s = settings_for(ModelRules::kLanguage);
+  s.literals = true;
+  FileModel m = read_file_model("P.PRG", "x = 'a' + ; && why\n  'b'\n", s);
+  std::string out;
+  for (const Literal& l : m.literals)
+    out += std::to_string(l.span.line) + ":" + std::to_string(l.span.column) + "+" +
+           std::to_string(l.span.length) + (l.comment ? "c " : "s ");
+  EXPECT_EQ(out, "1:5+3s 1:13+6c 2:3+3s ");
 }
 
 TEST(ModelReader, IncludeFilesAndBinaryFiles) {

@@ -316,6 +316,14 @@ TEST(StatementRules, LinesJoinOverTheirFinalSemicolon) {
       {{"x = 1 &&,;\t", "y"}, {true, false}, "x = 1 &&, y"},
       {{"x = ';' + y"}, {false}, "x = ';' + y"},
       {{";", "x"}, {true, false}, " x"},
+      // A "&&" comment may follow the ";": the line goes on, without the comment.
+      {{"REPLACE x WITH 1 ;  && don't [", "   FOR y"}, {true, false}, "REPLACE x WITH 1    FOR y"},
+      {{"x = a[1]; &&", "+ 2"}, {true, false}, "x = a[1] + 2"},
+      {{"x = \"a ; && b\" + 'c ; && d'"}, {false}, "x = \"a ; && b\" + 'c ; && d'"},
+      {{"x = 1 && a ; && b"}, {false}, "x = 1 && a ; && b"},
+      {{"* a comment ; && ends here", "y"}, {false, false}, "* a comment ; && ends here y"},
+      {{"NOTE too ; && here"}, {false}, "NOTE too ; && here"},
+      {{"\\ merged ; && text"}, {false}, "\\ merged ; && text"},
   };
   for (const Case& c : cases) {
     std::string text;
