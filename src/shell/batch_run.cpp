@@ -307,10 +307,19 @@ void BatchWatcher::source_started(const std::string& name, int index, int count)
       return;
     }
   }
+  if (wanted && !ahead_ && !ahead_sources_.empty() && !program_)
+    ahead_ = std::make_unique<ModelsAhead>(std::move(ahead_sources_), model_settings_, ahead_jobs_);
   FileModel model;
   std::string error;
-  if (wanted && !load_file_model(name, model_settings_, model, error)) model = FileModel{};
+  if (wanted && !(ahead_ ? ahead_->load(name, model, error)
+                         : load_file_model(name, model_settings_, model, error)))
+    model = FileModel{};
   source_read(name, index, count, model);
+}
+
+void BatchWatcher::read_ahead(std::vector<std::string> sources, int jobs) {
+  ahead_sources_ = std::move(sources);
+  ahead_jobs_ = jobs;
 }
 
 void BatchWatcher::source_read(const std::string& name, int, int count, const FileModel& model) {
@@ -524,9 +533,20 @@ int run_conventional_batch(Context& ctx, const ConventionalResult& conv) {
     read_check_models(ctx, watcher, conv.mak ? entries : sources, settings, conv.jobs);
   } else if (!sources.empty()) {
     watcher.read_models(model_settings(ctx), conv.check);
+    // The run begins its sources one at a time as it writes the listing: their models are read
+    // ahead of it on every processor.
+    std::vector<std::string> ahead;
+    if (conv.source_list) ahead = sources;
+    if (conv.mak) mak_entries(ctx, sources.front(), ahead);
+    const int jobs = conv.jobs > 0 ? conv.jobs : processor_count();
+    if (ahead.size() < 2 || jobs < 2) ahead.clear();
     if (ctx.program) {
       program.read_as_started = true;
+      program.ahead_sources = std::move(ahead);
+      program.ahead_jobs = jobs;
       watcher.share_program(&program);
+    } else {
+      watcher.read_ahead(std::move(ahead), jobs);
     }
     if (work_dir_made) {
       ctx.work_dir = work_dir.path();

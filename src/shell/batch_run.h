@@ -61,6 +61,9 @@ class BatchWatcher : public RunObserver {
   // The whole program's run reads each source as it is begun: where its settings read as
   // these do, its model is the one taken, and the source is not read again.
   void share_program(const ProgramRun* program) { program_ = program; }
+  // The sources the run will begin, in order: without a program to share, they are read into
+  // their models ahead of the run on `jobs` threads.
+  void read_ahead(std::vector<std::string> sources, int jobs);
   // A source read into its model outside the run, reported as source_started reports one.
   void source_read(const std::string& name, int index, int count, const FileModel& model);
   // The progress line goes and the report is completed (the SARIF log, the summary).
@@ -83,6 +86,9 @@ class BatchWatcher : public RunObserver {
   std::string source_;  // the source read last
   ModelSettings model_settings_;
   const ProgramRun* program_ = nullptr;
+  std::vector<std::string> ahead_sources_;
+  int ahead_jobs_ = 1;
+  std::unique_ptr<ModelsAhead> ahead_;
   void report(const Problem& p);
 };
 

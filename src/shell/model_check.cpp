@@ -104,6 +104,81 @@ void read_sources_in_order(std::size_t n, int jobs, std::size_t ahead, const Sou
   for (std::thread& t : pool) t.join();
 }
 
+ModelsAhead::ModelsAhead(std::vector<std::string> sources, const ModelSettings& settings, int jobs)
+    : sources_(std::move(sources)), settings_(settings) {
+  for (std::size_t i = 0; i < sources_.size(); ++i) places_[sources_[i]].push_back(i);
+  const int threads = std::max(1, jobs);
+  reader_ = std::thread([this, threads] {
+    read_sources_in_order(
+        sources_.size(), threads, 4 * std::size_t(threads),
+        [this](std::size_t i, ReadSource& r) {
+          {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (abandoned_) return;
+          }
+          r.read = load_file_model(sources_[i], settings_, r.model, r.error);
+        },
+        [this](std::size_t i, ReadSource& r) {
+          std::unique_lock<std::mutex> lock(mutex_);
+          room_.wait(lock, [&] { return slot_ == nullptr || abandoned_; });
+          if (abandoned_) return;
+          slot_ = std::make_unique<ReadSource>(std::move(r));
+          slot_index_ = i;
+          handed_.notify_one();
+        });
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    handed_.notify_one();
+  });
+}
+
+ModelsAhead::~ModelsAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    abandoned_ = true;
+  }
+  room_.notify_all();
+  reader_.join();
+}
+
+bool ModelsAhead::take(std::size_t index, ReadSource& out) {
+  // The sources are handed on in order: those before `index` were passed by.
+  for (;;) {
+    std::unique_ptr<ReadSource> r;
+    std::size_t i;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      handed_.wait(lock, [&] { return slot_ != nullptr || done_; });
+      if (!slot_) return false;
+      r = std::move(slot_);
+      i = slot_index_;
+    }
+    room_.notify_one();
+    if (i == index) {
+      out = std::move(*r);
+      return true;
+    }
+  }
+}
+
+bool ModelsAhead::load(const std::string& name, FileModel& model, std::string& error) {
+  auto found = places_.find(name);
+  if (found != places_.end()) {
+    const std::vector<std::size_t>& at = found->second;
+    auto place = std::lower_bound(at.begin(), at.end(), next_);
+    if (place != at.end()) {
+      next_ = *place + 1;
+      ReadSource r;
+      if (take(*place, r)) {
+        model = std::move(r.model);
+        error = std::move(r.error);
+        return r.read;
+      }
+    }
+  }
+  return load_file_model(name, settings_, model, error);
+}
+
 std::vector<Problem> check_problems(const FileModel& model, const ReportPaths& paths) {
   std::vector<Problem> out;
   for (const ModelProblem& p : model.problems) {

@@ -38,9 +38,13 @@ void program_source_started(Context& ctx, const std::string& name) {
     program.reading = program_model_settings(ctx);
     program.reading_known = true;
   }
+  if (!program.ahead && !program.ahead_sources.empty())
+    program.ahead = std::make_unique<ModelsAhead>(std::move(program.ahead_sources), program.reading,
+                                                  program.ahead_jobs);
   FileModel model;
   std::string reason;
-  if (!load_file_model(name, program.reading, model, reason)) {
+  if (!(program.ahead ? program.ahead->load(name, model, reason)
+                      : load_file_model(name, program.reading, model, reason))) {
     program.read_failed = true;
     return;
   }

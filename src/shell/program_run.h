@@ -10,6 +10,7 @@
 
 #include "analysis/model_reader.h"
 #include "model/program_index.h"
+#include "shell/model_check.h"
 #include "xref/keywords.h"
 
 namespace scrivlox {
@@ -30,6 +31,11 @@ struct ProgramRun {
   bool reading_known = false;  // `reading` holds the settings of the run
   ModelSettings reading;
   bool read_failed = false;  // a source could not be read as begun: all are read at the end
+  // The sources the run will begin, in order, read ahead of it on `ahead_jobs` threads once the
+  // first is begun and the settings are known (none: each is read as it is begun).
+  std::vector<std::string> ahead_sources;
+  int ahead_jobs = 1;
+  std::unique_ptr<ModelsAhead> ahead;
 };
 
 // The settings the program's sources are read with in the run of `ctx`.

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "../support/run_program.h"
+
 namespace scrivlox {
 namespace {
 
@@ -59,6 +61,58 @@ TEST(ReadSourcesInOrder, HandsEachOnInOrderAndReadsNoFurtherAheadThanItsWindow) 
     EXPECT_EQ(order, expected);
     EXPECT_LE(furthest_past.load(), c.ahead + 1);
   }
+}
+
+}  // namespace
+}  // namespace scrivlox
+
+namespace scrivlox {
+namespace {
+
+// The models read ahead are those the run would read itself, source by source: a source taken
+// in order, one passed by, a name not in the list and a name whose places are all taken (both
+// read then), a source named twice, one that cannot be read; and a run that stops early leaves
+// the readers without waiting for them to read everything.
+TEST(ModelsAhead, GivesWhatLoadingGivesWhateverTheRunTakesOrPassesBy) {
+  testing::TempDir tmp;
+  std::vector<std::string> sources;
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = (tmp.path / ("p" + std::to_string(i) + ".prg")).string();
+    testing::write_file(name, "PROCEDURE P" + std::to_string(i) + "\nIF x\n? \"open\n");
+    sources.push_back(name);
+  }
+  sources.push_back(sources[2]);
+  sources.push_back((tmp.path / "missing.prg").string());
+  const ModelSettings settings;
+  auto same = [&](ModelsAhead& ahead, const std::string& name) {
+    FileModel a, b;
+    std::string ea, eb;
+    const bool ra = ahead.load(name, a, ea), rb = load_file_model(name, settings, b, eb);
+    EXPECT_EQ(ra, rb) << name;
+    EXPECT_EQ(ea, eb) << name;
+    ASSERT_EQ(a.routines.size(), b.routines.size()) << name;
+    for (std::size_t k = 0; k < a.routines.size(); ++k)
+      EXPECT_EQ(a.routines[k].name, b.routines[k].name) << name;
+    ASSERT_EQ(a.problems.size(), b.problems.size()) << name;
+    for (std::size_t k = 0; k < a.problems.size(); ++k)
+      EXPECT_EQ(a.problems[k].message, b.problems[k].message) << name;
+  };
+  for (int jobs : {1, 3, 8}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    ModelsAhead ahead(sources, settings, jobs);
+    same(ahead, sources[0]);
+    same(ahead, sources[2]);  // sources[1] passed by
+    same(ahead, (tmp.path / "elsewhere.prg").string());
+    same(ahead, sources[3]);
+    same(ahead, sources[2]);  // its second place
+    same(ahead, sources[1]);  // no place left: read now
+    same(ahead, sources[7]);  // cannot be read
+  }
+  std::vector<std::string> many(2000, sources[0]);
+  ModelsAhead stopped(many, settings, 4);
+  FileModel one;
+  std::string error;
+  EXPECT_TRUE(stopped.load(many[0], one, error));
 }
 
 }  // namespace
