@@ -126,8 +126,8 @@ const OptionSpec kOptions[] = {
      "with --reindent: the columns a TAB stands for,\n1 to 20 (8 by default)"},
     {"trim", kTrimOption, no_argument, nullptr, "with --reindent: trailing blanks removed"},
     {"jobs", 'j', required_argument, "N",
-     "the sources are read on N threads (by default\none per processor) wherever no listing "
-     "or\ncopy is written"},
+     "the sources are read into their models on N\nthreads (by default one per processor); a "
+     "listing\nand the copies are written on one"},
     {"calls", kCallsOption, no_argument, nullptr,
      "call reports after the table of contents; with\n--format=json the call graph on standard "
      "output"},
