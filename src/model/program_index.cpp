@@ -70,7 +70,9 @@ bool visual_foxpro_word(std::string_view word, std::string_view rest) {
   for (std::string_view keyword : kWords) {
     if (matches(keyword)) return true;
   }
-  if (matches("DEFINE")) {
+  // Only whole: ENDP and ENDF shorten ENDPRINTJOB and ENDFOR as well.
+  if (word == "ENDPROC" || word == "ENDFUNC") return true;
+  auto next_word = [&] {
     size_t i = 0;
     while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
     std::string next;
@@ -80,6 +82,11 @@ bool visual_foxpro_word(std::string_view word, std::string_view rest) {
       if (c < 'A' || c > 'Z') break;
       next += c;
     }
+    return next;
+  };
+  if (word == "FOR") return next_word() == "EACH";
+  if (matches("DEFINE")) {
+    const std::string next = next_word();
     return next == "CLASS" || (next.size() >= 4 && std::string_view("CLASS").starts_with(next));
   }
   return false;

@@ -225,6 +225,22 @@ TEST(ProgramIndex, VisualFoxProFilesReadWholeNames) {
   const std::vector<IndexProblem> problems = significance_problems(index);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].file, 1);
+
+  // Words of Visual FoxPro alone mark its files; their shortenings shared with older words do
+  // not.
+  const struct {
+    const char* word;
+    const char* line;
+    int significant;
+  } cases[] = {
+      {"ENDPROC", "ENDPROC", 0}, {"ENDFUNC", "endfunc && x", 0}, {"FOR", "FOR EACH o IN a", 0},
+      {"ENDF", "ENDF", 10},      {"ENDP", "ENDP", 10},           {"FOR", "FOR i = 1 TO EACH", 10},
+  };
+  for (const auto& c : cases) {
+    std::vector<FileModel> one;
+    one.push_back(ModelBuilder("P.PRG").statement(c.word, c.line).model);
+    EXPECT_EQ(build_program_index(one, {}).files[0].significant, c.significant) << c.line;
+  }
 }
 
 TEST(ProgramIndex, SetProcedureFilesOpenedTogetherShareTheirNames) {
