@@ -542,11 +542,12 @@ class Reader final : private StructureSink {
     for (const NameSpan& n : names) {
       const std::string_view name = t.substr(n.start, n.length);
       if (name.empty() || !is_ascii_letter(static_cast<unsigned char>(name[0]))) continue;
-      NameUse u;
+      NameUse& u = m_.names.emplace_back();
       u.span = p.span(n.start, n.length);
-      // The same bytes where they lie in the file: a name never runs over a line's end.
-      u.name = m_.files[u.span.file].lines[std::size_t(u.span.line - 1)].text.substr(
-          std::size_t(u.span.column - 1), name.size());
+      // The same bytes where they lie in the file: a name never runs over a line's end (a
+      // joint of continued lines is a blank, which no name holds).
+      u.text = m_.files[u.span.file].lines[std::size_t(u.span.line - 1)].text.data() +
+               (u.span.column - 1);
       if (keyword_of(name) != 0) u.flags |= kNameKeyword;
       if (kind == StatementKind::kDeclaration && n.start != first_at) u.flags |= kNameDeclared;
       if (kind == StatementKind::kAssignment && n.start == first_at) u.flags |= kNameAssigned;
@@ -555,7 +556,6 @@ class Reader final : private StructureSink {
       if (n.start == routine_name_at) u.flags |= kNameRoutineName;
       u.routine = routine_;
       u.statement = int32_t(m_.statements.size() - 1);
-      m_.names.push_back(std::move(u));
     }
   }
 

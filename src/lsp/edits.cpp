@@ -58,7 +58,7 @@ int32_t reachable_other_way(const FileModel& m, int32_t first, int32_t last,
   };
   for (const NameUse& n : m.names)
     if ((n.flags & kNameMacro) && n.span.line >= first && n.span.line <= last &&
-        upper_ascii(n.name) == name_upper) {
+        upper_ascii(n.name()) == name_upper) {
       note(n.span.line);
       break;
     }
@@ -157,21 +157,21 @@ RenameTarget rename_target(Workspace& ws, int32_t file, Position at) {
   }
   const NameUse& use = m.names[n];
   t.range = ws.to_range(file, use.span);
-  t.name = use.name;
+  t.name = use.name();
   if (!is_variable(m, use) && !(use.flags & kNameMacro)) {
-    t.refusal = ws.charset().to_utf8(use.name) + " is a keyword";
+    t.refusal = ws.charset().to_utf8(use.name()) + " is a keyword";
     return t;
   }
   if (use.flags & kNameMacro) {
-    t.refusal = ws.charset().to_utf8(use.name) + " is used as a macro (&" +
-                ws.charset().to_utf8(use.name) + ")";
+    t.refusal = ws.charset().to_utf8(use.name()) + " is used as a macro (&" +
+                ws.charset().to_utf8(use.name()) + ")";
     return t;
   }
-  std::string key = upper_ascii(use.name);
+  std::string key = upper_ascii(use.name());
   const Routine& owner = m.routines[use.routine];
   if (int32_t line = reachable_other_way(m, owner.first_line, owner.last_line, key)) {
     t.refusal = "line " + std::to_string(line) + ": a macro or a string may reach " +
-                ws.charset().to_utf8(use.name);
+                ws.charset().to_utf8(use.name());
     return t;
   }
   // A variable that is not LOCAL is seen by the routines its routine calls; renamed in its
@@ -185,8 +185,9 @@ RenameTarget rename_target(Workspace& ws, int32_t file, Position at) {
     const std::string& routine = ws.model(u.file).routines[other.routine].name;
     t.variable_uses.clear();
     t.refusal = ws.charset().to_utf8(routine) + " (" + ws.file(u.file).path + ":" +
-                std::to_string(other.span.line) + ") also uses " + ws.charset().to_utf8(use.name) +
-                " and shares this variable with " + ws.charset().to_utf8(owner.name);
+                std::to_string(other.span.line) + ") also uses " +
+                ws.charset().to_utf8(use.name()) + " and shares this variable with " +
+                ws.charset().to_utf8(owner.name);
     return t;
   }
   t.ok = true;

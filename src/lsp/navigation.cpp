@@ -47,11 +47,11 @@ std::vector<int32_t> routines_of(Workspace& ws, int32_t file, const Target& t) {
 // The uses of a variable in its routine.
 std::vector<int32_t> uses_in_routine(const FileModel& m, const NameUse& of) {
   std::vector<int32_t> out;
-  std::string key = upper_ascii(of.name);
+  std::string key = upper_ascii(of.name());
   for (std::size_t i = 0; i < m.names.size(); ++i) {
     const NameUse& n = m.names[i];
     if (n.routine == of.routine && n.span.file == 0 && is_variable(m, n) &&
-        n.name.size() == key.size() && upper_ascii(n.name) == key)
+        n.name().size() == key.size() && upper_ascii(n.name()) == key)
       out.push_back(int32_t(i));
   }
   return out;
@@ -302,9 +302,9 @@ std::vector<CompletionItem> completions(Workspace& ws, int32_t file, Position at
   int32_t routine = routine_at_line(m, place.line);
   for (const NameUse& n : m.names)
     if (n.routine == routine && is_variable(m, n))
-      add(std::string(n.name), CompletionKind::kVariable, "");
+      add(std::string(n.name()), CompletionKind::kVariable, "");
   for (const NameUse& n : m.names)
-    if (is_variable(m, n)) add(std::string(n.name), CompletionKind::kVariable, "");
+    if (is_variable(m, n)) add(std::string(n.name()), CompletionKind::kVariable, "");
   for (int32_t f = 0; f < ws.size(); ++f)
     for (std::size_t r = 1; r < ws.model(f).routines.size(); ++r)
       add(ws.model(f).routines[r].name, CompletionKind::kFunction,

@@ -69,11 +69,11 @@ class Reach {
     for (std::size_t i = 0; i < m.names.size(); ++i) {
       const NameUse& n = m.names[i];
       if (n.routine < 0 || std::size_t(n.routine) >= f.by_routine.size()) continue;
-      if (n.name.size() == 3 && (n.flags & kNameDeclared) && n.statement >= 0 &&
-          upper_ascii(n.name) == "ALL" &&
+      if (n.name().size() == 3 && (n.flags & kNameDeclared) && n.statement >= 0 &&
+          upper_ascii(n.name()) == "ALL" &&
           is_shortening(m.statements[n.statement].first_word, "PRIVATE"))
         f.private_all[n.routine] = true;
-      if (variable(m, n) && n.name.size() == key_.size() && upper_ascii(n.name) == key_)
+      if (variable(m, n) && n.name().size() == key_.size() && upper_ascii(n.name()) == key_)
         f.by_routine[n.routine].push_back(int32_t(i));
     }
     return f;
@@ -97,7 +97,7 @@ std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t
   const FileModel& m = ws.model(file);
   const NameUse& of = m.names[name];
   if (!variable(m, of)) return {{file, name}};
-  return shared_variable_uses(ws, file, of.routine, std::string(of.name), true, stop);
+  return shared_variable_uses(ws, file, of.routine, std::string(of.name()), true, stop);
 }
 
 std::vector<SharedUse> shared_variable_uses(Workspace& ws, int32_t file, int32_t routine,

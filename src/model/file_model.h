@@ -97,11 +97,18 @@ enum NameFlags : uint8_t {
 };
 
 struct NameUse {
-  std::string_view name;  // as written: a view of its line's text (FileModel::storage)
-  Span span;
-  uint8_t flags = 0;
+  Span span;  // its length is the name's
+  // The name's first byte in its line's text (FileModel::storage): a pointer, not a view, as
+  // the span holds the length, which keeps a use to 40 bytes where a file holds millions.
+  const char* text = nullptr;
   int32_t routine = 0;
   int32_t statement = -1;
+  uint8_t flags = 0;
+
+  // The name as written.
+  std::string_view name() const {
+    return text ? std::string_view(text, std::size_t(span.length)) : std::string_view();
+  }
 };
 
 enum class CallKind : uint8_t {

@@ -635,7 +635,7 @@ void merged_variables(const ProgramIndex& index, size_t f, std::vector<IndexProb
     }
     if (use.flags & (kNameKeyword | kNameMacro | kNameRoutineName)) continue;
     if (counter || (use.flags & (kNameDeclared | kNameAssigned)))
-      variables.insert(key_of(use.routine, use.name, kWhole));
+      variables.insert(key_of(use.routine, use.name(), kWhole));
   }
   // The first use of each variable, in the order met.
   struct First {
@@ -646,17 +646,18 @@ void merged_variables(const ProgramIndex& index, size_t f, std::vector<IndexProb
   std::unordered_set<std::string> seen;                 // (routine, upper name)
   for (const NameUse& use : model.names) {
     if (use.flags & (kNameKeyword | kNameMacro | kNameRoutineName)) continue;
-    std::string whole = key_of(use.routine, use.name, kWhole);
+    std::string whole = key_of(use.routine, use.name(), kWhole);
     if (!variables.count(whole)) continue;
     if (!seen.insert(std::move(whole)).second) continue;
-    const auto [it, inserted] = first_of_key.insert(
-        {key_of(use.routine, use.name, static_cast<size_t>(n)), {std::string(use.name), use.span}});
+    const auto [it, inserted] =
+        first_of_key.insert({key_of(use.routine, use.name(), static_cast<size_t>(n)),
+                             {std::string(use.name()), use.span}});
     if (inserted) continue;
     IndexProblem problem;
     problem.kind = IndexProblemKind::kMergedVariables;
     problem.file = static_cast<int32_t>(f);
     problem.span = use.span;
-    problem.message = "Variable " + std::string(use.name) + " is " + it->second.name +
+    problem.message = "Variable " + std::string(use.name()) + " is " + it->second.name +
                       " to the language (the first " + std::to_string(n) +
                       " characters), first met at " +
                       place_text(index, problem.file, problem.file, it->second.span);

@@ -194,10 +194,10 @@ class Exporter {
       const FileModel& model = index_.model(static_cast<int32_t>(m));
       const int32_t first_routine = index_.files[m].first_routine;
       for (const NameUse& u : model.names) {
-        const auto [it, fresh] = ids.try_emplace(key(u.name), int64_t(ids.size()) + 1);
+        const auto [it, fresh] = ids.try_emplace(key(u.name()), int64_t(ids.size()) + 1);
         const bool is_keyword = (u.flags & kNameKeyword) != 0;
         if (fresh) {
-          name.run({it->second, utf8(u.name), int64_t(is_keyword ? 1 : 0)});
+          name.run({it->second, utf8(u.name()), int64_t(is_keyword ? 1 : 0)});
           keywords.push_back(is_keyword);
         } else if (is_keyword && !keywords[size_t(it->second - 1)]) {
           keyword.run({it->second});

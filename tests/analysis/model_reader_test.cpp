@@ -132,7 +132,7 @@ TEST(ModelReader, RoutinesStructuresAndProblemsWithColumns) {
 std::string names_of(const FileModel& m) {
   std::string out;
   for (const NameUse& n : m.names) {
-    out += std::string(n.name) + "@" + std::to_string(n.span.line) + ":" +
+    out += std::string(n.name()) + "@" + std::to_string(n.span.line) + ":" +
            std::to_string(n.span.column);
     if (n.flags & kNameKeyword) out += "k";
     if (n.flags & kNameDeclared) out += "d";

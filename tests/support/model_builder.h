@@ -50,7 +50,7 @@ struct ModelBuilder {
   }
   ModelBuilder& name(const std::string& name, int32_t routine, int32_t line, uint8_t flags) {
     NameUse use;
-    use.name = model.keep(name);
+    use.text = model.keep(name).data();
     use.routine = routine;
     use.flags = flags;
     use.span = {0, line, 1, static_cast<int32_t>(name.size())};
