@@ -10,6 +10,7 @@
 #include "analysis/model_reader.h"
 
 #include <algorithm>
+#include <array>
 
 #include "analysis/includes.h"
 #include "analysis/scanner.h"
@@ -38,9 +39,13 @@ constexpr std::size_t kMaxFiles = UINT16_MAX;
 // name every 12 to 15 bytes and a call every 150 or so.
 constexpr std::size_t kBytesPerName = 8;
 constexpr std::size_t kBytesPerCall = 64;
-// The marks and first words a file shows are kept in pieces of the model's storage this large.
-constexpr std::size_t kInternChunk = 16384;
-constexpr std::size_t kInternSlots = 1024;
+// The marks and first words a file shows are kept in pieces of the model's storage this large,
+// and found in open tables that start with so many slots (a small file needs no more).
+constexpr std::size_t kInternChunk = 4096;
+constexpr std::size_t kInternSlots = 256;
+// The texts met lately, found without a hash: a power of two.
+constexpr std::size_t kNearTexts = 64;
+constexpr std::size_t kNearSize = 37;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_word_byte(char c) {
@@ -58,6 +63,14 @@ std::size_t short_hash(std::string_view text) {
   std::size_t h = kFnvOffset;
   for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
   return h;
+}
+
+// Compared here, not by a call to the library: the texts are a few bytes long.
+bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
 }
 
 bool upper_is(std::string_view word, std::string_view upper_word) {
@@ -309,7 +322,7 @@ class Reader final : private StructureSink {
     std::size_t mask = lookups_.size() - 1;
     std::size_t slot = short_hash(name) & mask;
     for (; lookups_[slot].word.data() != nullptr; slot = (slot + 1) & mask)
-      if (lookups_[slot].word == name) return lookups_[slot];
+      if (same_text(lookups_[slot].word, name)) return lookups_[slot];
     if (words_.empty() || words_.back().size() + name.size() > words_.back().capacity()) {
       words_.emplace_back();
       words_.back().reserve(std::max(kInternChunk, name.size()));
@@ -623,13 +636,27 @@ class Reader final : private StructureSink {
   // The text kept once in the model's storage: every line with the same marks and every
   // statement with the same first word views the same bytes.
   std::string_view intern(std::string_view text) {
+    // The same few first words open most statements: a text met lately is found by its size
+    // and its first and last bytes, without a hash.
+    const std::size_t near =
+        text.empty()
+            ? 0
+            : (text.size() * kNearSize + uint8_t(text.front()) * 2 + uint8_t(text.back())) &
+                  (kNearTexts - 1);
+    std::string_view& met = near_[near];
+    if (met.data() != nullptr && same_text(met, text)) return met;
+    met = kept_text(text);
+    return met;
+  }
+
+  std::string_view kept_text(std::string_view text) {
     // An open table of the texts kept, a power of two in size and never more than half full.
     const std::size_t h = short_hash(text);
     if (interned_.empty()) interned_.resize(kInternSlots);
     std::size_t mask = interned_.size() - 1;
     std::size_t slot = h & mask;
     for (; interned_[slot].data() != nullptr; slot = (slot + 1) & mask)
-      if (interned_[slot] == text) return interned_[slot];
+      if (same_text(interned_[slot], text)) return interned_[slot];
     if (!chunk_ || chunk_->size() + text.size() > chunk_->capacity()) {
       auto chunk = std::make_shared<std::string>();
       chunk->reserve(std::max(kInternChunk, text.size()));
@@ -1007,6 +1034,7 @@ class Reader final : private StructureSink {
   int32_t stmt_first_line_ = 0, stmt_lines_ = 0;
   Span word_span_;
   std::vector<std::string_view> interned_;
+  std::array<std::string_view, kNearTexts> near_{};
   std::size_t interned_count_ = 0;
   std::string* chunk_ = nullptr;  // the piece of storage interned texts go to now
   std::vector<WordLookups> lookups_;

@@ -329,10 +329,18 @@ void BatchWatcher::source_read(const std::string& name, int, int count, const Fi
   if (from_models_)
     for (const Problem& p : check_problems(model, s_.paths)) report(p);
   if (s_.collect_routines) {
+    // The routines of one file come together: its name is looked up once for them all.
+    std::string named, resolved;
     for (TagEntry& e : routine_tags(model)) {
       // The name the file has on this system: an INCLUDE may have named it in another case.
       // Standard input and a pipe keep the name they are shown by.
-      if (!has_stand_in(e.file)) e.file = resolve_name(e.file);
+      if (!has_stand_in(e.file)) {
+        if (e.file != named) {
+          named = e.file;
+          resolved = resolve_name(e.file);
+        }
+        e.file = resolved;
+      }
       routines_.push_back(std::move(e));
     }
   }
