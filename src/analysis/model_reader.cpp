@@ -460,7 +460,13 @@ class Reader final : private StructureSink {
                   bool loop_do) {
     std::string_view t = p.text;
     if (first_word == "DO" && !loop_do) {
-      do_target(p, after_first, CallKind::kDo);
+      // DO FORM name runs a form, which is no source of the run: no call of its routines.
+      std::size_t e = 0;
+      const std::size_t i = skip_blanks_at(t, after_first);
+      const bool form = s_.rules == ModelRules::kLanguage && upper_is(word_at(t, i, e), "FORM") &&
+                        e < t.size() && is_blank(t[e]) &&
+                        !upper_is(word_at(t, skip_blanks_at(t, e), e), "WITH");
+      if (!form) do_target(p, after_first, CallKind::kDo);
     } else if (first_word == "ON") {
       std::size_t e = 0;
       std::size_t i = skip_blanks_at(t, after_first);
@@ -473,6 +479,8 @@ class Reader final : private StructureSink {
         kind = CallKind::kOnError;
       else if (shortens(second, "ESCAPE"))
         kind = CallKind::kOnEscape;
+      else if (s_.rules == ModelRules::kLanguage && !second.empty())
+        kind = CallKind::kOnEvent;  // the menus' ON SELECTION BAR ... DO, ON SHUTDOWN DO, ...
       else
         known = false;
       if (known) {

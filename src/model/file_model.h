@@ -121,6 +121,7 @@ enum class CallKind : uint8_t {
   kSetProcedure,  // SET PROCEDURE TO file[, file ...]: one call per file named
   kDoFile,        // DO file.spr, DO file.mpr, DO file.prg: `target` is the file name
   kInclude,       // INCLUDE / #INCLUDE file
+  kOnEvent,       // ON SELECTION BAR ... DO name, ON SHUTDOWN DO name: any other ON ... DO
 };
 
 struct Call {

@@ -11,7 +11,7 @@ using Json = nlohmann::ordered_json;
 const char* kind_id(CallKind kind) {
   static const char* const kKinds[] = {"do",       "do-in",     "function",      "on-key",
                                        "on-error", "on-escape", "set-procedure", "do-file",
-                                       "include"};
+                                       "include",  "on-event"};
   return kKinds[static_cast<int>(kind)];
 }
 

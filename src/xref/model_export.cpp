@@ -155,7 +155,7 @@ class Exporter {
   void write_calls() {
     static const char* const kKinds[] = {"do",       "do-in",     "function",      "on-key",
                                          "on-error", "on-escape", "set-procedure", "do-file",
-                                         "include"};
+                                         "include",  "on-event"};
     SqlStatement call =
         db_.prepare("INSERT INTO calls VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     SqlStatement target = db_.prepare("INSERT INTO call_targets VALUES (?, ?)");

@@ -6,7 +6,7 @@
 //                last_line, lines
 //   calls        id, file, source, line, column, caller (a routine), target (as written),
 //                in_file, kind ('do', 'do-in', 'function', 'on-key', 'on-error', 'on-escape',
-//                'set-procedure', 'do-file'), resolution ('resolved', 'ambiguous',
+//                'set-procedure', 'do-file', 'on-event'), resolution ('resolved', 'ambiguous',
 //                'unresolved', 'not-resolvable'), routine (the one reached; NULL unless
 //                resolved), to_file (1 when reached as a program file), text
 //   call_targets call, routine: every candidate of a call, an ambiguous one's too

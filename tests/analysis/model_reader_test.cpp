@@ -145,8 +145,8 @@ std::string names_of(const FileModel& m) {
 }
 
 std::string calls_of(const FileModel& m) {
-  static const char* const kKinds[] = {"do",        "do-in",    "function", "on-key", "on-error",
-                                       "on-escape", "set-proc", "do-file",  "include"};
+  static const char* const kKinds[] = {"do",        "do-in",    "function", "on-key",  "on-error",
+                                       "on-escape", "set-proc", "do-file",  "include", "on-event"};
   std::string out;
   for (const Call& c : m.calls) {
     out += std::string(kKinds[int(c.kind)]) + " " + (c.resolvable ? c.target : "?" + c.text);
@@ -188,6 +188,14 @@ TEST(ModelReader, NamesAndCallsOfAStatement) {
       {"ON KEY LABEL, ON ERROR, ON ESCAPE", ModelRules::kLanguage,
        "ON KEY LABEL F2 DO Help\nON ERROR DO ErrHand WITH 1\nON ESCAPE DO Quit\n", "",
        "on-key Help@1:20 on-error ErrHand@2:13 on-escape Quit@3:14 "},
+      {"the menus' ON SELECTION and the other ON ... DO", ModelRules::kLanguage,
+       "ON SELECTION BAR 1 OF popx DO _r1 IN x\nON SHUTDOWN DO Bye\nON PAD p OF m ACTIVATE POPUP "
+       "q\n",
+       "", "on-event _r1@1:31 on-event Bye@2:16 "},
+      {"DO FORM runs a form, no routine; DO Form WITH calls FORM.PRG", ModelRules::kLanguage,
+       "DO FORM frmCust NAME loF\nDO FORM (lcForm)\nDO Form WITH 1\n", "", "do Form@3:4 "},
+      {"the lines' rules keep their calls", ModelRules::kLines,
+       "ON SELECTION BAR 1 OF popx DO _r1\nDO FORM frmCust\n", "", "do FORM@2:4 "},
       {"SET PROCEDURE TO several files", ModelRules::kLanguage,
        "SET PROCEDURE TO util, lib2 ADDITIVE\n", "", "set-proc util@1:18 set-proc lib2@1:24 "},
       {"a macro and an expression cannot be resolved", ModelRules::kLanguage,
