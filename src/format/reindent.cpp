@@ -207,8 +207,10 @@ class Planner {
 
   // The keywords of the statement, where they are keywords: its first word when it is a
   // command, the WHILE or CASE of DO WHILE and DO CASE, and the dialect's functions where they
-  // are called. Never a word of a DECLARE statement (a DLL's function names keep their case),
-  // nor one after "&", ".", ":" or "->".
+  // are called, written whole (Calc( may call the program's routine beside CALCULATE, which
+  // the file alone cannot tell). Never a word of a DECLARE statement (a DLL's function names
+  // keep their case), nor the name and parameters of a PROCEDURE or FUNCTION, nor a word
+  // after "&", ".", ":" or "->".
   void plan_words() {
     const StatementReading& r = joined_.reading;
     if (r.command == Command::kComment || r.command == Command::kOutput || is_declare(joined_))
@@ -235,7 +237,7 @@ class Planner {
         word_edit(n, kc == KeywordCase::kKeep ? target : cased(target, kc));
         continue;
       }
-      if (kc == KeywordCase::kKeep) break;
+      if (kc == KeywordCase::kKeep || r.command == Command::kSubroutine) break;
       if (w == 1 && (r.command == Command::kDoWhile || r.command == Command::kDoCase)) {
         word_edit(n, cased(word, kc));
         continue;
@@ -248,7 +250,7 @@ class Planner {
       std::size_t next = after;
       while (next < text.size() && is_blank(text[next])) ++next;
       if (next >= text.size() || text[next] != '(') continue;
-      if (find_keyword_whole(*o_.keywords, word) == 0) continue;
+      if (find_keyword_exact(*o_.keywords, word) == 0) continue;
       word_edit(n, cased(word, kc));
     }
   }

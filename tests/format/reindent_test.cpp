@@ -12,7 +12,8 @@ namespace {
 KeywordTable dialect() {
   KeywordTable t;
   // A few words of a dialect's list, in the order of their four-letter keys.
-  t.words = {"ALLTRIM", "CLOSE", "DATE", "DECLARE", "REPLACE", "STR", "UPPER", "WITH"};
+  t.words = {"ALLTRIM", "CALCULATE", "CLOSE",  "DATE",  "DECLARE",
+             "REPLACE", "STR",       "SUBSTR", "UPPER", "WITH"};
   return t;
 }
 
@@ -141,7 +142,9 @@ TEST(Reindent, TableOfCases) {
        "do &lcProg\n"
        "do while .t. && do while\n"
        "date = date()\n"
-       "enddo\n",
+       "enddo\n"
+       "function Calc(date)\n"
+       "? Calc(1) + calculate(2) + subs(x, 1)\n",
        "USE customer\n"
        "REPLACE date with DATE()\n"
        "? \"if you date\", UPPER(name), x.upper(1), ALLTRIM (s)\n"
@@ -150,7 +153,9 @@ TEST(Reindent, TableOfCases) {
        "DO &lcProg\n"
        "DO WHILE .t. && do while\n"
        "   date = DATE()\n"
-       "ENDDO\n",
+       "ENDDO\n"
+       "FUNCTION Calc(date)\n"
+       "? Calc(1) + CALCULATE(2) + subs(x, 1)\n",
        with([](FormatOptions& o) {
          o.keyword_case = KeywordCase::kUpper;
          o.keywords = &keywords;
