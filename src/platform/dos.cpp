@@ -188,6 +188,9 @@ void clear_stand_ins() { stand_ins().clear(); }
 
 std::string resolve_name(const std::string& name) {
   if (const StandIn* s = find_stand_in(name)) return s->path;
+  // A name that exists as written is that file, a backslash in it too (a\b.prg, as an archive
+  // from DOS may unpack it); only a name that does not is read with DOS's separators.
+  if (!name.empty() && exists_exact(name)) return name;
   std::string path = slashes(name);
   if (path.empty() || exists_exact(path)) return path;
   std::string out;
@@ -234,6 +237,7 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
 
 bool file_exists(const std::string& name) {
   if (name.empty() || is_separator(name.back())) return false;
+  if (exists_exact(name)) return true;
   std::string path = slashes(name);
   std::string dir, file;
   split_last(path, dir, file);
@@ -382,6 +386,7 @@ WrittenNames::Directory& WrittenNames::directory(const std::string& prefix) {
 }
 
 std::string WrittenNames::resolve(const std::string& name) {
+  if (!name.empty() && exists_exact(name)) return name;
   std::string path = slashes(name);
   if (path.empty() || exists_exact(path)) return path;
   std::string dir, file;

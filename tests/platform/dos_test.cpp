@@ -49,6 +49,13 @@ TEST(ResolveName, PrefersTheExactNameThenTheFirstVariant) {
   EXPECT_EQ(resolve_name(d + "mAIN.prg"), d + "MAIN.PRG");  // byte order: "MAIN.PRG" < "Main.Prg"
   EXPECT_EQ(resolve_name(d + "new.txt"), d + "new.txt");
   EXPECT_EQ(find_files(d + "*.prg").size(), 3u);
+  // A backslash is DOS's separator only where the name does not exist as written.
+  write_file(dir.path / "menu\\main.mpr", "d");
+  write_file(dir.path / "sub" / "x.prg", "e");
+  EXPECT_EQ(resolve_name(d + "menu\\main.mpr"), d + "menu\\main.mpr");
+  EXPECT_TRUE(file_exists(d + "menu\\main.mpr"));
+  EXPECT_EQ(WrittenNames().resolve(d + "menu\\main.mpr"), d + "menu\\main.mpr");
+  EXPECT_EQ(resolve_name(d + "SUB\\X.PRG"), d + "sub/x.prg");
 }
 
 TEST(InputFile, LineEndsAndTheEndOfFileMark) {
