@@ -50,6 +50,7 @@ std::vector<TagEntry> routine_tags(const FileModel& model) {
   std::vector<std::vector<int64_t>> starts(model.files.size());
   for (std::size_t f = 0; f < model.files.size(); ++f) {
     int64_t at = 0;
+    starts[f].reserve(model.files[f].lines.size());
     for (const ModelLine& l : model.files[f].lines) {
       starts[f].push_back(at);
       at += int64_t(l.text.size()) + (l.end == LineEnd::kCrLf   ? 2

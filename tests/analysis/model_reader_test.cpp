@@ -222,6 +222,26 @@ TEST(ModelReader, NamesAndCallsOfAStatement) {
   }
 }
 
+// The marks and first words are kept once per file and viewed by every line and statement, the
+// names point into the lines: all of it must stay good in a copy once the model read is gone.
+TEST(ModelReader, KeptTextsOutliveTheReadingInACopy) {
+  FileModel copy;
+  {
+    const FileModel m = read_file_model(
+        "P.PRG",
+        "IF a\n  DO CASE\n  CASE b\n    x = 1\n  CASE c\n    x = 2\n  ENDCASE\nENDIF\nx = 3\n",
+        settings_for(ModelRules::kLanguage));
+    copy = m;
+  }
+  std::string marks, words, names;
+  for (const ModelLine& l : copy.files[0].lines) marks += std::string(l.marks) + "|";
+  for (const Statement& st : copy.statements) words += std::string(st.first_word) + " ";
+  for (const NameUse& n : copy.names) names += std::string(n.name()) + " ";
+  EXPECT_EQ(marks, "|T   |T       |T       1   |T       |T       2   |T   |||");
+  EXPECT_EQ(words, "IF DO CASE X CASE X ENDCASE ENDIF X ");
+  EXPECT_EQ(names, "IF a DO CASE CASE b x CASE c x ENDCASE ENDIF x ");
+}
+
 TEST(ModelReader, ACommentBehindAContinuingSemicolonIsALiteralOfItsLine) {
   ModelSettings s = settings_for(ModelRules::kLanguage);
   s.literals = true;
