@@ -251,7 +251,12 @@ std::size_t continuation_at(std::string_view line, std::size_t* comment) {
   if (comment) *comment = std::string_view::npos;
   std::size_t end = line.size();
   while (end > 0 && is_blank(line[end - 1])) --end;
-  if (end > 0 && line[end - 1] == ';') return end - 1;
+  if (end > 0 && line[end - 1] == ';') {
+    // A text-merge line is output as it stands, its final ";" too: a generator writes the
+    // continued lines of the code it makes so, each on a "\" line of its own.
+    const std::size_t first = skip_blanks(line, 0);
+    return line[first] == '\\' ? std::string_view::npos : end - 1;
+  }
   // Most lines that do not end with ";" hold no "&" at all.
   const std::size_t n = line.size();
   if (find_any_byte<'&'>(line.data(), 0, n) == n) return std::string_view::npos;

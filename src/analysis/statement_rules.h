@@ -72,8 +72,9 @@ struct StatementReading {
 // Where the ";" stands that makes a physical line go on in the next one, or npos: the line's
 // last byte other than blanks and TABs, or the last before a "&&" comment that follows it
 // (x = a + ; && why), as the language reads it since its later versions; code that the earlier
-// ones read could not end so. A "*" or NOTE line, and a text-merge line, end only with the
-// ";" itself. With comment, where that "&&" stands (npos for none).
+// ones read could not end so. A "*" or NOTE line ends only with the ";" itself, and a
+// text-merge line ("\" or "\\" first) never goes on. With comment, where that "&&" stands
+// (npos for none).
 std::size_t continuation_at(std::string_view line, std::size_t* comment = nullptr);
 
 // Whether a physical line goes on in the next one (see continuation_at).

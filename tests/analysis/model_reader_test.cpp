@@ -70,6 +70,8 @@ TEST(ModelReader, LinesRolesAndDepths) {
       {"a closer of an outer structure closes the inner ones", ModelRules::kLanguage,
        "FOR i = 1 TO 2\nIF a\nNEXT\ny = 1\n", "CCCC", "0100"},
       {"shortened words", ModelRules::kLanguage, "DO WHIL .T.\nENDD\n", "CC", "00"},
+      {"a text-merge line ending with ; goes on in no code", ModelRules::kLanguage,
+       "\\DEFINE WINDOW w ;\nIF x\n\\\\ SHADOW ;\nENDIF\n", "TCTC", "0010"},
       {"a comment after the continuing ;", ModelRules::kLanguage,
        "REPLACE ALL p WITH 1 ; && why\n  FOR c = 1\nx = 1\n", "CNC", "000"},
       {"the lines' rules read every line alone", ModelRules::kLines,

@@ -324,6 +324,8 @@ TEST(StatementRules, LinesJoinOverTheirFinalSemicolon) {
       {{"* a comment ; && ends here", "y"}, {false, false}, "* a comment ; && ends here y"},
       {{"NOTE too ; && here"}, {false}, "NOTE too ; && here"},
       {{"\\ merged ; && text"}, {false}, "\\ merged ; && text"},
+      // A text-merge line is output as it stands, its ";" too.
+      {{"  \\DEFINE WINDOW w ;", "IF x"}, {false, false}, "  \\DEFINE WINDOW w ; IF x"},
   };
   for (const Case& c : cases) {
     std::string text;
