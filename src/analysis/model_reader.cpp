@@ -13,6 +13,7 @@
 #include <array>
 
 #include "analysis/includes.h"
+#include "analysis/later_functions.h"
 #include "analysis/scanner.h"
 #include "analysis/statement_rules.h"
 #include "analysis/structure_steps.h"
@@ -541,6 +542,9 @@ class Reader final : private StructureSink {
       bool shortening = false;
       if (function_word_of(name) != 0) {
         if (n.start == first_at || function_word_exact(name) != 0) continue;
+        shortening = true;
+      } else if (s_.rules == ModelRules::kLanguage && is_later_function(name)) {
+        // NVL(, CREATEOBJECT(: the language's own unless the program defines the name.
         shortening = true;
       }
       add_call(CallKind::kFunction, std::string(name), p.span(n.start, n.length));

@@ -137,8 +137,9 @@ struct Call {
   // False for a call through a macro (DO &lcProg), an expression (DO (lcDir + "X")) or a
   // name in a string (ON KEY LABEL F2 "DO x"): `text` then holds what was written.
   bool resolvable = true;
-  // name(...) whose name is no keyword as a whole but shortens one (Calc, beside CALCULATE):
-  // a call where a routine of that name answers it, else the language's own function.
+  // name(...) whose name is no keyword as a whole but shortens one (Calc, beside CALCULATE), or
+  // is a function only the language's later versions have (NVL): a call where a routine of
+  // that name answers it, else the language's own function.
   bool shortens_keyword = false;
 };
 

@@ -213,6 +213,9 @@ TEST(ModelReader, NamesAndCallsOfAStatement) {
       {"a shortened keyword in an expression", ModelRules::kLanguage,
        "x = Calc(1, 2) + SUBSTR(b, 1) + Subs(b, 2)\nCALC(1)\n", "",
        "function Calc~@1:5 function Subs~@1:33 "},
+      {"a function of the later versions, whatever its case", ModelRules::kLanguage,
+       "lo = CreateObject('x') + NVL(a, 0) + NotOne(1)\n", "",
+       "function CreateObject~@1:6 function NVL~@1:26 function NotOne@1:38 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
