@@ -953,6 +953,9 @@ class Reader final : private StructureSink {
         kind = StatementKind::kBranch;
         break;
       case Command::kPlain:
+      case Command::kHashIf:
+      case Command::kHashElse:
+      case Command::kHashEndIf:
         break;
       default:
         kind = StatementKind::kCloser;

@@ -219,9 +219,28 @@ Command command_of(std::string_view text, const std::string& word, std::size_t a
   return k < 0 ? Command::kPlain : kKeywords[k].command;
 }
 
+// The command of a statement that begins with "#" at start: the branches of the preprocessor's
+// #IF, or none.
+Command directive_of(std::string_view text, std::size_t start, std::size_t readable);
+
 }  // namespace
 
 std::size_t word_end(std::string_view s, std::size_t i) { return word_end(s, i, s.size()); }
+
+namespace {
+
+Command directive_of(std::string_view text, std::size_t start, std::size_t readable) {
+  const std::size_t from = start + 1;
+  const std::size_t length = word_end(text, from, readable) - from;
+  const std::string_view word = text.substr(from, length);
+  auto is = [&](std::string_view w) { return length == w.size() && upper_equals(word.data(), w); };
+  if (is("IF") || is("IFDEF") || is("IFNDEF")) return Command::kHashIf;
+  if (is("ELSE") || is("ELIF")) return Command::kHashElse;
+  if (is("ENDIF")) return Command::kHashEndIf;
+  return Command::kPlain;
+}
+
+}  // namespace
 
 std::size_t word_end(std::string_view s, std::size_t i, std::size_t readable) {
 #ifdef __SSE2__
@@ -361,6 +380,7 @@ void read_statement(std::string_view text, StatementReading& out, bool names,
     return;
   }
   out.command = command_of(text, out.first_word, after, readable);
+  if (start < n && text[start] == '#') out.command = directive_of(text, start, readable);
   if (out.command == Command::kComment) {
     literal(start, n, true);
     return;

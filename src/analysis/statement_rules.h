@@ -39,6 +39,11 @@ enum class Command : uint8_t {
   kEndScan,
   kText,
   kEndText,
+  // The preprocessor's #IF (#IFDEF, #IFNDEF), #ELSE (#ELIF) and #ENDIF: the compiler reads one
+  // of the branches, so each branch's structures are read from the state the #IF found.
+  kHashIf,
+  kHashElse,
+  kHashEndIf,
 };
 
 // A name of the statement: its place in the statement's text.

@@ -147,6 +147,31 @@ class Step {
       if (s_.stack.back().kind == 'C') --s_.case_depth;
       s_.stack.pop_back();
     }
+    s_.branches.clear();
+  }
+
+  // #IF keeps the state it finds; #ELSE and #ELIF read their branch from it again, and #ENDIF
+  // goes on from the state its last branch left.
+  void hash_if() {
+    s_.branches.push_back(
+        {s_.stack, s_.case_numbers, s_.case_depth, s_.marks, s_.depth, case_number_});
+    sink_.write_statement();
+  }
+  void hash_else() {
+    if (!s_.branches.empty()) {
+      const StructureState::Branches& b = s_.branches.back();
+      s_.stack = b.stack;
+      s_.case_numbers = b.case_numbers;
+      s_.case_depth = b.case_depth;
+      s_.marks = b.marks;
+      s_.depth = b.depth;
+      case_number_ = b.case_number;
+    }
+    sink_.write_statement();
+  }
+  void hash_endif() {
+    if (!s_.branches.empty()) s_.branches.pop_back();
+    sink_.write_statement();
   }
 
  private:
@@ -386,6 +411,15 @@ void Step::language(Command command) {
       break;
     case Command::kEndText:
       close_recovering('X', kEndTextAlone);
+      break;
+    case Command::kHashIf:
+      hash_if();
+      break;
+    case Command::kHashElse:
+      hash_else();
+      break;
+    case Command::kHashEndIf:
+      hash_endif();
       break;
     default:
       plain();

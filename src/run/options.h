@@ -72,6 +72,17 @@ struct StructureState {
   std::string marks;
   int32_t depth = 0;
   std::size_t width = 3;  // the blanks behind each marker letter, and of each level of the copy
+  // The state each #IF still open found (its CASE number too), from which its #ELSE and #ELIF
+  // branches are read again; a routine's end forgets them.
+  struct Branches {
+    std::vector<OpenStructure> stack;
+    std::vector<int32_t> case_numbers;
+    int32_t case_depth = 0;
+    std::string marks;
+    int32_t depth = 0;
+    int32_t case_number = 0;
+  };
+  std::vector<Branches> branches;
 };
 
 constexpr int kMaxIncludeLevel = 10;

@@ -72,6 +72,10 @@ TEST(ModelReader, LinesRolesAndDepths) {
       {"shortened words", ModelRules::kLanguage, "DO WHIL .T.\nENDD\n", "CC", "00"},
       {"a text-merge line ending with ; goes on in no code", ModelRules::kLanguage,
        "\\DEFINE WINDOW w ;\nIF x\n\\\\ SHADOW ;\nENDIF\n", "TCTC", "0010"},
+      {"each branch of #IF read from the state the #IF found", ModelRules::kLanguage,
+       "#IF V\nFOR EACH o IN a FOXOBJECT\n#ELIF W\nIF x\n#ELSE\nFOR EACH o IN a\n#ENDIF\n? o\n"
+       "ENDFOR\n",
+       "CCCCCCCCC", "000000110"},
       {"a comment after the continuing ;", ModelRules::kLanguage,
        "REPLACE ALL p WITH 1 ; && why\n  FOR c = 1\nx = 1\n", "CNC", "000"},
       {"the lines' rules read every line alone", ModelRules::kLines,
