@@ -79,10 +79,34 @@ bool load_keywords(const Options& opt, KeywordTable& table) {
   return false;
 }
 
-int find_keyword(const KeywordTable& table, std::string_view name) {
+namespace {
+
+// The name without the blanks around it.
+std::string_view trimmed(std::string_view name) {
+  std::size_t start = 0, end = name.size();
+  while (end > start && name[end - 1] == ' ') --end;
+  while (start < end && name[start] == ' ') ++start;
+  return name.substr(start, end - start);
+}
+
+// The name's key: its first four characters (trimmed) in upper case, in `key`. Names are looked
+// up by the thousand, so nothing here allocates.
+std::string_view key_of(std::string_view word, char (&key)[kKeyLength]) {
+  std::size_t n = 0;
+  for (; n < kKeyLength && n < word.size(); ++n) key[n] = to_upper(word[n]);
+  return std::string_view(key, n);
+}
+
+// The word (trimmed, any case) and the first `n` characters of the entry, case-blind.
+bool same_upper(std::string_view word, std::string_view entry, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (to_upper(word[i]) != to_upper(entry[i])) return false;
+  return true;
+}
+
+int find_by_key(const KeywordTable& table, std::string_view key) {
   const auto& w = table.words;
   if (w.empty()) return 0;
-  std::string key = upper(trim(name)).substr(0, kKeyLength);
   if (compare_key(key, w.front()) < 0 || compare_key(key, w.back()) > 0) return 0;
   long low = 1, high = static_cast<long>(w.size());
   while (low <= high) {
@@ -98,22 +122,31 @@ int find_keyword(const KeywordTable& table, std::string_view name) {
   return 0;
 }
 
+}  // namespace
+
+int find_keyword(const KeywordTable& table, std::string_view name) {
+  char key[kKeyLength];
+  return find_by_key(table, key_of(trimmed(name), key));
+}
+
 namespace {
 
 int find_among_key(const KeywordTable& table, std::string_view name, bool shortenings) {
-  int hit = find_keyword(table, name);
+  const std::string_view word = trimmed(name);
+  char buffer[kKeyLength];
+  const std::string_view key = key_of(word, buffer);
+  int hit = find_by_key(table, key);
   if (hit == 0) return 0;
-  const std::string word = upper(trim(name));
   const auto& w = table.words;
   auto matches = [&](const std::string& entry) {
-    if (upper(entry) == word) return true;
+    if (entry.size() == word.size() && same_upper(word, entry, word.size())) return true;
     return shortenings && word.size() >= kKeyLength && word.size() < entry.size() &&
-           upper(entry.substr(0, word.size())) == word;
+           same_upper(word, entry, word.size());
   };
   // The table is in the order of the four-letter keys: the entries of this key stand together.
   std::size_t first = std::size_t(hit - 1), last = first;
-  while (first > 0 && compare_key(word, w[first - 1]) == 0) --first;
-  while (last + 1 < w.size() && compare_key(word, w[last + 1]) == 0) ++last;
+  while (first > 0 && compare_key(key, w[first - 1]) == 0) --first;
+  while (last + 1 < w.size() && compare_key(key, w[last + 1]) == 0) ++last;
   for (std::size_t i = first; i <= last; ++i)
     if (matches(w[i])) return static_cast<int>(i + 1);
   return 0;
