@@ -253,11 +253,12 @@ class LanguageLoop final : public StatementWriter {
     if (reading_.command == Command::kSubroutine) {
       // TABs become blanks before the trim, or a TAB-indented PROCEDURE would be named
       // after its last letter.
-      std::string head(text);
+      std::string head(text.substr(reading_.routine_at));
       for (char& c : head)
         if (c == '\t') c = ' ';
       head = trim_left(head);
-      start_subroutine(ctx_, head, reading_.first_word);
+      std::string word;
+      start_subroutine(ctx_, head, std::string(first_word_of(head, word)));
       // The structures left open are closed and reported with the subroutine before it; the
       // copy starts the new one at the margin as the listing does.
       r_.structures.depth = 0;

@@ -978,13 +978,15 @@ class Reader final : private StructureSink {
 
     std::size_t routine_name_at = std::string_view::npos;
     if (reading.command == Command::kSubroutine) {
-      std::string head(text);
+      std::string head(text.substr(reading.routine_at));
       for (char& c : head)
         if (c == '\t') c = ' ';
       head = trim_left(head);
-      const std::string name = subroutine_name_of(head, reading.first_word);
-      if (!name.empty()) routine_name_at = text.find(name, after);
-      start_routine(head, routine_name_at, placed, reading.first_word);
+      std::string buffer;
+      const std::string word(first_word_of(head, buffer));
+      const std::string name = subroutine_name_of(head, word);
+      if (!name.empty()) routine_name_at = text.find(name, reading.routine_at + word.size());
+      start_routine(head, routine_name_at, placed, word);
       depth_ = 0;
     }
     add_statement(kind, reading.first_word, word_span_);

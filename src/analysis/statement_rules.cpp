@@ -381,6 +381,20 @@ void read_statement(std::string_view text, StatementReading& out, bool names,
   }
   out.command = command_of(text, out.first_word, after, readable);
   if (start < n && text[start] == '#') out.command = directive_of(text, start, readable);
+  out.routine_at = uint32_t(start);
+  // A class's PROTECTED PROCEDURE or HIDDEN FUNCTION starts a routine as PROCEDURE does.
+  if (out.command == Command::kPlain && !out.first_word.empty() &&
+      (out.first_word[0] == 'P' || out.first_word[0] == 'H') &&
+      (is_shortening(out.first_word, "PROTECTED") || is_shortening(out.first_word, "HIDDEN"))) {
+    const std::size_t second = skip_blanks(text, after, readable);
+    std::string word;
+    for (std::size_t k = second; k < word_end(text, second, readable); ++k)
+      word += to_upper(text[k]);
+    if (second > after && (is_shortening(word, "PROCEDURE") || is_shortening(word, "FUNCTION"))) {
+      out.command = Command::kSubroutine;
+      out.routine_at = uint32_t(second);
+    }
+  }
   if (out.command == Command::kComment) {
     literal(start, n, true);
     return;

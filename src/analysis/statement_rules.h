@@ -72,6 +72,9 @@ struct StatementReading {
   // the statement's end.
   std::vector<LiteralSpan> literals;
   uint32_t start = 0;  // the blanks and TABs in front of the first word
+  // A subroutine: where its PROCEDURE or FUNCTION stands, behind the PROTECTED or HIDDEN of a
+  // class's method (else at start).
+  uint32_t routine_at = 0;
 };
 
 // Where the ";" stands that makes a physical line go on in the next one, or npos: the line's

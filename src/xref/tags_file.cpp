@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/text.h"
+
 namespace scrivlox {
 
 namespace {
@@ -100,6 +102,23 @@ std::string ctags_text(const std::vector<TagEntry>& entries, const TagPlaces& pl
   return out;
 }
 
+namespace {
+
+// Where the name stands whole in its line (not the E of PROCEDURE in PROCEDURE E, nor the C of
+// FUNCTION in HIDDEN FUNCTION C); its first place where it never stands whole.
+std::size_t name_in(const std::string& text, const std::string& name) {
+  auto word = [](char c) {
+    return is_ascii_letter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    const std::size_t end = at + name.size();
+    if ((at == 0 || !word(text[at - 1])) && (end >= text.size() || !word(text[end]))) return at;
+  }
+  return text.find(name);
+}
+
+}  // namespace
+
 std::string etags_text(const std::vector<TagEntry>& entries, const TagPlaces& places,
                        const FileReader& read) {
   // Files in the order the run met them, each with its entries in line order.
@@ -135,7 +154,7 @@ std::string etags_text(const std::vector<TagEntry>& entries, const TagPlaces& pl
         if (!find_line(bytes, e->line, start, end)) continue;
         text = bytes.substr(start, end - start);
       }
-      std::size_t at = text.find(e->name);
+      std::size_t at = name_in(text, e->name);
       if (at != std::string::npos) text.resize(at + e->name.size());
       // DEL and Ctrl-A separate the fields of an entry.
       text = text.substr(0, text.find_first_of("\x7f\x01"));

@@ -135,6 +135,26 @@ TEST(ModelReader, RoutinesStructuresAndProblemsWithColumns) {
   EXPECT_EQ(m.problems[2].listing_message, "Open DO CASE from line    3");
 }
 
+TEST(ModelReader, AClassMethodProtectedOrHiddenIsARoutine) {
+  FileModel m = read(
+      "DEFINE CLASS c AS Custom\n"
+      "  PROCEDURE A\n"
+      "    IF .T.\n"
+      "  PROTECTED PROCEDURE B\n"
+      "    ENDIF\n"
+      "  HIDDEN FUNCTION C(x)\n"
+      "ENDDEFINE\n",
+      ModelRules::kLanguage);
+  std::string routines;
+  for (const Routine& r : m.routines)
+    routines += r.name + "@" + std::to_string(r.first_line) + ":" +
+                std::to_string(r.name_span.column) + "pf"[r.kind == RoutineKind::kFunction] + " ";
+  EXPECT_EQ(routines, "P@1:0p A@2:13p B@4:23p C@6:19f ");
+  EXPECT_EQ(spans(m.problems),
+            "3:5 Open IF..ENDIF from line 3\n"
+            "5:5 END IF statement encountered without corresponding IF statement\n");
+}
+
 std::string names_of(const FileModel& m) {
   std::string out;
   for (const NameUse& n : m.names) {

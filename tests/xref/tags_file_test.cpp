@@ -71,16 +71,23 @@ TEST(TagsFile, EtagsSectionsWithLineTextAndByteOffsets) {
 // From a model: kinds, lines and offsets as the reading knew them, no file read.
 TEST(TagsFile, EntriesOfAModelNeedNoFile) {
   ModelSettings settings;
-  FileModel m = read_file_model("src/m.prg", "x = 1\r\n  PROC Setup(a)\nFUNCTION Util\n", settings);
+  FileModel m = read_file_model(
+      "src/m.prg", "x = 1\r\n  PROC Setup(a)\nFUNCTION Util\nPROCEDURE E\n  HIDDEN FUNCTION C(x)\n",
+      settings);
   std::vector<TagEntry> tags = routine_tags(m);
-  ASSERT_EQ(tags.size(), 2u);
+  ASSERT_EQ(tags.size(), 4u);
   EXPECT_EQ(tags[0].kind, 'p');
   EXPECT_EQ(tags[1].kind, 'f');
+  EXPECT_EQ(tags[3].kind, 'f');
   auto unreadable = [](const std::string&, std::string&) { return false; };
   const std::string body =
       "  PROC Setup\x7fSetup\x01"
       "2,7\nFUNCTION Util\x7fUtil\x01"
-      "3,23\n";
+      "3,23\nPROCEDURE E\x7f"
+      "E\x01"
+      "4,37\n  HIDDEN FUNCTION C\x7f"
+      "C\x01"
+      "5,49\n";
   EXPECT_EQ(etags_text(tags, kPlaces, unreadable),
             "\f\nsrc/m.prg," + std::to_string(body.size()) + "\n" + body);
 }
