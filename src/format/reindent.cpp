@@ -90,7 +90,8 @@ class Planner {
     mark_untouched();
     for (const Statement& s : model_.statements) {
       if (s.file != 0 || s.first_line < 1 || s.last_line > int32_t(file_.lines.size())) continue;
-      plan_statement(s);
+      const int level = block_level(s);
+      plan_statement(s, level);
     }
     // Lines of no statement: blank lines, and the lines of TEXT blocks.
     if (o_.trim) {
@@ -143,7 +144,67 @@ class Planner {
            std::string(std::size_t(offset % o_.tab_size), ' ');
   }
 
-  void plan_statement(const Statement& s) {
+  // The blocks that are no structures of the model but indent as one: TRY with its CATCH and
+  // FINALLY, WITH, and DEFINE CLASS with the bodies of its methods. The levels they give the
+  // statement, as the statements come in order; a routine outside a class starts from none.
+  int block_level(const Statement& s) {
+    const std::string_view w = s.first_word;
+    const int here = int(blocks_.size());
+    // Takes off the blocks inside the innermost of the kind; false when none is open.
+    auto inside = [&](char kind) {
+      const auto it = std::find(blocks_.rbegin(), blocks_.rend(), kind);
+      if (it == blocks_.rend()) return false;
+      blocks_.erase(it.base(), blocks_.end());
+      return true;
+    };
+    // A closer: the level of its opener, which it takes off.
+    auto close = [&](char kind) {
+      if (!inside(kind)) return here;
+      blocks_.pop_back();
+      return int(blocks_.size());
+    };
+    if (s.kind == StatementKind::kRoutine) {
+      if (!inside('K')) {
+        blocks_.clear();
+        return 0;
+      }
+      const int method = int(blocks_.size());
+      blocks_.push_back('M');
+      return method;
+    }
+    if (s.kind == StatementKind::kAssignment || w.size() < 3) return here;
+    if (w == "TRY" || w == "WITH") {
+      blocks_.push_back(w == "TRY" ? 'T' : 'W');
+      return here;
+    }
+    if (is_shortening(w, "CATCH") || is_shortening(w, "FINALLY"))
+      return !blocks_.empty() && blocks_.back() == 'T' ? here - 1 : here;
+    if (w == "ENDTRY") return close('T');
+    if (is_shortening(w, "ENDWITH")) return close('W');
+    if (w.size() >= 6 && is_shortening(w, "ENDDEFINE")) return close('K');
+    if ((w.size() >= 6 && is_shortening(w, "ENDPROC")) ||
+        (w.size() >= 5 && is_shortening(w, "ENDFUNC")))
+      return close('M');
+    if (is_shortening(w, "DEFINE") && next_word_is(s, "CLASS")) {
+      blocks_.assign(1, 'K');
+      return 0;
+    }
+    return here;
+  }
+
+  // Whether the word after the statement's first, on its first line, is the keyword or a
+  // shortening of it.
+  bool next_word_is(const Statement& s, std::string_view keyword) const {
+    const std::string_view text = file_.lines[std::size_t(s.first_line - 1)].text;
+    std::size_t i = std::size_t(s.first_word_span.column - 1 + s.first_word_span.length);
+    while (i < text.size() && is_blank(text[i])) ++i;
+    std::string word;
+    while (i < text.size() && is_ascii_letter(static_cast<unsigned char>(text[i])))
+      word += to_upper(text[i++]);
+    return is_shortening(word, keyword);
+  }
+
+  void plan_statement(const Statement& s, int level) {
     const std::size_t first = std::size_t(s.first_line - 1);
     const ModelLine& head = file_.lines[first];
     first_line_ = s.first_line;
@@ -159,7 +220,7 @@ class Planner {
     // The first line's new indentation; one that stays keeps its own.
     const std::string head_indent = untouched_[first] || literal
                                         ? std::string(head.text.substr(0, leading_bytes(head.text)))
-                                        : indent_of(head.depth);
+                                        : indent_of(head.depth + level);
     const int head_columns = leading_columns(head.text, o_.tab_size);
     for (std::size_t k = 0; first + k < std::size_t(s.last_line); ++k) {
       const std::size_t i = first + k;
@@ -263,6 +324,7 @@ class Planner {
   std::vector<TextEdit> edits_;
   JoinedStatement joined_;
   int32_t first_line_ = 1;
+  std::string blocks_;  // the blocks open: T TRY, W WITH, K DEFINE CLASS, M a method of it
 };
 
 // The text of the file with the edits made (in the order of their lines and columns).

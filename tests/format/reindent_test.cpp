@@ -169,6 +169,12 @@ TEST(Reindent, TableOfCases) {
        "IF x\r\n? 1\n? 2\rENDIF\r\n\x1a  IF\r\n  junk",
        "IF x\r\n   ? 1\n   ? 2\rENDIF\r\n\x1a  IF\r\n  junk"},
       {"a last line without a line end", "IF x\n? 1\nENDIF", "IF x\n   ? 1\nENDIF"},
+      {"TRY, WITH and DEFINE CLASS indent as structures, a class's methods one level in",
+       "TRY\nx = 1\nCATCH TO e\n? e\nENDTRY\nDEFINE CLASS c AS Custom\nwith = 0\nPROCEDURE Init\n"
+       "WITH This\n.n = 1\nENDWITH\nENDPROC\nENDDEFINE\nPROCEDURE Other\n? 2\n",
+       "TRY\n   x = 1\nCATCH TO e\n   ? e\nENDTRY\nDEFINE CLASS c AS Custom\n   with = 0\n"
+       "   PROCEDURE Init\n      WITH This\n         .n = 1\n      ENDWITH\n   ENDPROC\nENDDEFINE\n"
+       "PROCEDURE Other\n? 2\n"},
       {"blank lines and trailing blanks stay", "IF x  \n   \n\n? 1\t\nENDIF\n",
        "IF x  \n   \n\n   ? 1\t\nENDIF\n"},
       {"--trim: trailing blanks go, but not out of a string left open",
