@@ -276,9 +276,20 @@ std::size_t continuation_at(std::string_view line, std::size_t* comment) {
     const std::size_t first = skip_blanks(line, 0);
     return line[first] == '\\' ? std::string_view::npos : end - 1;
   }
-  // Most lines that do not end with ";" hold no "&" at all.
+  // A line continues before a "&&" comment only where a ";" stands right before it: most lines
+  // that do not end with ";" hold no "&" at all, and most "&&" comments follow no ";", so that
+  // their lines need no reading of strings.
   const std::size_t n = line.size();
-  if (find_any_byte<'&'>(line.data(), 0, n) == n) return std::string_view::npos;
+  bool semicolon_before = false;
+  for (std::size_t at = find_any_byte<'&'>(line.data(), 0, n); at + 1 < n && !semicolon_before;
+       at = find_any_byte<'&'>(line.data(), at + 1, n)) {
+    if (line[at + 1] != '&') continue;
+    std::size_t before = at;
+    while (before > 0 && is_blank(line[before - 1])) --before;
+    semicolon_before = before > 0 && line[before - 1] == ';';
+    ++at;  // past the second "&"
+  }
+  if (!semicolon_before) return std::string_view::npos;
   const std::size_t start = skip_blanks(line, 0);
   if (start == n || line[start] == '*' || line[start] == '\\') return std::string_view::npos;
   const std::size_t word = word_end(line, start);
