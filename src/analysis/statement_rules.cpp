@@ -399,8 +399,8 @@ void read_statement(std::string_view text, StatementReading& out, bool names,
       (is_shortening(out.first_word, "PROTECTED") || is_shortening(out.first_word, "HIDDEN"))) {
     const std::size_t second = skip_blanks(text, after, readable);
     std::string word;
-    for (std::size_t k = second; k < word_end(text, second, readable); ++k)
-      word += to_upper(text[k]);
+    const std::size_t second_end = word_end(text, second, readable);
+    for (std::size_t k = second; k < second_end; ++k) word += to_upper(text[k]);
     if (second > after && (is_shortening(word, "PROCEDURE") || is_shortening(word, "FUNCTION"))) {
       out.command = Command::kSubroutine;
       out.routine_at = uint32_t(second);
