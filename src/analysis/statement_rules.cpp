@@ -281,8 +281,12 @@ std::size_t continuation_at(std::string_view line, std::size_t* comment) {
   // their lines need no reading of strings.
   const std::size_t n = line.size();
   bool semicolon_before = false;
-  for (std::size_t at = find_any_byte<'&'>(line.data(), 0, n); at + 1 < n && !semicolon_before;
-       at = find_any_byte<'&'>(line.data(), at + 1, n)) {
+  // memchr finds a byte in a short line in fewer steps than a loop of sixteen-byte blocks.
+  auto amp = [&](std::size_t from) {
+    const void* hit = from < n ? std::memchr(line.data() + from, '&', n - from) : nullptr;
+    return hit ? std::size_t(static_cast<const char*>(hit) - line.data()) : n;
+  };
+  for (std::size_t at = amp(0); at + 1 < n && !semicolon_before; at = amp(at + 1)) {
     if (line[at + 1] != '&') continue;
     std::size_t before = at;
     while (before > 0 && is_blank(line[before - 1])) --before;
