@@ -72,19 +72,35 @@ bool visual_foxpro_word(std::string_view word, std::string_view rest) {
   }
   // Only whole: ENDP and ENDF shorten ENDPRINTJOB and ENDFOR as well.
   if (word == "ENDPROC" || word == "ENDFUNC") return true;
-  auto next_word = [&] {
-    size_t i = 0;
+  // The upper-case word of rest from i on, after its blanks; i moves past it.
+  auto word_from = [&](size_t& i) {
     while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
     std::string next;
-    for (size_t j = i; j < rest.size(); ++j) {
+    for (; i < rest.size(); ++i) {
       const char c =
-          rest[j] >= 'a' && rest[j] <= 'z' ? static_cast<char>(rest[j] - 'a' + 'A') : rest[j];
+          rest[i] >= 'a' && rest[i] <= 'z' ? static_cast<char>(rest[i] - 'a' + 'A') : rest[i];
       if (c < 'A' || c > 'Z') break;
       next += c;
     }
     return next;
   };
+  auto next_word = [&] {
+    size_t i = 0;
+    return word_from(i);
+  };
   if (word == "FOR") return next_word() == "EACH";
+  // DO FORM, READ EVENTS, CLEAR EVENTS, TEXT TO and NODEFAULT: a form's program.
+  if (word == "DO") {
+    size_t i = 0;
+    if (word_from(i) != "FORM") return false;
+    while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+    const size_t name = i;
+    // DO FORM alone, or DO form WITH 1, runs a program FORM.
+    return name < rest.size() && word_from(i) != "WITH";
+  }
+  if (matches("READ") || matches("CLEAR")) return next_word() == "EVENTS";
+  if (word == "TEXT") return next_word() == "TO";
+  if (word == "NODEFAULT") return true;
   if (matches("DEFINE")) {
     const std::string next = next_word();
     return next == "CLASS" || (next.size() >= 4 && std::string_view("CLASS").starts_with(next));
@@ -100,7 +116,7 @@ bool uses_visual_foxpro(const FileModel& model) {
       continue;
     }
     std::string_view word = statement.first_word;
-    if (word.size() < 3) continue;
+    if (word.size() < 3 && word != "DO") continue;
     std::string_view rest;
     const Span& span = statement.first_word_span;
     if (span.file < model.files.size() && span.line >= 1 &&

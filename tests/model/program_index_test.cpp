@@ -233,8 +233,21 @@ TEST(ProgramIndex, VisualFoxProFilesReadWholeNames) {
     const char* line;
     int significant;
   } cases[] = {
-      {"ENDPROC", "ENDPROC", 0}, {"ENDFUNC", "endfunc && x", 0}, {"FOR", "FOR EACH o IN a", 0},
-      {"ENDF", "ENDF", 10},      {"ENDP", "ENDP", 10},           {"FOR", "FOR i = 1 TO EACH", 10},
+      {"ENDPROC", "ENDPROC", 0},
+      {"ENDFUNC", "endfunc && x", 0},
+      {"FOR", "FOR EACH o IN a", 0},
+      {"ENDF", "ENDF", 10},
+      {"ENDP", "ENDP", 10},
+      {"FOR", "FOR i = 1 TO EACH", 10},
+      {"DO", "DO FORM frmMain", 0},
+      {"DO", "DO form", 10},
+      {"DO", "DO Form WITH 1", 10},
+      {"READ", "READ EVENTS", 0},
+      {"CLEA", "CLEA EVENTS", 0},
+      {"READ", "READ CYCLE", 10},
+      {"TEXT", "TEXT TO lcX NOSHOW", 0},
+      {"TEXT", "TEXT", 10},
+      {"NODEFAULT", "NODEFAULT", 0},
   };
   for (const auto& c : cases) {
     std::vector<FileModel> one;
