@@ -32,8 +32,10 @@ class LanguageLoop final : public StatementWriter {
     // reference the view is checked against.
     std::string copied;
     std::string_view line;
+    // Only a line that holds an "&" may go on before a "&&" comment: the read tells.
+    bool ampersand = true;
     auto next = [&] {
-      if (!ctx_.general_paths) return in_.next_line(line);
+      if (!ctx_.general_paths) return in_.next_line(line, ampersand);
       if (!in_.read_line(copied)) return false;
       line = copied;
       return true;
@@ -57,7 +59,7 @@ class LanguageLoop final : public StatementWriter {
         in_text_ = false;
         // Only a line that goes on is kept past the next read; the last line of a statement is
         // read where it lies.
-        if (continues(line)) {
+        if (continues(line, ampersand)) {
           keep_line(line);
         } else {
           last_line(line);

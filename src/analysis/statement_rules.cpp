@@ -266,7 +266,7 @@ std::size_t word_end(std::string_view s, std::size_t i, std::size_t readable) {
 
 std::size_t leading_blanks(std::string_view text) { return skip_blanks(text, 0); }
 
-std::size_t continuation_at(std::string_view line, std::size_t* comment) {
+std::size_t continuation_at(std::string_view line, std::size_t* comment, bool may_hold_ampersand) {
   if (comment) *comment = std::string_view::npos;
   std::size_t end = line.size();
   while (end > 0 && is_blank(line[end - 1])) --end;
@@ -279,6 +279,7 @@ std::size_t continuation_at(std::string_view line, std::size_t* comment) {
   // A line continues before a "&&" comment only where a ";" stands right before it: most lines
   // that do not end with ";" hold no "&" at all, and most "&&" comments follow no ";", so that
   // their lines need no reading of strings.
+  if (!may_hold_ampersand) return std::string_view::npos;
   const std::size_t n = line.size();
   bool semicolon_before = false;
   // memchr finds a byte in a short line in fewer steps than a loop of sixteen-byte blocks.
@@ -317,8 +318,6 @@ std::size_t continuation_at(std::string_view line, std::size_t* comment) {
   }
   return std::string_view::npos;
 }
-
-bool continues(std::string_view line) { return continuation_at(line) != std::string_view::npos; }
 
 void join_line(std::string& text, std::string_view line, bool first) {
   if (!first) text += ' ';

@@ -83,10 +83,18 @@ struct StatementReading {
 // ones read could not end so. A "*" or NOTE line ends only with the ";" itself, and a
 // text-merge line ("\" or "\\" first) never goes on. With comment, where that "&&" stands
 // (npos for none).
-std::size_t continuation_at(std::string_view line, std::size_t* comment = nullptr);
+// A line known to hold no "&" (may_hold_ampersand false) is looked at for its final ";" only.
+std::size_t continuation_at(std::string_view line, std::size_t* comment = nullptr,
+                            bool may_hold_ampersand = true);
 
-// Whether a physical line goes on in the next one (see continuation_at).
-bool continues(std::string_view line);
+// Whether a physical line goes on in the next one (see continuation_at). Most lines end with
+// no ";" and hold no "&": they are told here, without a call.
+inline bool continues(std::string_view line, bool may_hold_ampersand = true) {
+  std::size_t end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  if (!may_hold_ampersand && (end == 0 || line[end - 1] != ';')) return false;
+  return continuation_at(line, nullptr, may_hold_ampersand) != std::string_view::npos;
+}
 
 // The end of the name that starts at i: the first place from i on that holds no letter, digit
 // or "_", or the text's size.

@@ -186,6 +186,9 @@ class InputFile {
   // The kReadablePast bytes behind the view may be read as well (they are not the line's), so
   // that a line is looked at in blocks of sixteen bytes that run past its end.
   bool next_line(std::string_view& line);
+  // The same, telling as well whether the line holds an "&": the one pass that finds the line's
+  // end finds it too.
+  bool next_line(std::string_view& line, bool& holds_ampersand);
   static constexpr std::size_t kReadablePast = 16;
   bool failed() const { return failed_; }
   // Reads up to n bytes as they are (Ctrl-Z included); returns how many there were.
@@ -196,6 +199,11 @@ class InputFile {
  private:
   bool fill();
   void take(InputFile& other);
+  // The line from pos_ to the stop p (a line end or end-of-file mark, or the buffer's end), when
+  // its end lies in the buffer; false, and nothing read, when it does not.
+  bool line_in_buffer(const char* p, std::string_view& line);
+  // The line read across the buffer's end into spill_.
+  bool spilled_line(std::string_view& line);
   int fd_ = -1;
   std::vector<char> buf_;
   std::string spill_;  // a line that next_line put together across two reads

@@ -168,26 +168,46 @@ const char* line_stop(const char* p, const char* end) {
 
 }  // namespace
 
-bool InputFile::next_line(std::string_view& line) {
-  if (pos_ < len_) {
-    const char* start = buf_.data() + pos_;
-    const char* end = buf_.data() + len_;
-    const char* p = line_stop(start, end);
-    // A CR needs the byte behind it in the buffer too, to tell CR LF from a lone CR.
-    if (p < end && (*p == '\n' || (*p == '\r' && p + 1 < end))) {
-      line = std::string_view(start, std::size_t(p - start));
-      pos_ += std::size_t(p - start) + 1;
-      line_end_ = *p == '\r' ? kLineEndCr : kLineEndLf;
-      if (*p == '\r' && buf_[pos_] == '\n') {
-        ++pos_;
-        line_end_ = kLineEndCrLf;
-      }
-      return true;
-    }
+bool InputFile::line_in_buffer(const char* p, std::string_view& line) {
+  const char* start = buf_.data() + pos_;
+  const char* end = buf_.data() + len_;
+  // A CR needs the byte behind it in the buffer too, to tell CR LF from a lone CR.
+  if (!(p < end && (*p == '\n' || (*p == '\r' && p + 1 < end)))) return false;
+  line = std::string_view(start, std::size_t(p - start));
+  pos_ += std::size_t(p - start) + 1;
+  line_end_ = *p == '\r' ? kLineEndCr : kLineEndLf;
+  if (*p == '\r' && buf_[pos_] == '\n') {
+    ++pos_;
+    line_end_ = kLineEndCrLf;
   }
+  return true;
+}
+
+bool InputFile::spilled_line(std::string_view& line) {
   if (!read_line(spill_)) return false;
   spill_.reserve(spill_.size() + kReadablePast);
   line = spill_;
+  return true;
+}
+
+bool InputFile::next_line(std::string_view& line) {
+  if (pos_ < len_ && line_in_buffer(line_stop(buf_.data() + pos_, buf_.data() + len_), line))
+    return true;
+  return spilled_line(line);
+}
+
+bool InputFile::next_line(std::string_view& line, bool& holds_ampersand) {
+  if (pos_ < len_) {
+    const char* start = buf_.data() + pos_;
+    const char* end = buf_.data() + len_;
+    const char* p =
+        start + find_any_byte<'\n', '\r', char(kCtrlZ), '&'>(start, 0, std::size_t(end - start));
+    holds_ampersand = p < end && *p == '&';
+    if (holds_ampersand) p = line_stop(p + 1, end);
+    if (line_in_buffer(p, line)) return true;
+  }
+  if (!spilled_line(line)) return false;
+  holds_ampersand = line.find('&') != std::string_view::npos;
   return true;
 }
 

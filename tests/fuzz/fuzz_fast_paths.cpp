@@ -53,15 +53,18 @@ Result document(fuzz::QuietContext& q, const fuzz::MemoryFile& listing, bool gen
 }
 
 void compare_line_readers(const std::string& name) {
-  InputFile copying, viewing;
-  if (!copying.open(name) || !viewing.open(name)) std::abort();
+  InputFile copying, viewing, marking;
+  if (!copying.open(name) || !viewing.open(name) || !marking.open(name)) std::abort();
   std::string line;
-  std::string_view view;
+  std::string_view view, marked;
+  bool ampersand = false;
   for (;;) {
     const bool more = copying.read_line(line);
     if (viewing.next_line(view) != more) std::abort();
+    if (marking.next_line(marked, ampersand) != more) std::abort();
     if (!more) return;
-    if (view != line) std::abort();
+    if (view != line || marked != line) std::abort();
+    if (ampersand != (line.find('&') != std::string::npos)) std::abort();
   }
 }
 

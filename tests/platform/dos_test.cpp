@@ -108,26 +108,30 @@ TEST(WrittenNames, AnswersAsTheLookupWithEachDirectoryReadOnce) {
 }
 
 // next_line must give read_line's lines and line ends wherever the read buffer (64 KB) happens
-// to end: in a line, between CR and LF, right behind a lone CR, or on the end-of-file mark.
+// to end: in a line, between CR and LF, right behind a lone CR, or on the end-of-file mark; and
+// tell rightly whether a line holds an "&", there too.
 TEST(InputFile, NextLineGivesTheLinesOfReadLineAcrossTheReadBuffer) {
   TempDir dir;
   const std::string tail = "\r\nb\rc\n\r\nlast";
-  const std::string ends("a\r\nb\nc\rd\r\n\r\ne\x1aignored", 20);
+  const std::string ends("a\r\nb & c\nc\rd &&\r\n\r\ne\x1aign&red", 25);
   std::vector<std::string> texts = {ends, ""};
   for (std::size_t shift = 0; shift < 6; ++shift) {
     texts.push_back(std::string(65533 + shift, 'x') + tail);
     texts.push_back(std::string(65534 + shift, 'y') + "\x1a" + "after the mark");
+    texts.push_back(std::string(65532 + shift, 'v') + "&" + tail + "&");
   }
   texts.push_back(std::string(200000, 'z') + "\r\n" + std::string(70000, 'w'));
   for (std::size_t t = 0; t < texts.size(); ++t) {
     const std::string name = (dir.path / ("f" + std::to_string(t))).string();
     write_file(name, texts[t]);
-    InputFile a, b;
-    ASSERT_TRUE(a.open(name) && b.open(name));
+    InputFile a, b, c;
+    ASSERT_TRUE(a.open(name) && b.open(name) && c.open(name));
     // As the line loop does: the first two bytes taken as a probe and given back.
     unsigned char probe[2];
     std::size_t got = b.read_raw(probe, 2);
     b.unget(std::string(reinterpret_cast<char*>(probe), got));
+    c.read_raw(probe, got);
+    c.unget(std::string(reinterpret_cast<char*>(probe), got));
     // Each line with the line end it had.
     std::vector<std::string> want, seen;
     for (std::string line; a.read_line(line);)
@@ -135,6 +139,13 @@ TEST(InputFile, NextLineGivesTheLinesOfReadLineAcrossTheReadBuffer) {
     for (std::string_view line; b.next_line(line);)
       seen.push_back(std::string(line) + "|" + std::string(b.line_end()));
     EXPECT_EQ(seen, want) << "text " << t;
+    std::vector<std::string> marked;
+    bool ampersand = false;
+    for (std::string_view line; c.next_line(line, ampersand);) {
+      marked.push_back(std::string(line) + "|" + std::string(c.line_end()));
+      EXPECT_EQ(ampersand, line.find('&') != std::string_view::npos) << "text " << t;
+    }
+    EXPECT_EQ(marked, want) << "text " << t;
   }
 }
 
