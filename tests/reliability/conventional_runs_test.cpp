@@ -83,23 +83,6 @@ TEST(ConventionalRuns, InterruptedRunTakesItsWorkDirectoryWithIt) {
   EXPECT_FALSE(fs::exists(ws.work / "tavrel.var"));
 }
 
-// Opens a FIFO for writing once the run has opened it for reading; -1 if the run ends first or
-// never comes.
-int writer_of(const fs::path& fifo, const Child& run) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (;;) {
-    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      return fd;
-    }
-    if (errno != ENXIO || waitpid(run.pid, nullptr, WNOHANG) != 0 ||
-        std::chrono::steady_clock::now() > until)
-      return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
 // A FIFO and a process substitution's /dev/fd/N are sources like files: each is read once (a
 // second open of the FIFO would wait for a writer that never comes), reported and tagged under
 // the name given, and its copy goes with the run. A device is still refused.
@@ -115,7 +98,7 @@ TEST(ConventionalRuns, PipesAreReadOnceAsFiles) {
   const std::string dev_fd = "/dev/fd/" + std::to_string(inherited);
   Child run = start(ws, {"--check", "--tags=tags", "named.prg", dev_fd, "plain.prg"});
   close(inherited);
-  const int named = writer_of(ws.work / "named.prg", run);
+  const int named = writer_of(ws.work / "named.prg", run.pid);
   ASSERT_GE(named, 0) << run.err();
   write_file_descriptor(named, "PROCEDURE Named\nDO WHILE .T.\n");
   close(named);

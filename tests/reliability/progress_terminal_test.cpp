@@ -17,22 +17,6 @@ namespace {
 
 constexpr const char* kErase = "\r\x1b[K";
 
-// Opens a FIFO for writing once the run has opened it for reading; -1 if it never does.
-int writer_of(const fs::path& fifo, pid_t run) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (;;) {
-    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      return fd;
-    }
-    if (errno != ENXIO || waitpid(run, nullptr, WNOHANG) != 0 ||
-        std::chrono::steady_clock::now() > until)
-      return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
 // Whether the terminal's bytes end with a drawn line, not erased: "\r\e[K" and the text.
 bool ends_with_drawn_line(const std::string& terminal) {
   const std::size_t erase = terminal.rfind(kErase);

@@ -166,4 +166,21 @@ inline std::size_t count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
+// Opens a FIFO for writing once the run `run` has opened it for reading; -1 if the run ends
+// first or never comes.
+inline int writer_of(const fs::path& fifo, pid_t run) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO || waitpid(run, nullptr, WNOHANG) != 0 ||
+        std::chrono::steady_clock::now() > until)
+      return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 }  // namespace scrivlox::reliability
